@@ -1,0 +1,46 @@
+// Instants as whole seconds from 1899-12-30 00:00 local wall-clock time, and the date and
+// time texts of route files and preferences.
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+namespace navello {
+
+// Whole seconds counted from 1899-12-30 00:00, local wall-clock time. The day
+// number is seconds / 86400 (floor), the time of day the remainder; every
+// comparison is an exact integer compare.
+using Instant = qint64;
+
+inline constexpr qint64 kSecondsPerDay = 86400;
+
+qint64 dayNumber(Instant t);
+int timeOfDay(Instant t);  // 0 .. 86399
+Instant makeInstant(const QDate& date, int secondsOfDay = 0);
+QDate instantDate(Instant t);
+int weekday(Instant t);  // 1 = Sunday .. 7 = Saturday
+
+// The computer clock, to the second, as local wall-clock time.
+Instant currentInstant();
+
+// "yyyy/mm/dd", "yy/mm/dd" or "mm/dd" (the given year), one- or two-digit month
+// and day; two-digit years 00-29 are 2000-2029, 30-99 are 1930-1999.
+std::optional<QDate> parseDateText(const QString& text, int currentYear);
+
+// "h:mm", "hh:mm", "h:mm:ss", "hh:mm:ss" with hours 0-23: seconds of the day.
+std::optional<int> parseTimeText(const QString& text);
+
+// Default text forms: "yyyy/mm/dd", "H:mm:ss" and "yyyy/mm/dd H:mm:ss".
+QString dateText(const QDate& date);
+QString timeText(int secondsOfDay);
+QString dateTimeText(Instant t);
+
+// Formats with a date pattern made of yyyy, yy, mm (the month, or minutes right
+// after an hour), dd, ddd (日 月 火 水 木 金 土), hh, nn, ss and literal characters:
+// "yyyy/mm/dd (ddd) hh:mm:ss", "yyyy/mm/dd", "yyyymmddhhmmss", "hh:nn".
+QString formatInstant(Instant t, const QString& pattern);
+
+}  // namespace navello

@@ -1,0 +1,23 @@
+// Printing a window's image on the default printer, or saving it as a PDF when there is none.
+#pragma once
+
+#include <QImage>
+#include <QPrinterInfo>
+
+class QWidget;
+
+namespace navello {
+
+class Dialogs;
+
+// Prints the image on the printer, scaled to fit its page. When the printer
+// is null (no printer installed) the user is told so and may save the image
+// as a PDF instead. Failures are reported through the dialogs. Returns true
+// when the image was printed or saved.
+bool printImage(const QImage& image, const QPrinterInfo& printer, Dialogs& dialogs,
+                const QString& suggestedPdfPath);
+
+// The window's own image on the default printer.
+bool printWindowImage(QWidget& window, Dialogs& dialogs, const QString& suggestedPdfPath);
+
+}  // namespace navello

@@ -1,0 +1,47 @@
+// Program version box text.
+#include "versioninfo.h"
+
+#include "base/instant.h"
+#include "base/wholefile.h"
+#include "state/messagetable.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+namespace navello {
+namespace {
+
+Instant instantOf(const QDateTime& t) {
+    const QDateTime local = t.toLocalTime();
+    return makeInstant(local.date(), local.time().msecsSinceStartOfDay() / 1000);
+}
+
+}  // namespace
+
+QString buildProgramVersionText(const QString& programDir, const MessageTable& m) {
+    const QChar cr(u'\r');
+    const QString closing =
+        QString(cr) + cr + MessageTable::creditLine() + cr + m[9] + cr + m[10] + cr + m[7];
+    QString text = m[4] + cr + cr;
+    const QFileInfo program(joinPath(programDir, QStringLiteral("navello")));
+    if (program.exists()) {
+        text += QStringLiteral("Detail Update Information for Main Program -navello.exe-") + cr +
+                QStringLiteral("PGCODE: ") +
+                formatInstant(instantOf(program.lastModified()), QStringLiteral("yyyymmddhhmmss"));
+        return text + closing;
+    }
+    const QFileInfo copy(joinPath(programDir, QStringLiteral("navello.ex_")));
+    text += QStringLiteral("Information about Main Program -navello.ex_-") + cr +
+            QStringLiteral("ｲﾝｽﾄｰﾙ直後に実行されています。") + cr +
+            QStringLiteral("正式なﾊﾞｰｼﾞｮﾝは再起動後に確認して下さい。") + cr +
+            QStringLiteral("Last Updated on ");
+    if (copy.exists()) {
+        text += dateTimeText(instantOf(copy.lastModified())) + QStringLiteral("   ") +
+                QString::number(copy.size()) + QStringLiteral("bytes");
+    } else {
+        text += QStringLiteral("---   0bytes");
+    }
+    return text + closing;
+}
+
+}  // namespace navello

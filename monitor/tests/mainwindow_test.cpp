@@ -1,0 +1,186 @@
+// form1 built offscreen: the title screen, its failure, the menus and their working items.
+#include "mainwindow.h"
+
+#include "platform/scripteddialogs.h"
+#include "state/appstate.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace navello {
+namespace {
+
+// A program directory with the distribution's preferences and title picture.
+class ProgramDir {
+public:
+    explicit ProgramDir(bool withPicture = true) {
+        for (const char* name : {"NAVELLO.INI", "sunset.bmp"}) {
+            if (!withPicture && QByteArray(name) == "sunset.bmp") {
+                continue;
+            }
+            QFile::copy(QStringLiteral(NAVELLO_PROGRAM_DIR "/") + QString::fromLatin1(name),
+                        dir.filePath(QString::fromLatin1(name)));
+        }
+    }
+    QString path() const { return dir.path(); }
+    QTemporaryDir dir;
+};
+
+TEST(MainWindow, TitleScreenShowsPictureWelcomeAndStatus) {
+    ProgramDir program;
+    ScriptedDialogs dialogs;
+    AppState state(program.path(), dialogs);
+    MainWindow w(state);
+    ASSERT_TRUE(w.load());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("NAVELLO Ver.1.21"));
+    EXPECT_EQ(state.monitorState, QStringLiteral("sleep"));
+    EXPECT_EQ(state.resetRequest, QStringLiteral("CONTINUE"));
+    EXPECT_EQ(w.picture()->pixmap().size(), QSize(640, 480));
+    EXPECT_EQ(w.welcomeLabel()->text(), QStringLiteral("WELCOME TO NAVELLO"));
+    EXPECT_EQ(w.versionLabel()->text(), QStringLiteral("for Windows Version 1.21"));
+    EXPECT_TRUE(w.welcomeLabel()->isVisible());
+    EXPECT_TRUE(w.versionLabel()->isVisible());
+    EXPECT_EQ(w.statusLine()->text(),
+              QStringLiteral("　「ファイル」メニューより航路を開いてください。"));
+
+    // The client is the picture with the status line below it, spanning its width.
+    const QWidget* client = w.centralWidget();
+    EXPECT_EQ(client->width(), 640);
+    EXPECT_EQ(client->height(), 480 + w.statusLine()->height());
+    EXPECT_EQ(w.statusLine()->geometry(), QRect(0, 480, 640, w.statusLine()->height()));
+    // Welcome labels centred across the window.
+    const int welcomeCentre = w.welcomeLabel()->geometry().center().x();
+    EXPECT_LE(std::abs(welcomeCentre - 320), 1);
+    EXPECT_LE(std::abs(w.versionLabel()->geometry().center().x() - 320), 1);
+
+    // No board text on the title screen; the clock in the top right corner.
+    for (const char* name :
+         {"Title", "SubTitle", "MODEMSG", "Main_List1", "sub_List1", "Sub_List2"}) {
+        const QLabel* text = w.board()->findChild<QLabel*>(QString::fromLatin1(name));
+        ASSERT_NE(text, nullptr) << name;
+        EXPECT_FALSE(text->isVisible()) << name;
+    }
+    EXPECT_TRUE(w.clockLabel()->isVisible());
+    EXPECT_EQ(w.clockLabel()->geometry().topRight(), QPoint(639, 0));
+    EXPECT_TRUE(QRegularExpression(
+                    QStringLiteral(R"(^\d{4}/\d\d/\d\d \([日月火水木金土]\) \d\d:\d\d:\d\d$)"))
+                    .match(w.clockLabel()->text())
+                    .hasMatch())
+        << w.clockLabel()->text().toStdString();
+    EXPECT_TRUE(w.timer().isActive());
+    EXPECT_EQ(w.timer().interval(), 1000);
+}
+
+TEST(MainWindow, MenuBarCaptionsInOrder) {
+    ProgramDir program;
+    ScriptedDialogs dialogs;
+    AppState state(program.path(), dialogs);
+    MainWindow w(state);
+    ASSERT_TRUE(w.load());
+
+    auto captions = [](const QMenu* menu) {
+        QStringList out;
+        for (const QAction* a : menu->actions()) {
+            out.append(a->isSeparator() ? QStringLiteral("-") : a->text());
+        }
+        return out;
+    };
+    const QList<QAction*> menus = w.menuBar()->actions();
+    ASSERT_EQ(menus.size(), 3);
+    EXPECT_EQ(menus[0]->text(), QStringLiteral("ファイル"));
+    EXPECT_EQ(menus[1]->text(), QStringLiteral("オプション"));
+    EXPECT_EQ(menus[2]->text(), QStringLiteral("情報"));
+    EXPECT_EQ(captions(menus[0]->menu()),
+              QStringList({QStringLiteral("航路ﾌｧｲﾙを開く"), QStringLiteral("航路ﾌｧｲﾙの編集"),
+                           QStringLiteral("航路ﾌｧｲﾙのﾊﾞｰｼﾞｮﾝ情報"), QStringLiteral("-"),
+                           QStringLiteral("最初の画面に戻る"), QStringLiteral("-"),
+                           QStringLiteral("印刷"), QStringLiteral("-"), QStringLiteral("終了")}));
+    EXPECT_EQ(captions(menus[1]->menu()),
+              QStringList({QStringLiteral("環境設定"), QStringLiteral("ｸﾘｯｸﾚﾌｧﾚﾝｽ設定"),
+                           QStringLiteral("HTMLﾌﾞﾗｳｻﾞ設定")}));
+    EXPECT_EQ(captions(menus[2]->menu()),
+              QStringList({QStringLiteral("ようこそ"), QStringLiteral("プログラムの特徴"),
+                           QStringLiteral("インストールについて"), QStringLiteral("基本操作説明"),
+                           QStringLiteral("環境設定説明"), QStringLiteral("-"),
+                           QStringLiteral("HTMLによるヘルプ"), QStringLiteral("詳細リリース情報"),
+                           QStringLiteral("-"), QStringLiteral("著作権情報"),
+                           QStringLiteral("バージョン情報")}));
+    EXPECT_FALSE(w.action("MN_CrVer")->isEnabled());
+    for (const char* working : {"mn_backtotitle", "mn_print", "mn_end", "mn_version"}) {
+        EXPECT_TRUE(w.action(working)->isEnabled()) << working;
+    }
+}
+
+TEST(MainWindow, MissingTitlePictureGivesMessage16AndEnds) {
+    ProgramDir program(/*withPicture=*/false);
+    ScriptedDialogs dialogs;
+    AppState state(program.path(), dialogs);
+    MainWindow w(state);
+    EXPECT_FALSE(w.load());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    const MessageBoxRequest& box = dialogs.messages[0];
+    EXPECT_EQ(box.buttons, Buttons::Ok);
+    EXPECT_EQ(box.text, state.messages[16] + state.paths.programDir + QStringLiteral("sunset.bmp"));
+    EXPECT_FALSE(w.timer().isActive());
+}
+
+TEST(MainWindow, FirstStartWithoutPreferencesFileUsesInitialValues) {
+    ProgramDir program;
+    QFile::remove(QDir(program.path()).filePath(QStringLiteral("NAVELLO.INI")));
+    ScriptedDialogs dialogs;
+    AppState state(program.path(), dialogs);
+    MainWindow w(state);
+    EXPECT_TRUE(w.load());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(state.preferences, Preferences());
+    EXPECT_FALSE(QFile::exists(QDir(program.path()).filePath(QStringLiteral("NAVELLO.INI"))));
+}
+
+TEST(MainWindow, BackToTitleReloadsAndExitEnds) {
+    ProgramDir program;
+    ScriptedDialogs dialogs;
+    AppState state(program.path(), dialogs);
+    MainWindow w(state);
+    ASSERT_TRUE(w.load());
+    const QWidget* firstClient = w.centralWidget();
+    state.monitorState = QStringLiteral("active");  // as if a route had been open
+
+    w.action("mn_backtotitle")->trigger();
+    EXPECT_EQ(state.monitorState, QStringLiteral("sleep"));
+    EXPECT_EQ(state.resetRequest, QStringLiteral("CONTINUE"));
+    EXPECT_NE(w.centralWidget(), firstClient);
+    EXPECT_TRUE(w.timer().isActive());
+
+    QSignalSpy ended(&w, &MainWindow::programEndRequested);
+    w.action("mn_end")->trigger();
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_FALSE(w.timer().isActive());
+}
+
+TEST(MainWindow, VersionBoxNamesTheDistributionCopyWhenTheProgramIsMissing) {
+    ProgramDir program;
+    ScriptedDialogs dialogs;
+    AppState state(program.path(), dialogs);
+    MainWindow w(state);
+    ASSERT_TRUE(w.load());
+    w.action("mn_version")->trigger();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Version Information"));
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("-navello.ex_-")));
+}
+
+}  // namespace
+}  // namespace navello

@@ -1,0 +1,92 @@
+// Board and clock corners, the program clock, the version box text.
+#include "core/preferences.h"
+#include "core/programclock.h"
+#include "core/screenlayout.h"
+#include "core/versioninfo.h"
+#include "state/messagetable.h"
+
+#include "base/wholefile.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace navello {
+namespace {
+
+TEST(BoardPlacement, EveryCorner) {
+    // Client 9600 x 7530 twips with a 330 status line, board 3600 x 4800, clock 4200 x 300.
+    const QSize client(9600, 7530), board(3600, 4800), clock(4200, 300);
+    struct Case {
+        const char* corner;
+        std::optional<QPoint> board;
+        std::optional<QPoint> clock;
+    } cases[] = {
+        {"LEFTUP", QPoint(120, 120), QPoint(5400, 0)},
+        {"LEFTDOWN", QPoint(120, 7530 - 330 - 120 - 4800), QPoint(5400, 0)},
+        {"RIGHTUP", QPoint(9600 - 120 - 3600, 120), QPoint(0, 0)},
+        {"RIGHTDOWN", QPoint(5880, 2280), QPoint(0, 0)},
+        {"", std::nullopt, QPoint(5400, 0)},
+        {"leftup", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const BoardPlacement p =
+            placeBoardAndClock(QString::fromLatin1(c.corner), client, 330, board, clock);
+        EXPECT_EQ(p.board, c.board) << c.corner;
+        EXPECT_EQ(p.clock, c.clock) << c.corner;
+    }
+}
+
+TEST(ProgramClock, TimeChangeShiftsTheClockAndMarksIt) {
+    const Instant now = makeInstant(QDate(2026, 12, 31), 23 * 3600 + 30 * 60);
+    Preferences p;
+    EXPECT_EQ(clockCaption(monitorTimeFor(now, p), p), QStringLiteral("2026/12/31 (木) 23:30:00"));
+    p.timeChange = 3600;
+    EXPECT_EQ(clockCaption(monitorTimeFor(now, p), p), QStringLiteral("2027/01/01 (金) 00:30:00*"));
+    p.timeChangeSign = QStringLiteral("-");
+    EXPECT_EQ(monitorTimeFor(now, p), now - 3600);
+    p.timeChangeSign = QStringLiteral("?");
+    EXPECT_EQ(monitorTimeFor(now, p), now);
+    EXPECT_TRUE(clockCaption(now, p).endsWith(QLatin1Char('*')));
+}
+
+TEST(VersionBox, NamesTheProgramFileTime) {
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("navello"));
+    ASSERT_EQ(writeWholeFile(program, QByteArray("elf")), QString());
+    QFile f(program);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2026, 12, 1), QTime(9, 5, 7)),
+                              QFileDevice::FileModificationTime));
+    f.close();
+    const MessageTable m;
+    const QString text = buildProgramVersionText(dir.path(), m);
+    EXPECT_TRUE(
+        text.startsWith(QStringLiteral("NAVELLO Ver.1.21\r\rDetail Update Information for Main "
+                                       "Program -navello.exe-\rPGCODE: 20261201090507\r\r")))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(m[9] + QLatin1Char('\r') + m[10] + QLatin1Char('\r') + m[7]));
+}
+
+TEST(VersionBox, RightAfterInstallationNamesTheDistributionCopy) {
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("navello.ex_"));
+    ASSERT_EQ(writeWholeFile(copy, QByteArray(1234, 'x')), QString());
+    QFile f(copy);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2026, 3, 4), QTime(8, 0, 9)),
+                              QFileDevice::FileModificationTime));
+    f.close();
+    const QString text = buildProgramVersionText(dir.path(), MessageTable());
+    EXPECT_TRUE(text.contains(QStringLiteral(
+        "Information about Main Program -navello.ex_-\rｲﾝｽﾄｰﾙ直後に実行されています。\r"
+        "正式なﾊﾞｰｼﾞｮﾝは再起動後に確認して下さい。\rLast Updated on 2026/03/04 8:00:09   "
+        "1234bytes")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("PGCODE")));
+}
+
+}  // namespace
+}  // namespace navello

@@ -1,0 +1,36 @@
+// Table sizing of the route data model.
+#include "routedata.h"
+
+#include <algorithm>
+
+namespace navello {
+
+int RouteData::maxScheduleEntries() const {
+    int largest = 0;
+    for (int i = 1; i < MAX_SCHD.size() && i <= MAX_SHIP; ++i) {
+        largest = std::max(largest, MAX_SCHD[i]);
+    }
+    return largest;
+}
+
+void RouteData::resizeTables() {
+    port.resize(MAX_PORT + 1);
+    location.resize(MAX_LOCATE + 1);
+    routePoint.resize(MAX_ROUTE + 1);
+    seaway.resize(MAX_SEAWAY + 1);
+    sightseeingPoint.resize(MAX_SIGHTSEEING + 1);
+    ship.resize(MAX_SHIP + 1);
+    MAX_SCHD.resize(MAX_SHIP + 1);
+    MAX_SCHD[0] = 0;
+    const int entries = maxScheduleEntries();
+    schedule.resize(MAX_SHIP + 1);
+    for (int i = 0; i <= MAX_SHIP; ++i) {
+        schedule[i].resize(entries + 1);
+        // Entries beyond a ship's own count stay empty.
+        for (int j = (i == 0 ? 0 : MAX_SCHD[i]) + 1; j <= entries; ++j) {
+            schedule[i][j] = ScheduleEntry();
+        }
+    }
+}
+
+}  // namespace navello

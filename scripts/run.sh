@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds NAVELLO and starts it. Without a display it runs under Xvfb, saves a
+# screenshot of the main window in the build directory and prints its path.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/setup-deps.sh"
+"$root/scripts/build.sh" "$root/build"
+
+program="$root/build/navello"
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    exec "$program" "$@"
+fi
+
+shot="$root/build/navello-screenshot.png"
+echo "No display found: running NAVELLO under Xvfb and saving a screenshot."
+rm -f "$shot"
+xvfb-run -a -s "-screen 0 1280x1024x24" "$program" --screenshot "$shot" "$@"
+echo "Screenshot: $shot"

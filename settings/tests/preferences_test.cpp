@@ -1,0 +1,118 @@
+// NAVELLO.INI: reading by key search, rebuilding byte for byte, defaults and save failures.
+#include "core/preferences.h"
+
+#include "base/cp932.h"
+#include "base/wholefile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace navello {
+namespace {
+
+QByteArray distributedIni() {
+    const FileReadResult r = readWholeFile(QStringLiteral(NAVELLO_TEST_DATA_DIR "/NAVELLO.INI"));
+    EXPECT_TRUE(r.exists);
+    return r.bytes;
+}
+
+TEST(Preferences, DistributedFileRebuildsToTheSameBytes) {
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("NAVELLO.INI"));
+    const QByteArray original = distributedIni();
+    ASSERT_EQ(writeWholeFile(ini, original), QString());
+
+    Preferences p;
+    p.firstImage = QStringLiteral("changed-before-load");
+    ASSERT_EQ(LoadPreferences(p, ini), QString());
+    EXPECT_EQ(p, Preferences());  // the distributed file holds the initial values
+
+    ASSERT_EQ(SavePreferences(ini, BuildPreferenceText(p)), QString());
+    const QByteArray rebuilt = readWholeFile(ini).bytes;
+    EXPECT_EQ(rebuilt.size(), original.size());
+    EXPECT_EQ(rebuilt, original);
+    EXPECT_TRUE(rebuilt.endsWith("BrousePath=/usr/bin/xdg-open\r\r\n"));
+}
+
+TEST(Preferences, ReadsEveryKeyOfAFileWithOtherValues) {
+    const QString text = QStringLiteral(
+        "NAVELLO MONITORING PREFERENCE DATA SAVING FILE\r<EDITBOX>\rETXL=LFT,BTM\r<IMAGEFILE>\r"
+        "FIRSTIMAGE=夕日.bmp\r<INFOBOADIMAGE>INFOBOADIMAGE=NONE\rAUTOEDIT=NO\rPhotoSyncro=YES\r"
+        "PL_OnOff=OFF\rSGL_OnOff=OFF\rTimeChange=-7:30:05\rShipLocClickRef=NO\r"
+        "CrPointClickRef=NO\rCrClickPointBold=NO\rPointLagNum=50\rBrousePath=/opt/my "
+        "browser/run\r");
+    const Preferences p = parsePreferenceText(text);
+    EXPECT_EQ(p.etxlHorizontal, QStringLiteral("LFT"));
+    EXPECT_EQ(p.etxlVertical, QStringLiteral("BTM"));
+    EXPECT_EQ(p.firstImage, QStringLiteral("夕日.bmp"));
+    EXPECT_EQ(p.infoBoardImage, QStringLiteral("NONE"));
+    EXPECT_EQ(p.autoEdit, QStringLiteral("NO"));
+    EXPECT_EQ(p.photoSyncro, QStringLiteral("YES"));
+    EXPECT_EQ(p.plOnOff, QStringLiteral("OFF"));
+    EXPECT_EQ(p.sglOnOff, QStringLiteral("OFF"));
+    EXPECT_EQ(p.timeChangeSign, QStringLiteral("-"));
+    EXPECT_EQ(p.timeChange, 7 * 3600 + 30 * 60 + 5);
+    EXPECT_EQ(p.shipLocClickRef, QStringLiteral("NO"));
+    EXPECT_EQ(p.crPointClickRef, QStringLiteral("NO"));
+    EXPECT_EQ(p.crClickPointBold, QStringLiteral("NO"));
+    EXPECT_EQ(p.pointLagNum, 50);
+    EXPECT_EQ(p.brousePath, QStringLiteral("/opt/my browser/run"));
+    EXPECT_EQ(BuildPreferenceText(p), text);
+}
+
+TEST(Preferences, TagAndKeyRunTogetherOnLineSix) {
+    const Preferences p =
+        parsePreferenceText(QStringLiteral("<INFOBOADIMAGE>INFOBOADIMAGE=woodboad.bmp\r"));
+    EXPECT_EQ(p.infoBoardImage, QStringLiteral("woodboad.bmp"));
+    EXPECT_TRUE(BuildPreferenceText(p).contains(
+        QStringLiteral("\r<INFOBOADIMAGE>INFOBOADIMAGE=woodboad.bmp\r")));
+}
+
+TEST(Preferences, ToleranceTextsConvertToWholeNumbers) {
+    struct Case {
+        const char* value;
+        int expected;
+    } cases[] = {{"50", 50},      {"  75  ", 75}, {"62.5", 63}, {"62.4", 62},
+                 {" 12.7\t", 13}, {"abc", 100},   {"", 100}};
+    for (const Case& c : cases) {
+        const Preferences p = parsePreferenceText(QStringLiteral("PointLagNum=") +
+                                                  QString::fromLatin1(c.value) + QLatin1Char('\r'));
+        EXPECT_EQ(p.pointLagNum, c.expected) << '"' << c.value << '"';
+    }
+}
+
+TEST(Preferences, MissingKeysKeepTheirInitialValues) {
+    const Preferences p =
+        parsePreferenceText(QStringLiteral("PL_OnOff=OFF\rTimeChange=+9:00:00\r"));
+    Preferences expected;
+    expected.plOnOff = QStringLiteral("OFF");
+    expected.timeChange = 9 * 3600;
+    EXPECT_EQ(p, expected);
+    EXPECT_EQ(parsePreferenceText(QString()), Preferences());
+}
+
+TEST(Preferences, MissingFileGivesInitialValuesAndIsNotCreated) {
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("NAVELLO.INI"));
+    Preferences p;
+    p.plOnOff = QStringLiteral("OFF");
+    EXPECT_EQ(LoadPreferences(p, ini), QString());
+    EXPECT_EQ(p, Preferences());
+    EXPECT_FALSE(QFile::exists(ini));
+}
+
+TEST(Preferences, FailedSaveIsReportedAndKeepsTheOldFile) {
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("NAVELLO.INI"));
+    ASSERT_EQ(writeWholeFile(ini, distributedIni()), QString());
+    Preferences p;
+    p.brousePath = QStringLiteral("/usr/bin/\U0001F6A2");  // no Shift-JIS form
+    const QString error = SavePreferences(ini, BuildPreferenceText(p));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readWholeFile(ini).bytes, distributedIni());
+}
+
+}  // namespace
+}  // namespace navello

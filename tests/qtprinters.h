@@ -1,0 +1,15 @@
+// Readable GoogleTest output for Qt values: texts print as UTF-8, not as code units.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QByteArray& bytes, std::ostream* os) {
+    *os << "bytes[" << bytes.size() << "] " << bytes.toHex(' ').constData();
+}
