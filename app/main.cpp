@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
 
     navello::MainWindow window(state);
     QObject::connect(&window, &navello::MainWindow::programEndRequested, &app,
-                     [] { QCoreApplication::exit(0); });
+                     [](int exitCode) { QCoreApplication::exit(exitCode); });
     if (!window.load()) {
         return 1;
     }

@@ -258,7 +258,7 @@ void MainWindow::tick() {
     if (state_.monitorState == QLatin1String("sleep") &&
         state_.resetRequest == QLatin1String("RESET")) {
         if (!load()) {
-            Q_EMIT programEndRequested();
+            Q_EMIT programEndRequested(1);
         }
     }
 }
@@ -268,7 +268,7 @@ void MainWindow::backToTitle() {
     state_.monitorState = QStringLiteral("sleep");
     state_.resetRequest = QStringLiteral("RESET");
     if (!load()) {
-        Q_EMIT programEndRequested();
+        Q_EMIT programEndRequested(1);
     }
 }
 
@@ -279,7 +279,7 @@ void MainWindow::printWindow() {
 
 void MainWindow::exitProgram() {
     timer_.stop();
-    Q_EMIT programEndRequested();
+    Q_EMIT programEndRequested(0);
 }
 
 void MainWindow::showVersionBox() {

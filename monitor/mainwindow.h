@@ -34,8 +34,8 @@ public:
     QLabel* board() const { return board_; }
 
 Q_SIGNALS:
-    // The program has to end (see load()).
-    void programEndRequested();
+    // The program has to end: 0 after "終了", 1 when the title picture failed.
+    void programEndRequested(int exitCode);
 
 private:
     void buildMenus();

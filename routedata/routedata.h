@@ -11,8 +11,9 @@ namespace navello {
 // allocated and never used. Chart coordinates x/y are twips from the chart's
 // top-left corner; longitude comes before latitude, east and north positive.
 
-struct Port {
-    QString key;  // "PO" + n
+// A named point of the chart: the fields of ports and locations, in file order.
+struct ChartPoint {
+    QString key;  // "PO" + n for a port, "LO" + n for a location
     QString code;
     QString name;
     QString x;
@@ -20,21 +21,16 @@ struct Port {
     QString longitude;
     QString latitude;
     QString englishName;
-    QString remarks;  // side file ".p" + n
+    QString remarks;  // side file ".p" + n or ".l" + n
+    bool operator==(const ChartPoint&) const = default;
+};
+
+struct Port : ChartPoint {
     bool operator==(const Port&) const = default;
 };
 
-// A named point of the chart other than a port: the same fields as Port.
-struct Location {
-    QString key;  // "LO" + n
-    QString code;
-    QString name;
-    QString x;
-    QString y;
-    QString longitude;
-    QString latitude;
-    QString englishName;
-    QString remarks;  // side file ".l" + n
+// A named point of the chart other than a port.
+struct Location : ChartPoint {
     bool operator==(const Location&) const = default;
 };
 

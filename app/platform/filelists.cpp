@@ -134,4 +134,16 @@ void FileList::refresh() {
     }
 }
 
+void linkFileLists(DriveList& drives, DirList& dirs, FileList& files, const QString& startDir) {
+    dirs.setPath(startDir);
+    files.setPath(dirs.path());
+    drives.setDriveFor(dirs.path());
+    QObject::connect(&drives, &DriveList::driveChosen, &dirs, [&dirs](const QString& root) {
+        dirs.setPath(root);
+        Q_EMIT dirs.pathChanged(dirs.path());
+    });
+    QObject::connect(&dirs, &DirList::pathChanged, &files,
+                     [&files](const QString& dir) { files.setPath(dir); });
+}
+
 }  // namespace navello

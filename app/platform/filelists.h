@@ -58,4 +58,9 @@ private:
     bool executablesOnly_ = false;
 };
 
+// Wires the three lists as the open and choose windows use them: choosing a
+// drive moves the directory list to its root, and the file list follows the
+// directory list. Starts all three at the directory.
+void linkFileLists(DriveList& drives, DirList& dirs, FileList& files, const QString& startDir);
+
 }  // namespace navello

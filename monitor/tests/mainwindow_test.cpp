@@ -35,61 +35,64 @@ public:
     QTemporaryDir dir;
 };
 
-TEST(MainWindow, TitleScreenShowsPictureWelcomeAndStatus) {
+// form1 over such a directory, answering its questions from a script.
+struct Form1 {
+    explicit Form1(bool withPicture = true) : program(withPicture) {}
     ProgramDir program;
     ScriptedDialogs dialogs;
-    AppState state(program.path(), dialogs);
-    MainWindow w(state);
-    ASSERT_TRUE(w.load());
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    AppState state{program.path(), dialogs};
+    MainWindow w{state};
+};
 
-    EXPECT_TRUE(dialogs.messages.isEmpty());
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("NAVELLO Ver.1.21"));
-    EXPECT_EQ(state.monitorState, QStringLiteral("sleep"));
-    EXPECT_EQ(state.resetRequest, QStringLiteral("CONTINUE"));
-    EXPECT_EQ(w.picture()->pixmap().size(), QSize(640, 480));
-    EXPECT_EQ(w.welcomeLabel()->text(), QStringLiteral("WELCOME TO NAVELLO"));
-    EXPECT_EQ(w.versionLabel()->text(), QStringLiteral("for Windows Version 1.21"));
-    EXPECT_TRUE(w.welcomeLabel()->isVisible());
-    EXPECT_TRUE(w.versionLabel()->isVisible());
-    EXPECT_EQ(w.statusLine()->text(),
+TEST(MainWindow, TitleScreenShowsPictureWelcomeAndStatus) {
+    Form1 f;
+    ASSERT_TRUE(f.w.load());
+    f.w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.w));
+
+    EXPECT_TRUE(f.dialogs.messages.isEmpty());
+    EXPECT_EQ(f.w.windowTitle(), QStringLiteral("NAVELLO Ver.1.21"));
+    EXPECT_EQ(f.state.monitorState, QStringLiteral("sleep"));
+    EXPECT_EQ(f.state.resetRequest, QStringLiteral("CONTINUE"));
+    EXPECT_EQ(f.w.picture()->pixmap().size(), QSize(640, 480));
+    EXPECT_EQ(f.w.welcomeLabel()->text(), QStringLiteral("WELCOME TO NAVELLO"));
+    EXPECT_EQ(f.w.versionLabel()->text(), QStringLiteral("for Windows Version 1.21"));
+    EXPECT_TRUE(f.w.welcomeLabel()->isVisible());
+    EXPECT_TRUE(f.w.versionLabel()->isVisible());
+    EXPECT_EQ(f.w.statusLine()->text(),
               QStringLiteral("　「ファイル」メニューより航路を開いてください。"));
 
     // The client is the picture with the status line below it, spanning its width.
-    const QWidget* client = w.centralWidget();
+    const QWidget* client = f.w.centralWidget();
     EXPECT_EQ(client->width(), 640);
-    EXPECT_EQ(client->height(), 480 + w.statusLine()->height());
-    EXPECT_EQ(w.statusLine()->geometry(), QRect(0, 480, 640, w.statusLine()->height()));
+    EXPECT_EQ(client->height(), 480 + f.w.statusLine()->height());
+    EXPECT_EQ(f.w.statusLine()->geometry(), QRect(0, 480, 640, f.w.statusLine()->height()));
     // Welcome labels centred across the window.
-    const int welcomeCentre = w.welcomeLabel()->geometry().center().x();
+    const int welcomeCentre = f.w.welcomeLabel()->geometry().center().x();
     EXPECT_LE(std::abs(welcomeCentre - 320), 1);
-    EXPECT_LE(std::abs(w.versionLabel()->geometry().center().x() - 320), 1);
+    EXPECT_LE(std::abs(f.w.versionLabel()->geometry().center().x() - 320), 1);
 
     // No board text on the title screen; the clock in the top right corner.
     for (const char* name :
          {"Title", "SubTitle", "MODEMSG", "Main_List1", "sub_List1", "Sub_List2"}) {
-        const QLabel* text = w.board()->findChild<QLabel*>(QString::fromLatin1(name));
+        const QLabel* text = f.w.board()->findChild<QLabel*>(QString::fromLatin1(name));
         ASSERT_NE(text, nullptr) << name;
         EXPECT_FALSE(text->isVisible()) << name;
     }
-    EXPECT_TRUE(w.clockLabel()->isVisible());
-    EXPECT_EQ(w.clockLabel()->geometry().topRight(), QPoint(639, 0));
+    EXPECT_TRUE(f.w.clockLabel()->isVisible());
+    EXPECT_EQ(f.w.clockLabel()->geometry().topRight(), QPoint(639, 0));
     EXPECT_TRUE(QRegularExpression(
                     QStringLiteral(R"(^\d{4}/\d\d/\d\d \([日月火水木金土]\) \d\d:\d\d:\d\d$)"))
-                    .match(w.clockLabel()->text())
+                    .match(f.w.clockLabel()->text())
                     .hasMatch())
-        << w.clockLabel()->text().toStdString();
-    EXPECT_TRUE(w.timer().isActive());
-    EXPECT_EQ(w.timer().interval(), 1000);
+        << f.w.clockLabel()->text().toStdString();
+    EXPECT_TRUE(f.w.timer().isActive());
+    EXPECT_EQ(f.w.timer().interval(), 1000);
 }
 
 TEST(MainWindow, MenuBarCaptionsInOrder) {
-    ProgramDir program;
-    ScriptedDialogs dialogs;
-    AppState state(program.path(), dialogs);
-    MainWindow w(state);
-    ASSERT_TRUE(w.load());
+    Form1 f;
+    ASSERT_TRUE(f.w.load());
 
     auto captions = [](const QMenu* menu) {
         QStringList out;
@@ -98,7 +101,7 @@ TEST(MainWindow, MenuBarCaptionsInOrder) {
         }
         return out;
     };
-    const QList<QAction*> menus = w.menuBar()->actions();
+    const QList<QAction*> menus = f.w.menuBar()->actions();
     ASSERT_EQ(menus.size(), 3);
     EXPECT_EQ(menus[0]->text(), QStringLiteral("ファイル"));
     EXPECT_EQ(menus[1]->text(), QStringLiteral("オプション"));
@@ -118,68 +121,58 @@ TEST(MainWindow, MenuBarCaptionsInOrder) {
                            QStringLiteral("HTMLによるヘルプ"), QStringLiteral("詳細リリース情報"),
                            QStringLiteral("-"), QStringLiteral("著作権情報"),
                            QStringLiteral("バージョン情報")}));
-    EXPECT_FALSE(w.action("MN_CrVer")->isEnabled());
+    EXPECT_FALSE(f.w.action("MN_CrVer")->isEnabled());
     for (const char* working : {"mn_backtotitle", "mn_print", "mn_end", "mn_version"}) {
-        EXPECT_TRUE(w.action(working)->isEnabled()) << working;
+        EXPECT_TRUE(f.w.action(working)->isEnabled()) << working;
     }
 }
 
 TEST(MainWindow, MissingTitlePictureGivesMessage16AndEnds) {
-    ProgramDir program(/*withPicture=*/false);
-    ScriptedDialogs dialogs;
-    AppState state(program.path(), dialogs);
-    MainWindow w(state);
-    EXPECT_FALSE(w.load());
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    const MessageBoxRequest& box = dialogs.messages[0];
+    Form1 f(/*withPicture=*/false);
+    EXPECT_FALSE(f.w.load());
+    ASSERT_EQ(f.dialogs.messages.size(), 1);
+    const MessageBoxRequest& box = f.dialogs.messages[0];
     EXPECT_EQ(box.buttons, Buttons::Ok);
-    EXPECT_EQ(box.text, state.messages[16] + state.paths.programDir + QStringLiteral("sunset.bmp"));
-    EXPECT_FALSE(w.timer().isActive());
+    EXPECT_EQ(box.text,
+              f.state.messages[16] + f.state.paths.programDir + QStringLiteral("sunset.bmp"));
+    EXPECT_FALSE(f.w.timer().isActive());
 }
 
 TEST(MainWindow, FirstStartWithoutPreferencesFileUsesInitialValues) {
-    ProgramDir program;
-    QFile::remove(QDir(program.path()).filePath(QStringLiteral("NAVELLO.INI")));
-    ScriptedDialogs dialogs;
-    AppState state(program.path(), dialogs);
-    MainWindow w(state);
-    EXPECT_TRUE(w.load());
-    EXPECT_TRUE(dialogs.messages.isEmpty());
-    EXPECT_EQ(state.preferences, Preferences());
-    EXPECT_FALSE(QFile::exists(QDir(program.path()).filePath(QStringLiteral("NAVELLO.INI"))));
+    Form1 f;
+    QFile::remove(QDir(f.program.path()).filePath(QStringLiteral("NAVELLO.INI")));
+    EXPECT_TRUE(f.w.load());
+    EXPECT_TRUE(f.dialogs.messages.isEmpty());
+    EXPECT_EQ(f.state.preferences, Preferences());
+    EXPECT_FALSE(QFile::exists(QDir(f.program.path()).filePath(QStringLiteral("NAVELLO.INI"))));
 }
 
 TEST(MainWindow, BackToTitleReloadsAndExitEnds) {
-    ProgramDir program;
-    ScriptedDialogs dialogs;
-    AppState state(program.path(), dialogs);
-    MainWindow w(state);
-    ASSERT_TRUE(w.load());
-    const QWidget* firstClient = w.centralWidget();
-    state.monitorState = QStringLiteral("active");  // as if a route had been open
+    Form1 f;
+    ASSERT_TRUE(f.w.load());
+    const QWidget* firstClient = f.w.centralWidget();
+    f.state.monitorState = QStringLiteral("active");  // as if a route had been open
 
-    w.action("mn_backtotitle")->trigger();
-    EXPECT_EQ(state.monitorState, QStringLiteral("sleep"));
-    EXPECT_EQ(state.resetRequest, QStringLiteral("CONTINUE"));
-    EXPECT_NE(w.centralWidget(), firstClient);
-    EXPECT_TRUE(w.timer().isActive());
+    f.w.action("mn_backtotitle")->trigger();
+    EXPECT_EQ(f.state.monitorState, QStringLiteral("sleep"));
+    EXPECT_EQ(f.state.resetRequest, QStringLiteral("CONTINUE"));
+    EXPECT_NE(f.w.centralWidget(), firstClient);
+    EXPECT_TRUE(f.w.timer().isActive());
 
-    QSignalSpy ended(&w, &MainWindow::programEndRequested);
-    w.action("mn_end")->trigger();
-    EXPECT_EQ(ended.count(), 1);
-    EXPECT_FALSE(w.timer().isActive());
+    QSignalSpy ended(&f.w, &MainWindow::programEndRequested);
+    f.w.action("mn_end")->trigger();
+    ASSERT_EQ(ended.count(), 1);
+    EXPECT_EQ(ended.first().first().toInt(), 0);
+    EXPECT_FALSE(f.w.timer().isActive());
 }
 
 TEST(MainWindow, VersionBoxNamesTheDistributionCopyWhenTheProgramIsMissing) {
-    ProgramDir program;
-    ScriptedDialogs dialogs;
-    AppState state(program.path(), dialogs);
-    MainWindow w(state);
-    ASSERT_TRUE(w.load());
-    w.action("mn_version")->trigger();
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Version Information"));
-    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("-navello.ex_-")));
+    Form1 f;
+    ASSERT_TRUE(f.w.load());
+    f.w.action("mn_version")->trigger();
+    ASSERT_EQ(f.dialogs.messages.size(), 1);
+    EXPECT_EQ(f.dialogs.messages[0].title, QStringLiteral("Version Information"));
+    EXPECT_TRUE(f.dialogs.messages[0].text.contains(QStringLiteral("-navello.ex_-")));
 }
 
 }  // namespace

@@ -98,6 +98,24 @@ TEST(FileLists, DrivesOfferTheRootFirst) {
     EXPECT_TRUE(QStringLiteral("/usr/bin").startsWith(drives.drive()));
 }
 
+TEST(FileLists, ChoosingADriveMovesTheListsToItsRoot) {
+    QTemporaryDir dir;
+    touch(dir.filePath(QStringLiteral("kobe.nvd")));
+    DriveList drives;
+    DirList dirs;
+    FileList files;
+    files.setPattern(QStringLiteral("*.nvd"));
+    linkFileLists(drives, dirs, files, dir.path());
+    EXPECT_EQ(files.fileNames(), QStringList{QStringLiteral("kobe.nvd")});
+
+    const int root = drives.findText(QStringLiteral("/"));
+    ASSERT_GE(root, 0);
+    drives.setCurrentIndex(root);
+    Q_EMIT drives.activated(root);
+    EXPECT_EQ(dirs.path(), QStringLiteral("/"));
+    EXPECT_EQ(files.path(), QStringLiteral("/"));
+}
+
 TEST(Fonts, DesignFontsAreSubstitutedByInstalledFaces) {
     installFontSubstitutions();
     EXPECT_EQ(QFontInfo(QFont(QStringLiteral("ＭＳ Ｐ明朝"))).family(),
