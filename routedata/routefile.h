@@ -1,0 +1,76 @@
+// Reading and writing route data files: the main ".nvd" file and its side files.
+#pragma once
+
+#include "routedata/routedata.h"
+
+#include <QDate>
+#include <QString>
+
+namespace navello {
+
+// Where a route file lives: the current-file values of RouteData.
+struct RouteFileLocation {
+    QString path;
+    QString dir;   // ends in a separator
+    QString base;  // file name less its last four characters
+
+    static RouteFileLocation fromPath(const QString& path);
+};
+
+// Whether a missing side file is created empty as it is read (the program's
+// windows) or only read as empty (tools that must not touch the directory).
+enum class SideFiles { CreateMissing, ReadOnly };
+
+// How keys are found: the index (linear in the file size) or the literal
+// search from the start of the text for every key (the reference).
+enum class KeySearch { Indexed, Literal };
+
+struct RouteReadResult {
+    bool accepted = false;
+    QString key;    // the key at which the file was refused, if any
+    QString error;  // what is wrong, empty when accepted
+
+    // The text of the message box that reports a refusal.
+    QString message(const QString& path) const;
+};
+
+// Checks the extension, reads the main file into target.fileText and the
+// header values, counts and MAX_SCHD, and the ".swi" side file (located by
+// target's current-file values). A damaged count refuses the file.
+RouteReadResult ReadRouteHeader(const QString& path, RouteData& target,
+                                SideFiles sideFiles = SideFiles::CreateMissing);
+
+// Fills every table of data from data.fileText and the side files, in the
+// order route points, ports, locations, seaways, sightseeing points, company,
+// ships, schedules. Must follow an accepted ReadRouteHeader. A missing record
+// or a record line with too few fields refuses the file.
+RouteReadResult ReadRouteFile(RouteData& data, SideFiles sideFiles = SideFiles::CreateMissing,
+                              KeySearch search = KeySearch::Indexed);
+
+// Reads the whole route at path into data, replacing it, with the current-file
+// values set from the path. On refusal data is left exactly as it was.
+RouteReadResult openRouteFile(const QString& path, RouteData& data,
+                              SideFiles sideFiles = SideFiles::CreateMissing,
+                              KeySearch search = KeySearch::Indexed);
+
+// Builds the whole main-file text into data.fileText, with the route name,
+// operator and route information given (stored into LINED, LTDD and
+// routeInfoText) and "DATTD=" the date of saving.
+void BuildRouteFileText(RouteData& data, const QString& routeName, const QString& operatorName,
+                        const QString& routeInformation, const QDate& today);
+
+struct RouteWriteResult {
+    QString failedPath;  // the first file that could not be written
+    QString error;       // empty on success
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Writes fileText to path and the side files to dir + base + suffix, each
+// replaced whole with nothing added. Everything is encoded first, so a text
+// that Shift-JIS cannot hold stops the save before any file is touched; the
+// first file that cannot be written stops it there, and every file is
+// replaced safely, never left half-written.
+RouteWriteResult WriteRouteFiles(const RouteData& data, const QString& path, const QString& dir,
+                                 const QString& base);
+
+}  // namespace navello

@@ -1,0 +1,332 @@
+// Route data files: reading by first occurrence, refusing damaged files, and the exact
+// bytes written.
+#include "routedata/routefile.h"
+
+#include "base/cp932.h"
+#include "base/wholefile.h"
+#include "routefixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace navello {
+namespace {
+
+using testing::smallRoute;
+
+QByteArray sjis(const QString& text) {
+    return encodeCp932(text).bytes;
+}
+
+// Writes a main file (given as text with carriage returns) into the directory.
+QString writeMain(const QTemporaryDir& dir, const QString& name, const QString& text) {
+    const QString path = dir.filePath(name);
+    EXPECT_EQ(writeWholeFile(path, sjis(text)), QString());
+    return path;
+}
+
+QString builtText(RouteData d) {
+    BuildRouteFileText(d, d.LINED, d.LTDD, d.routeInfoText, QDate(2026, 12, 20));
+    return d.fileText;
+}
+
+const char16_t* const kSmallRouteText =
+    u"NAVELLO 航路設定用ファイル－Constructed by Ver.1.0\r"
+    u"LINED=瀬戸内テスト航路\rLTDD=ナベロ汽船\rDATTD=2026/12/20\r"
+    u"INFOBOADLOCATE=RIGHTDOWN\rPL_Lang=JAPANESE\rPL_Design=RUP\rP_BkColor=CLR\rP_FrColor=BLK\r"
+    u"P_YOKO=ON\rSGL_Lang=ENGLISH\rSGL_Design=LDN\rSG_BkColor=WHT\rSG_FrColor=RED\rSG_YOKO=OFF\r"
+    u"SeawayColor=BLU\r"
+    u"MAX_PORT=2\rMAX_LOCATE=1\rMAX_ROUTE=3\rMAX_SEAWAY=1\rMAX_SIGHTSEEING=1\rMAX_SHIP=2\r"
+    u"MAX_SCHD=1,0,\rMAPPATH=chart.bmp\r"
+    u"<PORT>\rPO1,P1,神戸,4200,3150,135.19,34.68,Kobe,\rPO2,P2,別府,300,5100,131.51,33.29,Beppu,\r"
+    u"<LOCATE>\rLO1,L1,来島海峡,2100,4400,132.99,34.12,Kurushima Strait,\r"
+    u"<ROUTE>\rRO1,P1,IAO,0,17:30,0,17:40,0,18:30,神戸発,\rRO2,L1,AP,1,01:30,,,,,,\r"
+    u"RO3,P2,IO,1,06:50,,,1,07:20,,\r"
+    u"<SEAWAYS>\rSW1,W1,P1,L1,2,\r"
+    u"<INFORMATION OF LAND>\rGH1,G1,明石海峡大橋,Akashi Kaikyo Bridge,3900,3200,135.02,34.62,\r"
+    u"<INFORMATION OF CORPRATION>\rCPI1,ナベロ汽船株式会社,Navello Kisen Co.,\r"
+    u"<SHIPS>\rSH1,S1,せとかぜ,SETOKAZE,9245,153,25,架空造船,2019,setokaze.bmp,\r"
+    u"SH2,S2,はまかぜ,HAMAKAZE,,,,,,,\r"
+    u"<SCHEDULE-1>\rS1D1,26/01/01,00:00,26/12/31,23:59,DAILY,1_2_3_,通年,\r"
+    u"<SCHEDULE-2>\r";
+
+TEST(RouteWriter, BuildsTheExactText) {
+    const QString text = builtText(smallRoute());
+    EXPECT_EQ(text, QString::fromUtf16(kSmallRouteText));
+    EXPECT_FALSE(text.contains(QLatin1Char('\n')));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("<SCHEDULE-2>\r")));
+}
+
+TEST(RouteWriter, NoShipsEndsWithTheShipsMarker) {
+    RouteData d = smallRoute();
+    d.MAX_SHIP = 0;
+    d.resizeTables();
+    const QString text = builtText(d);
+    EXPECT_TRUE(text.contains(QStringLiteral("\rMAX_SHIP=0\rMAX_SCHD=\rMAPPATH=chart.bmp\r")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\r<SHIPS>\r")));
+    EXPECT_FALSE(text.contains(QStringLiteral("<SCHEDULE-")));
+}
+
+TEST(RouteWriter, WritesEveryFileAsItsBytesAndTheDateOfSaving) {
+    QTemporaryDir dir;
+    RouteData d = smallRoute();
+    BuildRouteFileText(d, QStringLiteral("新航路"), QStringLiteral("新会社"),
+                       QStringLiteral("案内\r\n2行目"), QDate(2027, 3, 4));
+    EXPECT_EQ(d.DATTD, QStringLiteral("2027/03/04"));
+    EXPECT_EQ(d.LINED, QStringLiteral("新航路"));
+    const QString path = dir.filePath(QStringLiteral("ROUTE.nvd"));
+    ASSERT_TRUE(WriteRouteFiles(d, path, dir.path(), QStringLiteral("ROUTE")).ok());
+
+    const QByteArray main = readWholeFile(path).bytes;
+    EXPECT_EQ(main, sjis(d.fileText));
+    EXPECT_TRUE(main.contains("\rDATTD=2027/03/04\r"));
+    EXPECT_FALSE(main.contains('\n'));
+    EXPECT_TRUE(main.endsWith("<SCHEDULE-2>\r"));
+    const struct {
+        const char* suffix;
+        QString text;
+    } sides[] = {{".cpi", d.companyInfo.information},
+                 {".swi", QStringLiteral("案内\r\n2行目")},
+                 {".l1", d.location[1].remarks},
+                 {".p1", d.port[1].remarks},
+                 {".p2", QString()},
+                 {".s1", d.ship[1].remarks},
+                 {".s2", QString()},
+                 {".g1", d.sightseeingPoint[1].guideText}};
+    for (const auto& s : sides) {
+        const FileReadResult r =
+            readWholeFile(dir.filePath(QStringLiteral("ROUTE") + QString::fromLatin1(s.suffix)));
+        EXPECT_TRUE(r.exists) << s.suffix;
+        EXPECT_EQ(r.bytes, sjis(s.text)) << s.suffix;
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 9);
+}
+
+TEST(RouteWriter, SideFilesAboveTheCountsStay) {
+    QTemporaryDir dir;
+    RouteData d = smallRoute();
+    const QString path = dir.filePath(QStringLiteral("R.nvd"));
+    BuildRouteFileText(d, d.LINED, d.LTDD, d.routeInfoText, QDate(2026, 1, 1));
+    ASSERT_TRUE(WriteRouteFiles(d, path, dir.path(), QStringLiteral("R")).ok());
+    d.MAX_PORT = 1;
+    d.resizeTables();
+    BuildRouteFileText(d, d.LINED, d.LTDD, d.routeInfoText, QDate(2026, 1, 1));
+    ASSERT_TRUE(WriteRouteFiles(d, path, dir.path(), QStringLiteral("R")).ok());
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("R.p2"))));
+    EXPECT_FALSE(readWholeFile(path).bytes.contains("PO2,"));
+}
+
+TEST(RouteWriter, FirstUnwritableFileStopsTheSaveAndIsNamed) {
+    QTemporaryDir dir;
+    RouteData d = smallRoute();
+    BuildRouteFileText(d, d.LINED, d.LTDD, d.routeInfoText, QDate(2026, 1, 1));
+    // A directory where port 1's side file belongs: it can never be replaced.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("R.p1")));
+    const RouteWriteResult r =
+        WriteRouteFiles(d, dir.filePath(QStringLiteral("R.nvd")), dir.path(), QStringLiteral("R"));
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.failedPath, dir.filePath(QStringLiteral("R.p1")));
+    EXPECT_TRUE(r.error.contains(QStringLiteral("R.p1")));
+    // Written before it, whole; nothing after it.
+    EXPECT_EQ(readWholeFile(dir.filePath(QStringLiteral("R.nvd"))).bytes, sjis(d.fileText));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("R.l1"))));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("R.p2"))));
+}
+
+TEST(RouteWriter, TextShiftJisCannotHoldWritesNothing) {
+    QTemporaryDir dir;
+    RouteData d = smallRoute();
+    d.ship[1].remarks = QStringLiteral("\U0001F6A2 フェリー");
+    BuildRouteFileText(d, d.LINED, d.LTDD, d.routeInfoText, QDate(2026, 1, 1));
+    const RouteWriteResult r =
+        WriteRouteFiles(d, dir.filePath(QStringLiteral("R.nvd")), dir.path(), QStringLiteral("R"));
+    EXPECT_EQ(r.failedPath, dir.filePath(QStringLiteral("R.s1")));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST(RouteReader, ReadsBackWhatWasWritten) {
+    QTemporaryDir dir;
+    RouteData written = smallRoute();
+    const QString path = dir.filePath(QStringLiteral("ROUTE.nvd"));
+    BuildRouteFileText(written, written.LINED, written.LTDD, written.routeInfoText,
+                       QDate(2026, 12, 20));
+    ASSERT_TRUE(WriteRouteFiles(written, path, dir.path(), QStringLiteral("ROUTE")).ok());
+
+    RouteData read;
+    const RouteReadResult r = openRouteFile(path, read);
+    ASSERT_TRUE(r.accepted) << r.message(path).toStdString();
+    written.routeFilePath = path;
+    written.routeFileDir = withTrailingSeparator(dir.path());
+    written.routeFileBase = QStringLiteral("ROUTE");
+    EXPECT_EQ(read, written);
+    EXPECT_EQ(read.port[1].longitude, QStringLiteral("135.19"));
+    EXPECT_EQ(read.port[1].latitude, QStringLiteral("34.68"));
+    EXPECT_EQ(read.sightseeingPoint[1].x, QStringLiteral("3900"));
+    EXPECT_EQ(read.sightseeingPoint[1].longitude, QStringLiteral("135.02"));
+}
+
+TEST(RouteReader, FirstOccurrenceDecidesAndHeaderBlanksStay) {
+    QTemporaryDir dir;
+    QString text = QStringLiteral(
+        "NAVELLO\rLINED= 瀬戸内 \rLTDD=\rMAX_PORT=12\rMAX_LOCATE=0\rMAX_ROUTE=0\r"
+        "MAX_SEAWAY=0\rMAX_SIGHTSEEING=0\rMAX_SHIP=2\rMAX_SCHD=2,4,\r<PORT>\r");
+    for (int n = 1; n <= 12; ++n) {
+        text += QStringLiteral("PO%1,P%1,港%1,%2,0,135.%1,34,Port %1,\r").arg(n).arg(n * 100);
+    }
+    text += QStringLiteral("CPI1,c,C,\rSH1,a,,,,,,,,,\rSH2,b,,,,,,,,,\r");
+    for (int j = 1; j <= 2; ++j) {
+        text += QStringLiteral("S1D%1,,,,,DAILY,,,\r").arg(j);
+    }
+    for (int j = 1; j <= 4; ++j) {
+        text += QStringLiteral("S2D%1,,,,,MON,,,\r").arg(j);
+    }
+    // A later LINED= line never counts.
+    text += QStringLiteral("LINED=second\r");
+    const QString path = writeMain(dir, QStringLiteral("t.nvd"), text);
+    RouteData d;
+    const RouteReadResult r = openRouteFile(path, d);
+    ASSERT_TRUE(r.accepted) << r.message(path).toStdString();
+    EXPECT_EQ(d.LINED, QStringLiteral(" 瀬戸内 "));
+    EXPECT_EQ(d.LTDD, QString());
+    EXPECT_EQ(d.INFOBOADLOCATE, QString());  // missing header keys read as empty
+    ASSERT_EQ(d.port.size(), 13);
+    EXPECT_EQ(d.port[1].key, QStringLiteral("PO1"));
+    EXPECT_EQ(d.port[1].x, QStringLiteral("100"));
+    EXPECT_EQ(d.port[10].x, QStringLiteral("1000"));
+    EXPECT_EQ(d.port[12].englishName, QStringLiteral("Port 12"));
+    EXPECT_EQ(d.MAX_SCHD, QVector<int>({0, 2, 4}));
+    ASSERT_EQ(d.schedule.size(), 3);
+    EXPECT_EQ(d.schedule[1].size(), 5);
+    EXPECT_EQ(d.schedule[2][4].key, QStringLiteral("S2D4"));
+    EXPECT_TRUE(d.schedule[1][3].key.isEmpty());
+}
+
+TEST(RouteReader, ExtensionMustBeLowerCaseNvd) {
+    QTemporaryDir dir;
+    const QString text = QString::fromUtf16(kSmallRouteText);
+    struct Case {
+        const char* name;
+        bool accepted;
+        const char* messageStart;
+    } cases[] = {
+        {"A.nvd", true, ""}, {"B.NVD", false, "NVDファイルは"}, {"C.txt", false, "txtファイルは"}};
+    for (const Case& c : cases) {
+        const QString path = writeMain(dir, QString::fromLatin1(c.name), text);
+        RouteData d = smallRoute();
+        const RouteData before = d;
+        const RouteReadResult r = openRouteFile(path, d);
+        EXPECT_EQ(r.accepted, c.accepted) << c.name;
+        if (!c.accepted) {
+            EXPECT_TRUE(r.message(path).startsWith(QString::fromUtf8(c.messageStart))) << c.name;
+            EXPECT_TRUE(r.message(path).endsWith(
+                QStringLiteral("使われるよう設定されたものではありません。")));
+            EXPECT_EQ(d, before);
+        }
+    }
+}
+
+TEST(RouteReader, MissingSideFilesAreCreatedEmptyAndZeroCountsCreateNone) {
+    QTemporaryDir dir;
+    RouteData d = smallRoute();
+    d.MAX_SHIP = 0;
+    d.MAX_LOCATE = 0;
+    d.resizeTables();
+    BuildRouteFileText(d, d.LINED, d.LTDD, d.routeInfoText, QDate(2026, 1, 1));
+    const QString path = writeMain(dir, QStringLiteral("K.nvd"), d.fileText);
+    RouteData read;
+    ASSERT_TRUE(openRouteFile(path, read).accepted);
+    EXPECT_TRUE(read.port[2].remarks.isEmpty());
+    QStringList files = QDir(dir.path()).entryList(QDir::Files);
+    files.sort();
+    EXPECT_EQ(files, QStringList({QStringLiteral("K.cpi"), QStringLiteral("K.g1"),
+                                  QStringLiteral("K.nvd"), QStringLiteral("K.p1"),
+                                  QStringLiteral("K.p2"), QStringLiteral("K.swi")}));
+    for (const QString& f : files) {
+        if (f != QLatin1String("K.nvd")) {
+            EXPECT_EQ(QFileInfo(dir.filePath(f)).size(), 0) << f.toStdString();
+        }
+    }
+
+    // Read-only use creates nothing.
+    QTemporaryDir other;
+    const QString path2 = writeMain(other, QStringLiteral("K.nvd"), d.fileText);
+    ASSERT_TRUE(openRouteFile(path2, read, SideFiles::ReadOnly).accepted);
+    EXPECT_EQ(QDir(other.path()).entryList(QDir::Files), QStringList{QStringLiteral("K.nvd")});
+}
+
+TEST(RouteReader, SideFilesInAReadOnlyDirectoryReadAsEmpty) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root ignores directory permissions";
+    }
+    QTemporaryDir dir;
+    const QString path =
+        writeMain(dir, QStringLiteral("K.nvd"), QString::fromUtf16(kSmallRouteText));
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    RouteData d;
+    const RouteReadResult r = openRouteFile(path, d);
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_TRUE(r.accepted);
+    EXPECT_TRUE(d.port[1].remarks.isEmpty());
+}
+
+TEST(RouteReader, DamagedFilesAreRefusedNamingTheKeyAndKeepTheOldData) {
+    const QString good = QString::fromUtf16(kSmallRouteText);
+    struct Case {
+        const char* what;
+        QString from;
+        QString to;
+        const char* key;
+    } cases[] = {
+        {"count not a number", QStringLiteral("MAX_PORT=2\r"), QStringLiteral("MAX_PORT=two\r"),
+         "MAX_PORT="},
+        {"count empty", QStringLiteral("MAX_ROUTE=3\r"), QStringLiteral("MAX_ROUTE=\r"),
+         "MAX_ROUTE="},
+        {"count missing", QStringLiteral("MAX_SEAWAY=1\r"), QString(), "MAX_SEAWAY="},
+        {"negative count", QStringLiteral("MAX_LOCATE=1\r"), QStringLiteral("MAX_LOCATE=-1\r"),
+         "MAX_LOCATE="},
+        {"schedule count short", QStringLiteral("MAX_SCHD=1,0,\r"), QStringLiteral("MAX_SCHD=1,\r"),
+         "MAX_SCHD="},
+        {"schedule count not a number", QStringLiteral("MAX_SCHD=1,0,\r"),
+         QStringLiteral("MAX_SCHD=1,x,\r"), "MAX_SCHD="},
+        {"record missing", QStringLiteral("RO2,L1,AP,1,01:30,,,,,,\r"), QString(), "RO2"},
+        {"too few commas", QStringLiteral("SW1,W1,P1,L1,2,\r"), QStringLiteral("SW1,W1,P1,L1\r"),
+         "SW1"},
+        {"company missing", QStringLiteral("CPI1,"), QStringLiteral("CPX1,"), "CPI1"},
+        {"timetable entry missing", QStringLiteral("S1D1,"), QStringLiteral("S1X1,"), "S1D1"},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        QString text = good;
+        ASSERT_TRUE(text.contains(c.from)) << c.what;
+        text.replace(c.from, c.to);
+        const QString path = writeMain(dir, QStringLiteral("D.nvd"), text);
+        RouteData d = smallRoute();
+        d.routeFilePath = QStringLiteral("/old/OLD.nvd");
+        const RouteData before = d;
+        const RouteReadResult r = openRouteFile(path, d);
+        EXPECT_FALSE(r.accepted) << c.what;
+        EXPECT_EQ(r.key, QString::fromLatin1(c.key)) << c.what;
+        EXPECT_TRUE(r.message(path).contains(QString::fromLatin1(c.key) + QStringLiteral("：")))
+            << c.what;
+        EXPECT_FALSE(r.error.isEmpty()) << c.what;
+        EXPECT_EQ(d, before) << c.what;
+    }
+}
+
+TEST(RouteReader, UnreadablePathIsRefused) {
+    QTemporaryDir dir;
+    RouteData d;
+    const QString path = dir.filePath(QStringLiteral("none.nvd"));
+    const RouteReadResult r = openRouteFile(path, d);
+    EXPECT_FALSE(r.accepted);
+    EXPECT_TRUE(r.message(path).contains(path));
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+}  // namespace
+}  // namespace navello
