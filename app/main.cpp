@@ -1,12 +1,37 @@
 // NAVELLO entry: shared state, fonts, and the main window form1.
+#include "base/instant.h"
 #include "mainwindow.h"
+#include "platform/dialogs.h"
 #include "platform/fonts.h"
 #include "platform/qtdialogs.h"
+#include "routedata/routefile.h"
 #include "state/appstate.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QTimer>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+// "yyyy/mm/dd H:mm:ss" (or without seconds), as the --at option takes it.
+std::optional<navello::Instant> parseStartInstant(const QString& text) {
+    const QStringList parts = text.simplified().split(QLatin1Char(' '));
+    if (parts.size() != 2) {
+        return std::nullopt;
+    }
+    const auto date = navello::parseDateText(parts[0], QDate::currentDate().year());
+    const auto time = navello::parseTimeText(parts[1]);
+    if (!date || !time) {
+        return std::nullopt;
+    }
+    return navello::makeInstant(*date, *time);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -22,11 +47,46 @@ int main(int argc, char** argv) {
         QStringLiteral("Save a picture of the main window to <png> once it is shown, then end."),
         QStringLiteral("png"));
     parser.addOption(screenshot);
+    const QCommandLineOption at(
+        QStringLiteral("at"),
+        QStringLiteral("Start the program clock at <instant> (\"yyyy/mm/dd H:mm:ss\")."),
+        QStringLiteral("instant"));
+    parser.addOption(at);
+    parser.addPositionalArgument(QStringLiteral("route"),
+                                 QStringLiteral("A route data file (.nvd) to monitor."),
+                                 QStringLiteral("[ROUTE.nvd]"));
     parser.process(app);
+    if (parser.positionalArguments().size() > 1) {
+        std::fprintf(stderr, "navello: only one route file can be opened\n");
+        return 2;
+    }
+    std::optional<navello::Instant> startAt;
+    if (parser.isSet(at)) {
+        startAt = parseStartInstant(parser.value(at));
+        if (!startAt) {
+            std::fprintf(stderr, "navello: --at wants \"yyyy/mm/dd H:mm:ss\", not \"%s\"\n",
+                         qPrintable(parser.value(at)));
+            return 2;
+        }
+    }
 
     navello::installFontSubstitutions();
     navello::QtDialogs dialogs;
     navello::AppState state(QCoreApplication::applicationDirPath(), dialogs);
+    if (startAt) {
+        state.clockOffset = *startAt - navello::currentInstant();
+    }
+    // A route named on the command line opens as OK in the open window would;
+    // one that cannot be read is reported and the title screen comes up.
+    if (!parser.positionalArguments().isEmpty()) {
+        const QString path = QFileInfo(parser.positionalArguments().first()).absoluteFilePath();
+        const navello::RouteReadResult r = navello::openRouteFile(path, state.routeData);
+        if (r.accepted) {
+            state.monitorState = QStringLiteral("active");
+        } else {
+            dialogs.message(navello::programTitle(), r.message(path));
+        }
+    }
 
     navello::MainWindow window(state);
     QObject::connect(&window, &navello::MainWindow::programEndRequested, &app,

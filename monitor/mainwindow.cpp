@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "platform/printing.h"
 #include "platform/twips.h"
+#include "routedata/windows/openroutewindow.h"
 #include "state/appstate.h"
 
 #include <QAction>
@@ -25,6 +26,8 @@ namespace {
 constexpr int kStatusHeight = 330;  // twips
 const QSize kClockSize(4200, 300);
 const QSize kBoardSize(3600, 4800);
+// Shown when the chart bitmap cannot be loaded and the user goes on without it.
+const QSize kEmptyChartSize(9600, 7200);
 
 QString resolveAgainst(const QString& dir, const QString& path) {
     return QDir::isAbsolutePath(path) ? path : joinPath(dir, path);
@@ -92,11 +95,13 @@ void MainWindow::buildMenus() {
     connect(action("mn_print"), &QAction::triggered, this, &MainWindow::printWindow);
     connect(action("mn_end"), &QAction::triggered, this, &MainWindow::exitProgram);
     connect(action("mn_version"), &QAction::triggered, this, &MainWindow::showVersionBox);
+    connect(action("mn_openroute"), &QAction::triggered, this, &MainWindow::openRoute);
+    connect(action("MN_CrVer"), &QAction::triggered, this, &MainWindow::showRouteFileInfo);
 
     // Their windows are not part of this build yet.
-    for (const char* pending : {"mn_openroute", "mn_editroute", "MN_SCREEN", "MN_ClickReff",
-                                "mn_browser", "mn_welcome", "mn_topix", "mn_readme", "mn_basic",
-                                "mn_surround", "mn_htmlhelp", "mn_release", "mn_copyright"}) {
+    for (const char* pending :
+         {"mn_editroute", "MN_SCREEN", "MN_ClickReff", "mn_browser", "mn_welcome", "mn_topix",
+          "mn_readme", "mn_basic", "mn_surround", "mn_htmlhelp", "mn_release", "mn_copyright"}) {
         action(pending)->setEnabled(false);
     }
 }
@@ -123,8 +128,16 @@ void MainWindow::buildClientArea() {
          {"Title", "SubTitle", "MODEMSG", "Main_List1", "sub_List1", "Sub_List2"}) {
         auto* label = new QLabel(board_);
         label->setObjectName(QString::fromLatin1(name));
+        label->setFont(QFont(QStringLiteral("ＭＳ Ｐ明朝"), 9));
+        label->setStyleSheet(QStringLiteral("color: #2a1606; background: transparent;"));
         boardTexts_.append(label);
     }
+    title_ = boardTexts_[0];
+    subTitle_ = boardTexts_[1];
+    QFont titleFont(QStringLiteral("ＭＳ Ｐ明朝"), 14);
+    titleFont.setBold(true);
+    title_->setFont(titleFont);
+    title_->setStyleSheet(QStringLiteral("color: #10204a; background: transparent;"));
 
     welcome_ = new QLabel(client);
     welcome_->setObjectName(QStringLiteral("Welcome"));
@@ -157,31 +170,116 @@ void MainWindow::buildClientArea() {
 
 bool MainWindow::load() {
     AppState& s = state_;
-    // 1. Preferences and information texts, read whole on every load.
-    s.chartState = QStringLiteral("有効");
-    const QString prefsError = LoadPreferences(s.preferences, s.paths.preferencesFile);
-    if (!prefsError.isEmpty()) {
-        s.dialogs.message(
-            programTitle(),
-            QStringLiteral("環境設定ファイルを読み込めませんでした。初期設定で起動します。\r") +
-                prefsError);
-    }
-    s.informationTexts = InformationTexts::load(s.paths.programDir);
+    for (;;) {
+        // 1. Preferences and information texts, read whole on every load.
+        s.chartState = QStringLiteral("有効");
+        const QString prefsError = LoadPreferences(s.preferences, s.paths.preferencesFile);
+        if (!prefsError.isEmpty()) {
+            s.dialogs.message(
+                programTitle(),
+                QStringLiteral("環境設定ファイルを読み込めませんでした。初期設定で起動します。\r") +
+                    prefsError);
+        }
+        s.informationTexts = InformationTexts::load(s.paths.programDir);
 
-    // 3. Caption, version item, timer.
-    setWindowTitle(s.messages[4]);
-    action("MN_CrVer")->setEnabled(false);
-    timer_.setInterval(1000);
+        // 3. Caption, version item, timer.
+        setWindowTitle(s.messages[4]);
+        action("MN_CrVer")->setEnabled(false);
+        timer_.setInterval(1000);
 
-    buildClientArea();
-    if (!buildTitleScreen()) {
-        timer_.stop();
-        return false;
+        buildClientArea();
+        if (s.monitorState == QLatin1String("active")) {
+            if (!buildMonitorScreen()) {
+                continue;  // back to the title screen, from the start
+            }
+        } else if (!buildTitleScreen()) {
+            timer_.stop();
+            return false;
+        }
+        placeBoardAndClockLabels();
+        if (s.monitorState == QLatin1String("active")) {
+            layOutBoardTexts();
+        }
+        tick();
+        timer_.start();
+        return true;
     }
-    placeBoardAndClockLabels();
-    tick();
-    timer_.start();
+}
+
+bool MainWindow::buildMonitorScreen() {
+    AppState& s = state_;
+    const RouteData& route = s.routeData;
+    action("MN_CrVer")->setEnabled(true);
+
+    // A relative chart path is taken against the route file's own directory.
+    QImage chart;
+    if (!route.MAPPATH.isEmpty()) {
+        chart = QImageReader(resolveAgainst(route.routeFileDir, route.MAPPATH)).read();
+    }
+    if (chart.isNull()) {
+        s.chartState = QStringLiteral("無効");
+        const Answer answer = s.dialogs.message(programTitle(), s.messages[13] + route.MAPPATH,
+                                                Buttons::OkCancel, Answer::Cancel);
+        if (answer != Answer::Ok) {
+            s.monitorState = QStringLiteral("sleep");
+            return false;
+        }
+        chart = QImage(twipsToPixels(kEmptyChartSize), QImage::Format_RGB32);
+        chart.fill(QColor(232, 240, 246));
+    }
+    picture1_->setPixmap(QPixmap::fromImage(chart));
+    picture1_->resize(chart.size());
+
+    welcome_->hide();
+    version_->hide();
+    status_->setText(QStringLiteral("　") + route.routeFilePath + QStringLiteral("　航路－") +
+                     route.LINED + QStringLiteral("　") + route.LTDD);
+
+    board_->show();
+    const QString boardImage = s.preferences.infoBoardImage;
+    if (boardImage != QLatin1String("NONE")) {
+        const QImage picture =
+            boardImage.isEmpty()
+                ? QImage()
+                : QImageReader(resolveAgainst(s.paths.programDir, boardImage)).read();
+        if (picture.isNull()) {
+            s.dialogs.message(programTitle(), s.messages[14] + s.paths.programDir + boardImage +
+                                                  QStringLiteral("\r\r") + s.messages[15]);
+        } else {
+            board_->setPixmap(QPixmap::fromImage(picture));
+            board_->resize(picture.size());
+        }
+    }
+    for (QLabel* text : boardTexts_) {
+        text->hide();
+    }
+    title_->setText(route.LINED);
+    subTitle_->setText(route.LTDD);
+    subTitle_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    title_->show();
+    subTitle_->show();
+    s.computing = QStringLiteral("ON");
+
+    sizeAndPlace(pixelsToTwips(chart.size()));
     return true;
+}
+
+void MainWindow::layOutBoardTexts() {
+    const int width = pixelsToTwips(board_->width()) - 2 * kBoardTextLeft;
+    auto heightOf = [](const QLabel* label) { return pixelsToTwips(label->sizeHint().height()); };
+    BoardTextHeights heights;
+    heights.subtitle = heightOf(subTitle_);
+    heights.item = heightOf(boardTexts_[4]);
+    heights.heading = heightOf(boardTexts_[2]);
+    heights.shipLabel = heightOf(boardTexts_[3]);
+    const BoardTextTops tops = layoutBoardTexts(heights, 1);
+    title_->setGeometry(twipsToPixels(QRect(kBoardTextLeft, tops.title, width, kBoardTitleHeight)));
+    subTitle_->setGeometry(
+        twipsToPixels(QRect(kBoardTextLeft, tops.subtitle, width, heights.subtitle)));
+    boardTexts_[2]->move(twipsToPixels(QPoint(kBoardTextLeft, tops.heading)));
+    boardTexts_[3]->move(twipsToPixels(QPoint(kBoardTextLeft, tops.shipLabels.value(0))));
+    boardTexts_[4]->move(twipsToPixels(QPoint(kBoardTextLeft, tops.firstItem)));
+    boardTexts_[5]->move(boardTexts_[4]->x() + boardTexts_[4]->width(), boardTexts_[4]->y());
 }
 
 bool MainWindow::buildTitleScreen() {
@@ -253,7 +351,8 @@ void MainWindow::placeBoardAndClockLabels() {
 }
 
 void MainWindow::tick() {
-    const Instant monitorTime = monitorTimeFor(currentInstant(), state_.preferences);
+    const Instant monitorTime =
+        monitorTimeFor(currentInstant() + state_.clockOffset, state_.preferences);
     clock_->setText(clockCaption(monitorTime, state_.preferences));
     if (state_.monitorState == QLatin1String("sleep") &&
         state_.resetRequest == QLatin1String("RESET")) {
@@ -270,6 +369,32 @@ void MainWindow::backToTitle() {
     if (!load()) {
         Q_EMIT programEndRequested(1);
     }
+}
+
+void MainWindow::openRoute() {
+    timer_.stop();
+    if (openRouteWindow_) {
+        openRouteWindow_->raise();
+        openRouteWindow_->activateWindow();
+        return;
+    }
+    const QString startDir = state_.routeData.routeFileDir.isEmpty()
+                                 ? QDir::currentPath()
+                                 : state_.routeData.routeFileDir;
+    auto* window = new OpenRouteWindow(state_, startDir);
+    openRouteWindow_ = window;
+    connect(window, &OpenRouteWindow::routeOpened, this, [this] {
+        if (!load()) {
+            Q_EMIT programEndRequested(1);
+        }
+    });
+    connect(window, &OpenRouteWindow::cancelled, this, [this] { timer_.start(1000); });
+    window->show();
+}
+
+void MainWindow::showRouteFileInfo() {
+    state_.dialogs.message(QStringLiteral("Version Information"),
+                           buildRouteFileInfoText(state_.routeData, state_.chartState));
 }
 
 void MainWindow::printWindow() {

@@ -32,6 +32,9 @@ public:
     QLabel* statusLine() const { return status_; }
     QLabel* clockLabel() const { return clock_; }
     QLabel* board() const { return board_; }
+    QLabel* boardTitle() const { return title_; }
+    QLabel* boardSubTitle() const { return subTitle_; }
+    QWidget* openRouteWindow() const { return openRouteWindow_; }
 
 Q_SIGNALS:
     // The program has to end: 0 after "終了", 1 when the title picture failed.
@@ -41,6 +44,11 @@ private:
     void buildMenus();
     void buildClientArea();
     bool buildTitleScreen();
+    // The monitor screen; false when the user chose to go back to the title.
+    bool buildMonitorScreen();
+    void layOutBoardTexts();
+    void openRoute();
+    void showRouteFileInfo();
     void sizeAndPlace(const QSize& pictureTwips);
     void placeBoardAndClockLabels();
     void tick();
@@ -61,6 +69,9 @@ private:
     QLabel* clock_ = nullptr;
     QLabel* board_ = nullptr;  // infoboad
     QList<QLabel*> boardTexts_;
+    QLabel* title_ = nullptr;     // Title
+    QLabel* subTitle_ = nullptr;  // SubTitle
+    QPointer<QWidget> openRouteWindow_;
 };
 
 }  // namespace navello

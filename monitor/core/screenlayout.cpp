@@ -28,4 +28,20 @@ BoardPlacement placeBoardAndClock(const QString& corner, const QSize& client, in
     return p;
 }
 
+BoardTextTops layoutBoardTexts(const BoardTextHeights& h, int shipCount) {
+    BoardTextTops t;
+    t.title = kBoardTitleTop;
+    const int titleBottom = t.title + kBoardTitleHeight;
+    t.subtitle = titleBottom + 95;
+    t.firstItem = titleBottom + 95;
+    t.secondItem = t.firstItem + h.item + 95;
+    t.heading = t.subtitle + h.subtitle + 150;
+    int top = t.heading + h.heading + 225;
+    for (int i = 0; i < shipCount; ++i) {
+        t.shipLabels.append(top);
+        top += h.shipLabel + 150;
+    }
+    return t;
+}
+
 }  // namespace navello

@@ -3,6 +3,7 @@
 
 #include "base/instant.h"
 #include "base/wholefile.h"
+#include "routedata/routedata.h"
 #include "state/messagetable.h"
 
 #include <QDateTime>
@@ -42,6 +43,19 @@ QString buildProgramVersionText(const QString& programDir, const MessageTable& m
         text += QStringLiteral("---   0bytes");
     }
     return text + closing;
+}
+
+QString buildRouteFileInfoText(const RouteData& route, const QString& chartState) {
+    const QChar cr(u'\r');
+    const QFileInfo file(route.routeFilePath);
+    const QString changed =
+        file.exists() ? dateTimeText(instantOf(file.lastModified())) : QString();
+    return QStringLiteral("Information about CRUISE LINE FILE") + cr + cr + route.LINED +
+           QStringLiteral("　航路") + cr + route.routeFilePath + cr + cr +
+           QStringLiteral("マップパス－") + chartState + cr + route.MAPPATH + cr + cr +
+           QStringLiteral("Last Updated on ") + changed + cr + QString::number(file.size()) +
+           QStringLiteral("bytes of Main File and Some Other Files") + cr + cr +
+           QStringLiteral("Designed for NAVELLO") + cr;
 }
 
 }  // namespace navello

@@ -1,11 +1,14 @@
 // form1 built offscreen: the title screen, its failure, the menus and their working items.
 #include "mainwindow.h"
 
+#include "../../routedata/tests/routefixtures.h"
 #include "platform/scripteddialogs.h"
+#include "routedata/routefile.h"
 #include "state/appstate.h"
 
 #include <QAction>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -173,6 +176,124 @@ TEST(MainWindow, VersionBoxNamesTheDistributionCopyWhenTheProgramIsMissing) {
     ASSERT_EQ(f.dialogs.messages.size(), 1);
     EXPECT_EQ(f.dialogs.messages[0].title, QStringLiteral("Version Information"));
     EXPECT_TRUE(f.dialogs.messages[0].text.contains(QStringLiteral("-navello.ex_-")));
+}
+
+// form1 on a route written into its own directory with a 600 x 400 chart.
+struct MonitorForm1 : Form1 {
+    explicit MonitorForm1(const QString& corner = QStringLiteral("RIGHTDOWN"),
+                          bool withChart = true) {
+        RouteData d = testing::smallRoute();
+        d.INFOBOADLOCATE = corner;
+        BuildRouteFileText(d, d.LINED, d.LTDD, d.routeInfoText, QDate(2026, 1, 1));
+        path = routes.filePath(QStringLiteral("SETO.nvd"));
+        EXPECT_TRUE(WriteRouteFiles(d, path, routes.path(), QStringLiteral("SETO")).ok());
+        if (withChart) {
+            QImage chart(600, 400, QImage::Format_RGB32);
+            chart.fill(Qt::blue);
+            EXPECT_TRUE(chart.save(routes.filePath(QStringLiteral("chart.bmp"))));
+        }
+        QFile::copy(QStringLiteral(NAVELLO_PROGRAM_DIR "/woodboad.bmp"),
+                    program.dir.filePath(QStringLiteral("woodboad.bmp")));
+        EXPECT_TRUE(openRouteFile(path, state.routeData).accepted);
+        state.monitorState = QStringLiteral("active");
+    }
+    QTemporaryDir routes;
+    QString path;
+};
+
+TEST(MonitorScreen, ChartBoardClockAndStatusLine) {
+    MonitorForm1 f;
+    ASSERT_TRUE(f.w.load());
+    f.w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.w));
+    EXPECT_TRUE(f.dialogs.messages.isEmpty());
+    EXPECT_EQ(f.w.picture()->pixmap().size(), QSize(600, 400));
+    EXPECT_FALSE(f.w.welcomeLabel()->isVisible());
+    EXPECT_EQ(f.w.statusLine()->text(), QStringLiteral("　") + f.path +
+                                            QStringLiteral("　航路－瀬戸内テスト航路　ナベロ汽船"));
+    EXPECT_TRUE(f.w.action("MN_CrVer")->isEnabled());
+    EXPECT_EQ(f.state.computing, QStringLiteral("ON"));
+
+    // RIGHTDOWN: the board 120 twips (8 px) from the right and above the status line.
+    const QRect board = f.w.board()->geometry();
+    EXPECT_EQ(board.size(), QSize(240, 320));
+    EXPECT_EQ(board.right(), 600 - 8 - 1);
+    EXPECT_EQ(board.bottom(), 400 - 8 - 1);
+    EXPECT_EQ(f.w.clockLabel()->pos(), QPoint(0, 0));
+    EXPECT_TRUE(f.w.clockLabel()->isVisible());
+
+    // Board texts: title 120 twips in and 150 down, then the operator below it.
+    EXPECT_EQ(f.w.boardTitle()->text(), QStringLiteral("瀬戸内テスト航路"));
+    EXPECT_EQ(f.w.boardTitle()->geometry(), QRect(8, 10, 224, 23));
+    EXPECT_EQ(f.w.boardSubTitle()->text(), QStringLiteral("ナベロ汽船"));
+    EXPECT_TRUE(f.w.boardSubTitle()->isVisible());
+    EXPECT_EQ(f.w.boardSubTitle()->y(), 40);  // 150 + 350 + 95 = 595 twips
+
+    f.w.action("MN_CrVer")->trigger();
+    ASSERT_EQ(f.dialogs.messages.size(), 1);
+    const QString info = f.dialogs.messages[0].text;
+    EXPECT_EQ(f.dialogs.messages[0].title, QStringLiteral("Version Information"));
+    EXPECT_TRUE(info.startsWith(
+        QStringLiteral("Information about CRUISE LINE FILE\r\r瀬戸内テスト航路　航路\r") + f.path +
+        QStringLiteral("\r\rマップパス－有効\rchart.bmp\r\rLast Updated on ")))
+        << info.toStdString();
+    EXPECT_TRUE(info.endsWith(
+        QString::number(QFileInfo(f.path).size()) +
+        QStringLiteral("bytes of Main File and Some Other Files\r\rDesigned for NAVELLO\r")));
+}
+
+TEST(MonitorScreen, BoardCornersPlaceBoardAndClock) {
+    struct Case {
+        const char* corner;
+        QPoint board;
+        QPoint clock;
+    } cases[] = {{"LEFTUP", QPoint(8, 8), QPoint(600 - 280, 0)},
+                 {"LEFTDOWN", QPoint(8, 400 - 8 - 320), QPoint(600 - 280, 0)},
+                 {"RIGHTUP", QPoint(600 - 8 - 240, 8), QPoint(0, 0)}};
+    for (const Case& c : cases) {
+        MonitorForm1 f(QString::fromLatin1(c.corner));
+        ASSERT_TRUE(f.w.load());
+        EXPECT_EQ(f.w.board()->pos(), c.board) << c.corner;
+        EXPECT_EQ(f.w.clockLabel()->pos(), c.clock) << c.corner;
+    }
+}
+
+TEST(MonitorScreen, WrongChartPathAskedWithCancelGoesBackToTheTitle) {
+    MonitorForm1 f(QStringLiteral("RIGHTDOWN"), /*withChart=*/false);
+    f.dialogs.answers = {Answer::Cancel};
+    ASSERT_TRUE(f.w.load());
+    ASSERT_EQ(f.dialogs.messages.size(), 1);
+    EXPECT_EQ(f.dialogs.messages[0].text, f.state.messages[13] + QStringLiteral("chart.bmp"));
+    EXPECT_EQ(f.dialogs.messages[0].buttons, Buttons::OkCancel);
+    EXPECT_EQ(f.dialogs.messages[0].defaultButton, Answer::Cancel);
+    EXPECT_EQ(f.state.monitorState, QStringLiteral("sleep"));
+    EXPECT_EQ(f.w.welcomeLabel()->text(), QStringLiteral("WELCOME TO NAVELLO"));
+    EXPECT_FALSE(f.w.action("MN_CrVer")->isEnabled());
+}
+
+TEST(MonitorScreen, WrongChartPathAnsweredOkRunsOnAnEmptyChart) {
+    MonitorForm1 f(QStringLiteral("RIGHTDOWN"), /*withChart=*/false);
+    f.dialogs.answers = {Answer::Ok};
+    ASSERT_TRUE(f.w.load());
+    EXPECT_EQ(f.state.monitorState, QStringLiteral("active"));
+    EXPECT_EQ(f.state.chartState, QStringLiteral("無効"));
+    EXPECT_FALSE(f.w.picture()->pixmap().isNull());
+    f.w.action("MN_CrVer")->trigger();
+    ASSERT_EQ(f.dialogs.messages.size(), 2);
+    EXPECT_TRUE(
+        f.dialogs.messages[1].text.contains(QStringLiteral("\rマップパス－無効\rchart.bmp\r")));
+}
+
+TEST(MonitorScreen, MissingBoardPictureIsReportedAndTheBoardStays) {
+    MonitorForm1 f;
+    QFile::remove(f.program.dir.filePath(QStringLiteral("woodboad.bmp")));
+    ASSERT_TRUE(f.w.load());
+    ASSERT_EQ(f.dialogs.messages.size(), 1);
+    EXPECT_EQ(f.dialogs.messages[0].text, f.state.messages[14] + f.state.paths.programDir +
+                                              QStringLiteral("woodboad.bmp\r\r") +
+                                              f.state.messages[15]);
+    EXPECT_TRUE(f.w.board()->pixmap().isNull());
+    EXPECT_EQ(f.w.boardTitle()->text(), QStringLiteral("瀬戸内テスト航路"));
 }
 
 }  // namespace

@@ -1,0 +1,55 @@
+// Form2, the open route file window: browse, preview the header, and open for monitoring.
+#pragma once
+
+#include "routedata/routedata.h"
+
+#include <QWidget>
+
+class QLineEdit;
+class QPushButton;
+
+namespace navello {
+
+class AppState;
+class DirList;
+class DriveList;
+class FileList;
+
+class OpenRouteWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit OpenRouteWindow(AppState& state, const QString& startDir, QWidget* parent = nullptr);
+
+    QLineEdit* pathBox() const { return filePath_; }
+    QLineEdit* lineNameBox() const { return lineName_; }
+    QLineEdit* operatorBox() const { return operator_; }
+    QLineEdit* dateBox() const { return datt_; }
+    FileList* fileList() const { return files_; }
+    DirList* dirList() const { return dirs_; }
+    QPushButton* okButton() const { return ok_; }
+    QPushButton* cancelButton() const { return cancel_; }
+
+Q_SIGNALS:
+    // A route was read into RouteData and monitorState is "active".
+    void routeOpened();
+    // The window was closed without opening a route.
+    void cancelled();
+
+private:
+    void deriveCurrentFile();
+    void preview(const QString& path);
+    void openPath(const QString& path);
+
+    AppState& state_;
+    DriveList* drives_ = nullptr;
+    DirList* dirs_ = nullptr;
+    FileList* files_ = nullptr;
+    QLineEdit* filePath_ = nullptr;
+    QLineEdit* lineName_ = nullptr;
+    QLineEdit* operator_ = nullptr;
+    QLineEdit* datt_ = nullptr;
+    QPushButton* ok_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+};
+
+}  // namespace navello
