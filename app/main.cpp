@@ -34,14 +34,21 @@ std::optional<navello::Instant> parseStartInstant(const QString& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("NAVELLO"));
-    QApplication::setApplicationVersion(QStringLiteral("1.21"));
+    QCoreApplication::setApplicationName(QStringLiteral("NAVELLO"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.21"));
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    }
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("NAVELLO voyage monitor"));
-    parser.addHelpOption();
-    parser.addVersionOption();
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help."));
+    const QCommandLineOption version(QStringLiteral("version"),
+                                     QStringLiteral("Show the version."));
+    parser.addOption(help);
+    parser.addOption(version);
     const QCommandLineOption screenshot(
         QStringLiteral("screenshot"),
         QStringLiteral("Save a picture of the main window to <png> once it is shown, then end."),
@@ -55,7 +62,21 @@ int main(int argc, char** argv) {
     parser.addPositionalArgument(QStringLiteral("route"),
                                  QStringLiteral("A route data file (.nvd) to monitor."),
                                  QStringLiteral("[ROUTE.nvd]"));
-    parser.process(app);
+    // The command line is read before the window system is reached, so that
+    // --help and mistakes are answered even without a display.
+    if (!parser.parse(arguments)) {
+        std::fprintf(stderr, "navello: %s\n", qPrintable(parser.errorText()));
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        std::printf("%s", qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"),
+                                                               QStringLiteral("navello"))));
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        std::printf("NAVELLO 1.21\n");
+        return 0;
+    }
     if (parser.positionalArguments().size() > 1) {
         std::fprintf(stderr, "navello: only one route file can be opened\n");
         return 2;
@@ -70,6 +91,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    QApplication app(argc, argv);
     navello::installFontSubstitutions();
     navello::QtDialogs dialogs;
     navello::AppState state(QCoreApplication::applicationDirPath(), dialogs);

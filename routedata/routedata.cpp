@@ -33,4 +33,17 @@ void RouteData::resizeTables() {
     }
 }
 
+QStringList splitRouteList(const QString& routeList) {
+    const QChar mark(u'_');
+    const qsizetype count = routeList.isEmpty() ? 0 : routeList.mid(1).count(mark);
+    QStringList routes;
+    qsizetype start = 0;
+    for (qsizetype m = 0; m < count; ++m) {
+        const qsizetype end = routeList.indexOf(mark, start);
+        routes.append(routeList.mid(start, end - start));
+        start = end + 1;
+    }
+    return routes;
+}
+
 }  // namespace navello

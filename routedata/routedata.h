@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 namespace navello {
@@ -161,5 +162,10 @@ struct RouteData {
 
     bool operator==(const RouteData&) const = default;
 };
+
+// The route numbers of a timetable's route list: each number is followed by
+// "_" ("12_13_14_" gives 12, 13, 14). The count is the number of "_" after
+// the first character; text after the last "_" is not a route.
+QStringList splitRouteList(const QString& routeList);
 
 }  // namespace navello

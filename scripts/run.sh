@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds NAVELLO and starts it. Without a display it runs under Xvfb, saves a
+# Builds NAVELLO and starts it on the bundled sample route (or on the
+# arguments given, passed to navello). Without a display it runs under Xvfb, saves a
 # screenshot of the main window in the build directory and prints its path.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -7,6 +8,10 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/build.sh" "$root/build"
 
 program="$root/build/navello"
+# With no arguments the bundled sample route opens.
+if [ $# -eq 0 ]; then
+    set -- "$root/build/sample/SETOUCHI.nvd"
+fi
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     exec "$program" "$@"
 fi

@@ -172,6 +172,16 @@ MessageTable::MessageTable() : texts_(kSize) {
     }
 }
 
+QStringList MessageTable::modeKeywords() const {
+    QStringList modes;
+    for (int n = 100; n <= 136; ++n) {
+        if (n < 108 || n >= 110) {
+            modes.append(texts_[n]);
+        }
+    }
+    return modes;
+}
+
 const QString& MessageTable::text(int n) const {
     static const QString empty;
     if (n < 0 || n >= texts_.size()) {

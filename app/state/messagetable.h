@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 namespace navello {
@@ -19,6 +20,9 @@ public:
     const QString& operator[](int n) const { return text(n); }
 
     static constexpr int kSize = 202;
+
+    // The timetable mode keywords: "DAILY", the weekdays and "MOD2_0".."MOD7_6".
+    QStringList modeKeywords() const;
 
     // Lines of the program version box that are ours to word.
     static QString creditLine();

@@ -1,0 +1,149 @@
+// navroute run as a program: dump, rewrite and check on the bundled sample and damaged copies.
+#include "base/cp932.h"
+#include "base/wholefile.h"
+
+#include <QDate>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace navello;
+
+const QString kSampleDir = QStringLiteral(NAVELLO_SOURCE_DIR "/sample");
+
+struct ToolRun {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+ToolRun navroute(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(NAVROUTE), args);
+    p.waitForFinished(30000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+// A copy of the sample's files in a directory of its own.
+void copySample(const QTemporaryDir& dir) {
+    for (const QString& name :
+         QDir(kSampleDir).entryList({QStringLiteral("SETOUCHI.*")}, QDir::Files)) {
+        ASSERT_TRUE(QFile::copy(QDir(kSampleDir).filePath(name), dir.filePath(name)));
+    }
+}
+
+TEST(Navroute, RewriteOfTheSampleGivesTheSameBytesButTheDate) {
+    QTemporaryDir in, out;
+    copySample(in);
+    const ToolRun r =
+        navroute({QStringLiteral("rewrite"), in.filePath(QStringLiteral("SETOUCHI.nvd")),
+                  out.filePath(QStringLiteral("SETOUCHI.nvd"))});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QStringList names = QDir(in.path()).entryList(QDir::Files);
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), names);
+    for (const QString& name : names) {
+        QByteArray original = readWholeFile(in.filePath(name)).bytes;
+        const QByteArray rewritten = readWholeFile(out.filePath(name)).bytes;
+        if (name.endsWith(QLatin1String(".nvd"))) {
+            const QByteArray today =
+                "DATTD=" + QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")).toLatin1();
+            original.replace("DATTD=2026/12/20", today);
+        }
+        EXPECT_EQ(rewritten.size(), original.size()) << name.toStdString();
+        EXPECT_TRUE(rewritten == original) << name.toStdString();
+    }
+}
+
+TEST(Navroute, DumpHoldsEveryTableAsExactTexts) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::copy(QDir(kSampleDir).filePath(QStringLiteral("SETOUCHI.nvd")),
+                            dir.filePath(QStringLiteral("SETOUCHI.nvd"))));
+    const ToolRun r =
+        navroute({QStringLiteral("dump"), dir.filePath(QStringLiteral("SETOUCHI.nvd"))});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    // Side files are read as empty, never created.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("SETOUCHI.nvd")});
+    QJsonParseError error;
+    const QJsonObject o = QJsonDocument::fromJson(r.out, &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError);
+    EXPECT_EQ(o[QStringLiteral("header")][QStringLiteral("LINED")].toString(),
+              QStringLiteral("瀬戸内ナベロ航路"));
+    EXPECT_EQ(o[QStringLiteral("counts")][QStringLiteral("MAX_SHIP")].toInt(), 6);
+    EXPECT_EQ(o[QStringLiteral("counts")][QStringLiteral("MAX_SCHD")].toArray().size(), 6);
+    const QJsonObject kobe = o[QStringLiteral("ports")].toArray()[0].toObject();
+    EXPECT_EQ(kobe[QStringLiteral("longitude")].toString(), QStringLiteral("135.19"));
+    EXPECT_EQ(kobe[QStringLiteral("latitude")].toString(), QStringLiteral("34.68"));
+    EXPECT_EQ(kobe[QStringLiteral("remarks")].toString(), QString());
+    EXPECT_EQ(o[QStringLiteral("routePoints")].toArray().size(), 61);
+    const QJsonArray schedules = o[QStringLiteral("schedules")].toArray();
+    ASSERT_EQ(schedules.size(), 6);
+    EXPECT_EQ(schedules[5].toArray()[0].toObject()[QStringLiteral("mode")].toString(),
+              QStringLiteral("FRI"));
+    EXPECT_EQ(o[QStringLiteral("company")][QStringLiteral("key")].toString(),
+              QStringLiteral("CPI1"));
+}
+
+TEST(Navroute, CheckIsCleanOnTheSampleAndNamesEachProblem) {
+    const ToolRun clean = navroute(
+        {QStringLiteral("check"), QDir(kSampleDir).filePath(QStringLiteral("SETOUCHI.nvd"))});
+    EXPECT_EQ(clean.exitCode, 0) << clean.out.constData();
+    EXPECT_TRUE(clean.out.isEmpty());
+
+    QTemporaryDir dir;
+    QString text =
+        decodeCp932(readWholeFile(QDir(kSampleDir).filePath(QStringLiteral("SETOUCHI.nvd"))).bytes);
+    const struct {
+        QString from, to;
+        const char* key;
+    } damages[] = {
+        {QStringLiteral("RO2,L1,AP,"), QStringLiteral("RO2,L99,AP,"), "RO2:"},
+        {QStringLiteral("RO3,L2,AP,0,20:20,"), QStringLiteral("RO3,L2,AP,0,25:20,"), "RO3:"},
+        {QStringLiteral("RO4,L3,AP,"), QStringLiteral("RO4,L3,XX,"), "RO4:"},
+        {QStringLiteral("SW1,W1,"), QStringLiteral("SW1,W2,"), "SW2:"},
+        {QStringLiteral("S6D1,26/01/01,00:00,26/12/31,23:59,FRI,"),
+         QStringLiteral("S6D1,26/13/01,00:00,26/12/31,23:59,FRIDAY,"), "S6D1:"},
+        {QStringLiteral("S5D1,26/01/01,00:00,26/12/31,23:59,DAILY,31_"),
+         QStringLiteral("S5D1,26/01/01,00:00,26/12/31,23:59,DAILY,99_31_"), "S5D1:"},
+    };
+    for (const auto& d : damages) {
+        ASSERT_TRUE(text.contains(d.from)) << d.key;
+        text.replace(d.from, d.to);
+    }
+    const QString path = dir.filePath(QStringLiteral("BAD.nvd"));
+    ASSERT_EQ(writeWholeFile(path, encodeCp932(text).bytes), QString());
+    const ToolRun r = navroute({QStringLiteral("check"), path});
+    EXPECT_EQ(r.exitCode, 1);
+    const QStringList lines = QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const auto& d : damages) {
+        const bool found = std::any_of(lines.begin(), lines.end(), [&](const QString& l) {
+            return l.startsWith(QString::fromLatin1(d.key));
+        });
+        EXPECT_TRUE(found) << d.key << "\n" << r.out.constData();
+    }
+    // Start date and mode of S6D1 are two problems; everything else one each.
+    EXPECT_EQ(lines.size(), 7) << r.out.constData();
+}
+
+TEST(Navroute, RefusedFilesAndUsageExitWithTwo) {
+    QTemporaryDir dir;
+    const QString bad = dir.filePath(QStringLiteral("X.nvd"));
+    ASSERT_EQ(writeWholeFile(bad, QByteArray("MAX_ROUTE=0\rMAX_PORT=many\r")), QString());
+    const ToolRun refused = navroute({QStringLiteral("check"), bad});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(refused.err.contains("MAX_PORT="));
+    EXPECT_EQ(navroute({QStringLiteral("dump")}).exitCode, 2);
+    EXPECT_EQ(navroute({QStringLiteral("frobnicate"), bad}).exitCode, 2);
+    EXPECT_EQ(
+        navroute({QStringLiteral("dump"), dir.filePath(QStringLiteral("missing.nvd"))}).exitCode,
+        2);
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+// Reading generated route files of 10,000 and 100,000 records, with the key
+// index and with the literal search from the start of the text for every key.
+#include "routedata/routefile.h"
+
+#include "base/cp932.h"
+#include "base/wholefile.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+namespace {
+
+using namespace navello;
+
+// About `records` records: a tenth ports, a tenth locations, half route
+// points, a tenth seaways and the rest ships with eight timetable entries.
+RouteData generatedRoute(int records) {
+    RouteData d;
+    d.LINED = QStringLiteral("ベンチマーク航路");
+    d.MAX_PORT = records / 10;
+    d.MAX_LOCATE = records / 10;
+    d.MAX_ROUTE = records / 2;
+    d.MAX_SEAWAY = records / 10;
+    d.MAX_SHIP = records / 90;
+    d.MAX_SCHD = QVector<int>(d.MAX_SHIP + 1, 8);
+    d.resizeTables();
+    for (int n = 1; n <= d.MAX_PORT; ++n) {
+        d.port[n] = {{QStringLiteral("PO%1").arg(n), QStringLiteral("P%1").arg(n),
+                      QStringLiteral("港%1").arg(n), QString::number(n % 9000),
+                      QString::number(n % 7000), QStringLiteral("135.19"), QStringLiteral("34.68"),
+                      QStringLiteral("Port %1").arg(n), QString()}};
+    }
+    for (int n = 1; n <= d.MAX_LOCATE; ++n) {
+        d.location[n] = {{QStringLiteral("LO%1").arg(n), QStringLiteral("L%1").arg(n),
+                          QStringLiteral("地点%1").arg(n), QStringLiteral("100"),
+                          QStringLiteral("200"), QStringLiteral("133.00"), QStringLiteral("34.10"),
+                          QStringLiteral("Point %1").arg(n), QString()}};
+    }
+    for (int n = 1; n <= d.MAX_ROUTE; ++n) {
+        d.routePoint[n] = {QStringLiteral("RO%1").arg(n),
+                           QStringLiteral("P%1").arg(n % d.MAX_PORT + 1),
+                           QStringLiteral("IO"),
+                           QStringLiteral("0"),
+                           QStringLiteral("08:40"),
+                           QString(),
+                           QString(),
+                           QStringLiteral("0"),
+                           QStringLiteral("09:00"),
+                           QStringLiteral("RO%1経由").arg(n > 1 ? n - 1 : 1)};
+    }
+    for (int n = 1; n <= d.MAX_SEAWAY; ++n) {
+        d.seaway[n] = {QStringLiteral("SW%1").arg(n), QStringLiteral("W%1").arg(n),
+                       QStringLiteral("P1"), QStringLiteral("L1"), QStringLiteral("1")};
+    }
+    d.companyInfo = {QStringLiteral("CPI1"), QStringLiteral("会社"), QStringLiteral("Company"),
+                     QString()};
+    for (int i = 1; i <= d.MAX_SHIP; ++i) {
+        d.ship[i] = {QStringLiteral("SH%1").arg(i),
+                     QStringLiteral("S%1").arg(i),
+                     QStringLiteral("船%1").arg(i),
+                     QString(),
+                     QString(),
+                     QString(),
+                     QString(),
+                     QString(),
+                     QString(),
+                     QString(),
+                     QString()};
+        for (int j = 1; j <= 8; ++j) {
+            d.schedule[i][j] = {QStringLiteral("S%1D%2").arg(i).arg(j),
+                                QStringLiteral("26/01/01"),
+                                QStringLiteral("00:00"),
+                                QStringLiteral("26/12/31"),
+                                QStringLiteral("23:59"),
+                                QStringLiteral("DAILY"),
+                                QStringLiteral("1_2_3_"),
+                                QString()};
+        }
+    }
+    return d;
+}
+
+// Generated once per size: only the main file, so that the side files read as
+// empty and the figure is the reading of the text itself.
+const QString& routeFile(int records) {
+    static QTemporaryDir dir;
+    static std::map<int, QString> paths;
+    auto it = paths.find(records);
+    if (it == paths.end()) {
+        RouteData d = generatedRoute(records);
+        BuildRouteFileText(d, d.LINED, d.LTDD, d.routeInfoText, QDate(2026, 12, 20));
+        const QString path = dir.filePath(QStringLiteral("GEN%1.nvd").arg(records));
+        writeWholeFile(path, encodeCp932(d.fileText).bytes);
+        it = paths.emplace(records, path).first;
+    }
+    return it->second;
+}
+
+void readRoute(benchmark::State& state, KeySearch search) {
+    const QString& path = routeFile(int(state.range(0)));
+    for (auto _ : state) {
+        RouteData d;
+        const RouteReadResult r = openRouteFile(path, d, SideFiles::ReadOnly, search);
+        if (!r.accepted) {
+            state.SkipWithError("generated file refused");
+            break;
+        }
+        benchmark::DoNotOptimize(d);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_ReadRouteIndexed(benchmark::State& state) {
+    readRoute(state, KeySearch::Indexed);
+}
+BENCHMARK(BM_ReadRouteIndexed)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_ReadRouteLiteral(benchmark::State& state) {
+    readRoute(state, KeySearch::Literal);
+}
+BENCHMARK(BM_ReadRouteLiteral)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

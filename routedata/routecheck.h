@@ -1,0 +1,18 @@
+// Finding what in a route would make the monitor or the editor go wrong.
+#pragma once
+
+#include "routedata/routedata.h"
+
+#include <QStringList>
+
+namespace navello {
+
+// One line per problem, each starting with the record key: keys that do not
+// match their entry, codes that match no port or location, duplicate codes,
+// route lists naming route points that do not exist, day, date and time
+// texts that do not convert, modes that are not keywords, route codes other
+// than AP, IO and IAO, and main-file fields holding a comma or a line break.
+// Dates without a year take currentYear.
+QStringList checkRoute(const RouteData& data, const QStringList& modeKeywords, int currentYear);
+
+}  // namespace navello
