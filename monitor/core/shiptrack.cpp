@@ -1,0 +1,672 @@
+// The ship position pass, step by step as the monitor's rules state it.
+#include "shiptrack.h"
+
+#include "base/numeric.h"
+#include "state/messagetable.h"
+
+#include <QHash>
+
+#include <cmath>
+
+namespace navello {
+namespace {
+
+constexpr qint64 kDay = kSecondsPerDay;
+constexpr qint64 kSearchReach = 300 * kDay;
+constexpr qint64 kSelectReach = 365 * kDay;
+constexpr qint64 kAtPortWindow = 150;  // 2 minutes 30 seconds
+
+const QString kYes = QStringLiteral("Yes");
+const QString kNo = QStringLiteral("No");
+
+Instant datePart(Instant t) { return dayNumber(t) * kDay; }
+
+PointTimes convertTimes(const RoutePoint& r) {
+    PointTimes t;
+    t.A = routeTimeOffset(r.arrivalDay, r.arrivalTime);
+    t.B = routeTimeOffset(r.boardingDay, r.boardingTime);
+    t.C = routeTimeOffset(r.departureDay, r.departureTime);
+    return t;
+}
+
+class LiteralLookup : public RouteLookup {
+public:
+    explicit LiteralLookup(const RouteData& d) : d_(d) {}
+    PointTimes times(int j) const override { return convertTimes(d_.routePoint[j]); }
+    QVector<int> recordsFor(const QString& routeNumber) const override {
+        QVector<int> out;
+        const QString key = QStringLiteral("RO") + routeNumber;
+        for (int j = 1; j <= d_.MAX_ROUTE; ++j) {
+            if (d_.routePoint[j].key == key) {
+                out.append(j);
+            }
+        }
+        return out;
+    }
+    int locationFor(const QString& code) const override {
+        for (int n = 1; n <= d_.MAX_LOCATE; ++n) {
+            if (d_.location[n].code == code) {
+                return n;
+            }
+        }
+        return 0;
+    }
+    int portFor(const QString& code) const override {
+        for (int n = 1; n <= d_.MAX_PORT; ++n) {
+            if (d_.port[n].code == code) {
+                return n;
+            }
+        }
+        return 0;
+    }
+
+private:
+    const RouteData& d_;
+};
+
+class IndexedLookup : public RouteLookup {
+public:
+    explicit IndexedLookup(const RouteData& d) {
+        times_.resize(d.MAX_ROUTE + 1);
+        for (int j = 1; j <= d.MAX_ROUTE; ++j) {
+            records_[d.routePoint[j].key].append(j);
+            times_[j] = convertTimes(d.routePoint[j]);
+        }
+        // Table order is kept by inserting only the first of equal codes.
+        for (int n = 1; n <= d.MAX_LOCATE; ++n) {
+            if (!locations_.contains(d.location[n].code)) {
+                locations_.insert(d.location[n].code, n);
+            }
+        }
+        for (int n = 1; n <= d.MAX_PORT; ++n) {
+            if (!ports_.contains(d.port[n].code)) {
+                ports_.insert(d.port[n].code, n);
+            }
+        }
+    }
+    PointTimes times(int j) const override { return times_[j]; }
+    QVector<int> recordsFor(const QString& routeNumber) const override {
+        return records_.value(QStringLiteral("RO") + routeNumber);
+    }
+    int locationFor(const QString& code) const override { return locations_.value(code, 0); }
+    int portFor(const QString& code) const override { return ports_.value(code, 0); }
+
+private:
+    QHash<QString, QVector<int>> records_;
+    QVector<PointTimes> times_;
+    QHash<QString, int> locations_;
+    QHash<QString, int> ports_;
+};
+
+// A ship that cannot be computed: the reason, and the pass goes on without it.
+struct Skip {
+    QString reason;
+};
+
+struct Selection {
+    int id = 0;
+    Instant start = 0, end = 0;
+    int startTimeOfDay = 0;
+    const ScheduleEntry* entry = nullptr;
+};
+
+class Pass {
+public:
+    Pass(const RouteData& d, const RouteLookup& lookup, const MessageTable& m, Instant now)
+        : d_(d), lookup_(lookup), m_(m), now_(now), year_(instantDate(now).year()) {}
+
+    QVector<ShipTrack> run() {
+        QVector<ShipTrack> tracks(d_.MAX_SHIP + 1);
+        QVector<bool> out(d_.MAX_SHIP + 1, false);
+        for (int i = 1; i <= d_.MAX_SHIP; ++i) {
+            try {
+                computeShip(i, tracks[i]);
+            } catch (const Skip& skip) {
+                ShipTrack left;
+                left.skipped = skip.reason;
+                tracks[i] = left;
+            }
+        }
+        return tracks;
+    }
+
+private:
+    // Step 1 (and 6b): the entry in force at t.
+    Selection select(int i, Instant t) const {
+        Selection s;
+        qint64 best = kSelectReach;
+        for (int k = 1; k <= d_.MAX_SCHD.value(i); ++k) {
+            const ScheduleEntry& e = d_.schedule[i][k];
+            const auto startDate = parseDateText(e.startDate, year_);
+            const auto startTime = parseTimeText(e.startTime);
+            const auto endDate = parseDateText(e.endDate, year_);
+            const auto endTime = parseTimeText(e.endTime);
+            if (!startDate || !startTime || !endDate || !endTime) {
+                throw Skip{QStringLiteral("%1: 期間「%2 %3～%4 %5」を日時に変換できません")
+                               .arg(e.key, e.startDate, e.startTime, e.endDate, e.endTime)};
+            }
+            const Instant start = makeInstant(*startDate, *startTime);
+            const Instant end = makeInstant(*endDate, *endTime);
+            if (start <= t && t - start <= best && end >= t) {
+                best = t - start;
+                s = {k, start, end, *startTime, &e};
+            }
+        }
+        return s;
+    }
+
+    // Step 3.
+    void decodeMode(ShipTrack& t, const QString& type) const {
+        t.Exactschmode.clear();
+        t.ExactDW = 0;
+        t.Exactdvdnom = 0;
+        t.ExactModNom = 0;
+        if (type == m_[100]) {
+            t.Exactschmode = QStringLiteral("DL");
+            t.Exactdvdnom = 1;
+            return;
+        }
+        for (int n = 101; n <= 107; ++n) {
+            if (type == m_[n]) {
+                t.Exactschmode = QStringLiteral("WD");
+                t.ExactDW = n == 107 ? 1 : n - 99;
+                t.Exactdvdnom = 7;
+                return;
+            }
+        }
+        int n = 110;
+        for (int cycle = 2; cycle <= 7; ++cycle) {
+            for (int rest = 0; rest < cycle; ++rest, ++n) {
+                if (type == m_[n]) {
+                    t.Exactschmode = QStringLiteral("DY");
+                    t.Exactdvdnom = cycle;
+                    t.ExactModNom = rest;
+                    return;
+                }
+            }
+        }
+    }
+
+    // Step 4.
+    Instant baseTime(const ShipTrack& t, int startTimeOfDay) const {
+        const Instant D = datePart(now_);
+        const int W = weekday(now_);
+        const Instant T0 = startTimeOfDay;
+        if (t.Exactschmode == QLatin1String("DL")) {
+            return D + T0;
+        }
+        if (t.Exactschmode == QLatin1String("WD")) {
+            const int w = t.ExactDW;
+            if (w >= W) {
+                Instant base = D + (w - W) * kDay + T0;
+                if (base > now_) {
+                    base -= 7 * kDay;
+                }
+                return base;
+            }
+            return D - (W - w) * kDay + T0;
+        }
+        if (t.Exactschmode == QLatin1String("DY")) {
+            const int n = t.Exactdvdnom, k = t.ExactModNom;
+            const int r = instantDate(now_).day() % n;
+            if (k > r) {
+                return D + (k - r - n) * kDay + T0;
+            }
+            if (k == r) {
+                return D + T0;
+            }
+            return D - (r - k) * kDay + T0;
+        }
+        return 0;
+    }
+
+    // The converted time points of record j that its route code uses.
+    PointTimes usedTimes(int j, const RoutePoint& r) const {
+        const PointTimes times = lookup_.times(j);
+        auto need = [&](const std::optional<qint64>& v, const char* which) {
+            if (!v) {
+                throw Skip{QStringLiteral("%1: %2の日数と時刻を変換できません").arg(r.key, QString::fromLatin1(which))};
+            }
+        };
+        if (r.routeCode == QLatin1String("AP")) {
+            need(times.A, "A");
+        } else if (r.routeCode == QLatin1String("IO")) {
+            need(times.A, "A");
+            need(times.C, "C");
+        } else if (r.routeCode == QLatin1String("IAO")) {
+            need(times.A, "A");
+            need(times.B, "B");
+            need(times.C, "C");
+        }
+        return times;
+    }
+
+    // Step 5a.
+    void reset(ShipTrack& t) const {
+        t.BestPastTime = t.BestPastPortTime = now_ - kSearchReach;
+        t.BestNextTime = t.BestNextPortTime = now_ + kSearchReach;
+        t.FirstWaypointRoute.clear();
+        t.LastWaypointRoute.clear();
+        t.FirstDeparturePortRoute.clear();
+        t.LastArrivalPortRoute.clear();
+    }
+
+    // Step 5b.
+    void extremes(ShipTrack& t) const {
+        qint64 minWaypoint = kSearchReach, maxWaypoint = 0;
+        qint64 minPort = kSearchReach, maxPort = 0;
+        for (const QString& r : t.ScheduleRoutes) {
+            for (int j : lookup_.recordsFor(r)) {
+                const RoutePoint& p = d_.routePoint[j];
+                const PointTimes x = usedTimes(j, p);
+                const QString key = QStringLiteral("RO") + QString::number(j);
+                if (p.routeCode == QLatin1String("AP")) {
+                    if (*x.A < minWaypoint) {
+                        minWaypoint = *x.A;
+                        t.FirstWaypointRoute = key;
+                    }
+                    if (*x.A > maxWaypoint) {
+                        maxWaypoint = *x.A;
+                        t.LastWaypointRoute = key;
+                    }
+                } else if (p.routeCode == QLatin1String("IO") || p.routeCode == QLatin1String("IAO")) {
+                    if (*x.C < minPort) {
+                        minPort = *x.C;
+                        t.FirstDeparturePortRoute = key;
+                    }
+                    if (*x.A > maxPort) {
+                        maxPort = *x.A;
+                        t.LastArrivalPortRoute = key;
+                    }
+                }
+            }
+        }
+    }
+
+    // Step 5c: the previous point and port of one ship.
+    void previousPass(ShipTrack& t) const {
+        const Instant datePartOfBase = datePart(t.BaseDayTime);
+        const qint64 cycle = qint64(t.Exactdvdnom) * kDay;
+        for (const QString& r : t.ScheduleRoutes) {
+            for (int j : lookup_.recordsFor(r)) {
+                const RoutePoint& p = d_.routePoint[j];
+                const PointTimes x = usedTimes(j, p);
+                const QString key = QStringLiteral("RO") + QString::number(j);
+                auto point = [&](qint64 X, const char* which, const char* kind) {
+                    if (t.PastSearchWanted != kYes) {
+                        return;
+                    }
+                    const Instant full = X + t.BaseDayTime;
+                    const Instant day = X + datePartOfBase;
+                    std::optional<Instant> value;
+                    if (full <= now_) {
+                        value = day;
+                    } else if (key == t.LastWaypointRoute) {
+                        value = day - cycle;
+                    }
+                    if (value && *value >= t.BestPastTime) {
+                        t.BestPastTime = t.Pastdaytime = *value;
+                        t.PastRoute = r;
+                        t.PastRcode = p.routeCode;
+                        t.PastRlorpm = QString::fromLatin1(kind);
+                        t.PastLpDtl = QString::fromLatin1(which);
+                        t.PastRbikom = p.remarks;
+                    }
+                };
+                auto port = [&] {
+                    std::optional<Instant> value;
+                    if (*x.A + t.BaseDayTime <= now_) {
+                        value = *x.C + datePartOfBase;
+                    } else if (key == t.LastArrivalPortRoute) {
+                        value = *x.C + datePartOfBase - cycle;
+                    }
+                    if (value && *value >= t.BestPastPortTime) {
+                        t.BestPastPortTime = t.PastPortdaytime = *value;
+                        t.PastPortRoute = r;
+                        t.PastPortbiko = p.remarks;
+                    }
+                };
+                if (p.routeCode == QLatin1String("AP")) {
+                    point(*x.A, "A", "L");
+                } else if (p.routeCode == QLatin1String("IO")) {
+                    point(*x.A, "A", "P");
+                    point(*x.C, "C", "P");
+                    port();
+                } else if (p.routeCode == QLatin1String("IAO")) {
+                    point(*x.A, "A", "P");
+                    point(*x.B, "B", "P");
+                    port();
+                    point(*x.C, "C", "P");
+                    port();
+                }
+            }
+        }
+    }
+
+    // Step 5d: the next point and port of one ship.
+    void nextPass(ShipTrack& t) const {
+        const Instant datePartOfBase = datePart(t.BaseDayTime);
+        const qint64 cycle = qint64(t.Exactdvdnom) * kDay;
+        for (const QString& r : t.ScheduleRoutes) {
+            for (int j : lookup_.recordsFor(r)) {
+                const RoutePoint& p = d_.routePoint[j];
+                const PointTimes x = usedTimes(j, p);
+                const QString key = QStringLiteral("RO") + QString::number(j);
+                auto point = [&](qint64 X, const char* which, const char* kind) {
+                    if (t.NextSearchWanted != kYes) {
+                        return;
+                    }
+                    const Instant full = X + t.BaseDayTime;
+                    const Instant day = X + datePartOfBase;
+                    std::optional<Instant> value;
+                    if (full > now_) {
+                        value = day;
+                    } else if (key == t.FirstWaypointRoute) {
+                        value = day + cycle;
+                    }
+                    if (value && *value < t.BestNextTime) {
+                        t.BestNextTime = t.Nextdaytime = *value;
+                        t.NextRoute = r;
+                        t.NextRcode = p.routeCode;
+                        t.NextRlorpm = QString::fromLatin1(kind);
+                        t.NextLpDtl = QString::fromLatin1(which);
+                        t.NextRbikom = p.remarks;
+                    }
+                };
+                auto port = [&] {
+                    const Instant arrivalDay = *x.A + datePartOfBase;
+                    if (*x.A + t.BaseDayTime >= now_) {
+                        if (arrivalDay <= t.BestNextPortTime) {
+                            t.BestNextPortTime = arrivalDay;
+                            t.NextPortdaytime = *x.A + t.BaseDayTime;
+                            t.NextPortRoute = r;
+                            t.NextPortbiko = p.remarks;
+                        }
+                    } else if (key == t.FirstDeparturePortRoute) {
+                        if (arrivalDay + cycle <= t.BestNextPortTime) {
+                            t.BestNextPortTime = arrivalDay + cycle;
+                            t.NextPortdaytime = *x.A + t.BaseDayTime + cycle;
+                            t.NextPortRoute = r;
+                            t.NextPortbiko = p.remarks;
+                        }
+                    }
+                };
+                if (p.routeCode == QLatin1String("AP")) {
+                    point(*x.A, "A", "L");
+                } else if (p.routeCode == QLatin1String("IO")) {
+                    point(*x.A, "A", "P");
+                    port();
+                    point(*x.C, "C", "P");
+                } else if (p.routeCode == QLatin1String("IAO")) {
+                    point(*x.A, "A", "P");
+                    port();
+                    point(*x.B, "B", "P");
+                    point(*x.C, "C", "P");
+                    port();
+                }
+            }
+        }
+    }
+
+    void useRouteList(ShipTrack& t, const QString& list) const {
+        t.ScheduleRoutes = splitRouteList(list);
+        t.ScheduleRouteCount = int(t.ScheduleRoutes.size());
+    }
+
+    // Step 7.
+    void lookUpPoints(ShipTrack& t) const {
+        auto record = [&](const QString& route) -> const RoutePoint* {
+            const auto n = toWholeNumber(route);
+            if (!n || route.contains(QLatin1Char('.')) || *n < 1 || *n > d_.MAX_ROUTE) {
+                return nullptr;
+            }
+            return &d_.routePoint[int(*n)];
+        };
+        auto point = [&](const QString& route, QString& name, QString& english, QString& x, QString& y,
+                         QString& ns, QString& ew, QString& info) {
+            const RoutePoint* r = record(route);
+            if (!r) {
+                return;
+            }
+            const ChartPoint* p = nullptr;
+            if (const int l = lookup_.locationFor(r->pointCode)) {
+                p = &d_.location[l];
+            } else if (const int q = lookup_.portFor(r->pointCode)) {
+                p = &d_.port[q];
+            }
+            if (p) {
+                name = p->name;
+                english = p->englishName;
+                x = p->x;
+                y = p->y;
+                ns = p->latitude;
+                ew = p->longitude;
+                info = p->remarks;
+            }
+        };
+        point(t.PastRoute, t.Pastlocname, t.PastLocEnglish, t.PastLocX, t.PastLocY, t.PastLocNs, t.PastLocEW,
+              t.PastLocinfo);
+        point(t.NextRoute, t.NextLocname, t.NextLocEnglish, t.NextLocX, t.NextLocY, t.NextLocNs, t.NextLocEW,
+              t.NextLocinfo);
+        auto port = [&](const QString& route, QString& name, QString& english, QString& ns, QString& ew,
+                        QString& biko) {
+            const RoutePoint* r = record(route);
+            if (!r) {
+                return;
+            }
+            if (const int q = lookup_.portFor(r->pointCode)) {
+                const Port& p = d_.port[q];
+                name = p.name;
+                english = p.englishName;
+                ns = p.latitude;
+                ew = p.longitude;
+                biko = p.remarks;
+            }
+        };
+        port(t.PastPortRoute, t.PastPortName, t.PastPortEnglish, t.PastPortNS, t.PastPortEW, t.PastPortbiko);
+        port(t.NextPortRoute, t.NextPortName, t.NextPortEnglish, t.NextPortNS, t.NextPortEW, t.NextPortbiko);
+    }
+
+    static double number(const QString& text, const QString& what) {
+        if (text.isEmpty()) {
+            return 0;  // an unset field reads as 0
+        }
+        const auto v = numericValue(text);
+        if (!v) {
+            throw Skip{QStringLiteral("%1「%2」が数値ではありません").arg(what, text)};
+        }
+        return *v;
+    }
+
+    // Step 8, one coordinate: from the previous value towards the next.
+    static double interpolate(double past, double next, double elapsed, double span) {
+        if (past == next || span == 0) {
+            return past;  // a zero span between two points keeps the previous one
+        }
+        const double s = past > next ? -1 : 1;
+        return past + s * (std::abs(past - next) / span) * elapsed;
+    }
+
+    // Longitudes the short way round: across 180 degrees when that is shorter.
+    static double interpolateLongitude(double past, double next, double elapsed, double span) {
+        if (past == next || span == 0) {
+            return past;
+        }
+        double delta = next - past;
+        if (delta > 180) {
+            delta -= 360;
+        } else if (delta < -180) {
+            delta += 360;
+        }
+        if (std::abs(next - past) <= 180) {
+            return interpolate(past, next, elapsed, span);  // plain linear in one hemisphere
+        }
+        double lon = past + delta / span * elapsed;
+        while (lon > 180) {
+            lon -= 360;
+        }
+        while (lon < -180) {
+            lon += 360;
+        }
+        return lon;
+    }
+
+    void placeShip(ShipTrack& t) const {
+        const bool anyPoint = !t.PastRoute.isEmpty() || !t.NextRoute.isEmpty();
+        const double elapsed = double(now_ - t.Pastdaytime);
+        const double span = double(t.Nextdaytime - t.Pastdaytime);
+        t.ShipX = interpolate(number(t.PastLocX, t.PastRoute + QStringLiteral(" x")),
+                              number(t.NextLocX, t.NextRoute + QStringLiteral(" x")), elapsed, span);
+        t.ShipY = interpolate(number(t.PastLocY, t.PastRoute + QStringLiteral(" y")),
+                              number(t.NextLocY, t.NextRoute + QStringLiteral(" y")), elapsed, span);
+        t.ShipLat = interpolate(number(t.PastLocNs, t.PastRoute + QStringLiteral(" 緯度")),
+                                number(t.NextLocNs, t.NextRoute + QStringLiteral(" 緯度")), elapsed, span);
+        t.ShipLon = interpolateLongitude(number(t.PastLocEW, t.PastRoute + QStringLiteral(" 経度")),
+                                         number(t.NextLocEW, t.NextRoute + QStringLiteral(" 経度")), elapsed,
+                                         span);
+        t.placed = anyPoint;
+    }
+
+    // Step 9, for every ship as its board would show it.
+    void statusTexts(ShipTrack& t) const {
+        t.positionText = positionText(t.ShipLat, t.ShipLon);
+        if (t.Pastlocname != t.NextLocname) {
+            t.courseText = t.Pastlocname + QStringLiteral("～") + t.NextLocname;
+        } else if (t.PastLpDtl == QLatin1String("A")) {
+            t.courseText = t.Pastlocname + (now_ - t.Pastdaytime <= kAtPortWindow ? m_[161] : m_[162]);
+        } else if (t.PastLpDtl == QLatin1String("B")) {
+            t.courseText = t.Nextdaytime - now_ >= kAtPortWindow ? t.Pastlocname + m_[163]
+                                                                  : m_[164] + t.NextPortName + m_[165];
+        }
+        if (t.courseText) {
+            t.portsText = t.PastPortName + QStringLiteral("／") + t.NextPortName;
+        }
+    }
+
+    void computeShip(int i, ShipTrack& t) const {
+        // 1. SelectSchedules
+        const Selection s = select(i, now_);
+        if (s.entry) {
+            t.SchedId = s.id;
+            t.ExactSchedStDaytime = s.start;
+            t.ExactSchedEndDaytime = s.end;
+            t.ExactSchedStDate = s.entry->startDate;
+            t.ExactSchedStTime = s.entry->startTime;
+            t.ExactSchedEndDate = s.entry->endDate;
+            t.ExactSchedEndTime = s.entry->endTime;
+            t.ExactSchedStTimeOfDay = s.startTimeOfDay;
+            t.ExactSchtype = s.entry->mode;
+            t.ExactSchedule = s.entry->routeList;
+            t.ExactSch_bikom = s.entry->remarks;
+        }
+        // 2-4. Route list, mode, base instant.
+        useRouteList(t, t.ExactSchedule);
+        decodeMode(t, t.ExactSchtype);
+        t.BaseDayTime = baseTime(t, t.ExactSchedStTimeOfDay);
+
+        // 5. SearchRoutes, first pass.
+        reset(t);
+        t.PastSearchWanted = t.NextSearchWanted = kYes;
+        extremes(t);
+        previousPass(t);
+        if (t.Pastdaytime >= t.ExactSchedStDaytime) {
+            t.RouteChkST = m_[141];
+            t.PastSearchWanted = kNo;
+        } else {
+            t.RouteChkST = m_[142];
+            t.PastSearchWanted = kYes;
+        }
+        t.RouteChkST = t.PastPortdaytime >= t.ExactSchedStDaytime ? m_[141] : m_[142];
+        nextPass(t);
+        if (t.Nextdaytime <= t.ExactSchedEndDaytime) {
+            t.RouteChkEND = m_[141];
+            t.NextSearchWanted = kNo;
+        } else {
+            t.RouteChkEND = m_[142];
+            t.NextSearchWanted = kYes;
+        }
+        t.RouteChkEND = t.NextPortdaytime <= t.ExactSchedEndDaytime ? m_[141] : m_[142];
+        t.TRY2_Need = (t.RouteChkST == m_[142] || t.RouteChkEND == m_[142]) ? kYes : kNo;
+
+        // 6. The second try: the voyage began under the previous entry or ends under the next.
+        if (t.TRY2_Need == kYes) {
+            if (t.RouteChkST == m_[142]) {
+                t.TRY2_Which = m_[143];
+                t.ProbeTime = t.ExactSchedStDaytime - 1;
+            }
+            if (t.RouteChkEND == m_[142]) {
+                t.TRY2_Which = m_[144];
+                t.ProbeTime = t.ExactSchedEndDaytime + 1;
+            }
+            const Selection probe = select(i, t.ProbeTime);
+            if (probe.entry) {
+                t.TRY2_SchedId = probe.id;
+                t.TRY2_ExactSchedStDaytime = probe.start;
+                t.TRY2_ExactSchedEndDaytime = probe.end;
+                t.TRY2_ExactSchtype = probe.entry->mode;
+                t.TRY2_ExactSchedule = probe.entry->routeList;
+                t.TRY2_ExactSch_bikom = probe.entry->remarks;
+                t.TRY2_ExactSchedStTimeOfDay = probe.startTimeOfDay;
+            }
+            useRouteList(t, t.TRY2_ExactSchedule);
+            decodeMode(t, t.TRY2_ExactSchtype);
+            t.BaseDayTime = baseTime(t, t.TRY2_ExactSchedStTimeOfDay);
+            reset(t);
+            extremes(t);
+            if (t.TRY2_Which == m_[143]) {
+                previousPass(t);
+            } else if (t.TRY2_Which == m_[144]) {
+                nextPass(t);
+            }
+        }
+
+        // 7-9.
+        lookUpPoints(t);
+        placeShip(t);
+        statusTexts(t);
+    }
+
+    const RouteData& d_;
+    const RouteLookup& lookup_;
+    const MessageTable& m_;
+    const Instant now_;
+    const int year_;
+};
+
+}  // namespace
+
+std::optional<qint64> routeTimeOffset(const QString& day, const QString& time) {
+    const auto days = toWholeNumber(day);
+    const auto seconds = parseTimeText(time);
+    if (!days || day.contains(QLatin1Char('.')) || !seconds) {
+        return std::nullopt;
+    }
+    return *days * kDay + *seconds;
+}
+
+std::unique_ptr<RouteLookup> literalLookup(const RouteData& data) {
+    return std::make_unique<LiteralLookup>(data);
+}
+
+std::unique_ptr<RouteLookup> indexedLookup(const RouteData& data) {
+    return std::make_unique<IndexedLookup>(data);
+}
+
+QVector<ShipTrack> ComputeShipTracks(const RouteData& data, const RouteLookup& lookup,
+                                     const MessageTable& messages, Instant monitorTime) {
+    return Pass(data, lookup, messages, monitorTime).run();
+}
+
+QString positionText(double latitude, double longitude) {
+    QString lonLetter;
+    if (longitude >= 0) {
+        lonLetter = longitude <= 180 ? QStringLiteral("E") : QStringLiteral("W");
+    } else {
+        lonLetter = longitude >= -180 ? QStringLiteral("W") : QStringLiteral("E");
+    }
+    const QString latLetter = latitude >= 0 ? QStringLiteral("N") : QStringLiteral("S");
+    return lonLetter + formatNumber(std::abs(longitude), QStringLiteral(".00000")) + QLatin1Char(' ') +
+           latLetter + formatNumber(std::abs(latitude), QStringLiteral(".00000"));
+}
+
+}  // namespace navello
