@@ -68,8 +68,12 @@ class IndexedLookup : public RouteLookup {
 public:
     explicit IndexedLookup(const RouteData& d) {
         times_.resize(d.MAX_ROUTE + 1);
+        // Keyed by the route number: the key less its "RO".
         for (int j = 1; j <= d.MAX_ROUTE; ++j) {
-            records_[d.routePoint[j].key].append(j);
+            const QString& key = d.routePoint[j].key;
+            if (key.startsWith(QLatin1String("RO"))) {
+                records_[key.mid(2)].append(j);
+            }
             times_[j] = convertTimes(d.routePoint[j]);
         }
         // Table order is kept by inserting only the first of equal codes.
@@ -86,7 +90,7 @@ public:
     }
     PointTimes times(int j) const override { return times_[j]; }
     QVector<int> recordsFor(const QString& routeNumber) const override {
-        return records_.value(QStringLiteral("RO") + routeNumber);
+        return records_.value(routeNumber);
     }
     int locationFor(const QString& code) const override { return locations_.value(code, 0); }
     int portFor(const QString& code) const override { return ports_.value(code, 0); }
@@ -241,6 +245,11 @@ private:
         return times;
     }
 
+    // The extremes as record numbers, so that "j is LastWaypointRoute" needs no key text.
+    struct Extremes {
+        int firstWaypoint = 0, lastWaypoint = 0, firstDeparturePort = 0, lastArrivalPort = 0;
+    };
+
     // Step 5a.
     void reset(ShipTrack& t) const {
         t.BestPastTime = t.BestPastPortTime = now_ - kSearchReach;
@@ -252,46 +261,52 @@ private:
     }
 
     // Step 5b.
-    void extremes(ShipTrack& t) const {
+    Extremes extremes(ShipTrack& t) const {
+        Extremes e;
         qint64 minWaypoint = kSearchReach, maxWaypoint = 0;
         qint64 minPort = kSearchReach, maxPort = 0;
-        for (const QString& r : t.ScheduleRoutes) {
-            for (int j : lookup_.recordsFor(r)) {
+        for (qsizetype m = 0; m < t.ScheduleRoutes.size(); ++m) {
+            for (int j : records_[m]) {
                 const RoutePoint& p = d_.routePoint[j];
                 const PointTimes x = usedTimes(j, p);
-                const QString key = QStringLiteral("RO") + QString::number(j);
                 if (p.routeCode == QLatin1String("AP")) {
                     if (*x.A < minWaypoint) {
                         minWaypoint = *x.A;
-                        t.FirstWaypointRoute = key;
+                        e.firstWaypoint = j;
                     }
                     if (*x.A > maxWaypoint) {
                         maxWaypoint = *x.A;
-                        t.LastWaypointRoute = key;
+                        e.lastWaypoint = j;
                     }
                 } else if (p.routeCode == QLatin1String("IO") || p.routeCode == QLatin1String("IAO")) {
                     if (*x.C < minPort) {
                         minPort = *x.C;
-                        t.FirstDeparturePortRoute = key;
+                        e.firstDeparturePort = j;
                     }
                     if (*x.A > maxPort) {
                         maxPort = *x.A;
-                        t.LastArrivalPortRoute = key;
+                        e.lastArrivalPort = j;
                     }
                 }
             }
         }
+        auto key = [](int j) { return j == 0 ? QString() : QStringLiteral("RO") + QString::number(j); };
+        t.FirstWaypointRoute = key(e.firstWaypoint);
+        t.LastWaypointRoute = key(e.lastWaypoint);
+        t.FirstDeparturePortRoute = key(e.firstDeparturePort);
+        t.LastArrivalPortRoute = key(e.lastArrivalPort);
+        return e;
     }
 
     // Step 5c: the previous point and port of one ship.
-    void previousPass(ShipTrack& t) const {
+    void previousPass(ShipTrack& t, const Extremes& e) const {
         const Instant datePartOfBase = datePart(t.BaseDayTime);
         const qint64 cycle = qint64(t.Exactdvdnom) * kDay;
-        for (const QString& r : t.ScheduleRoutes) {
-            for (int j : lookup_.recordsFor(r)) {
+        for (qsizetype m = 0; m < t.ScheduleRoutes.size(); ++m) {
+            const QString& r = t.ScheduleRoutes[m];
+            for (int j : records_[m]) {
                 const RoutePoint& p = d_.routePoint[j];
                 const PointTimes x = usedTimes(j, p);
-                const QString key = QStringLiteral("RO") + QString::number(j);
                 auto point = [&](qint64 X, const char* which, const char* kind) {
                     if (t.PastSearchWanted != kYes) {
                         return;
@@ -301,7 +316,7 @@ private:
                     std::optional<Instant> value;
                     if (full <= now_) {
                         value = day;
-                    } else if (key == t.LastWaypointRoute) {
+                    } else if (j == e.lastWaypoint) {
                         value = day - cycle;
                     }
                     if (value && *value >= t.BestPastTime) {
@@ -317,7 +332,7 @@ private:
                     std::optional<Instant> value;
                     if (*x.A + t.BaseDayTime <= now_) {
                         value = *x.C + datePartOfBase;
-                    } else if (key == t.LastArrivalPortRoute) {
+                    } else if (j == e.lastArrivalPort) {
                         value = *x.C + datePartOfBase - cycle;
                     }
                     if (value && *value >= t.BestPastPortTime) {
@@ -344,14 +359,14 @@ private:
     }
 
     // Step 5d: the next point and port of one ship.
-    void nextPass(ShipTrack& t) const {
+    void nextPass(ShipTrack& t, const Extremes& e) const {
         const Instant datePartOfBase = datePart(t.BaseDayTime);
         const qint64 cycle = qint64(t.Exactdvdnom) * kDay;
-        for (const QString& r : t.ScheduleRoutes) {
-            for (int j : lookup_.recordsFor(r)) {
+        for (qsizetype m = 0; m < t.ScheduleRoutes.size(); ++m) {
+            const QString& r = t.ScheduleRoutes[m];
+            for (int j : records_[m]) {
                 const RoutePoint& p = d_.routePoint[j];
                 const PointTimes x = usedTimes(j, p);
-                const QString key = QStringLiteral("RO") + QString::number(j);
                 auto point = [&](qint64 X, const char* which, const char* kind) {
                     if (t.NextSearchWanted != kYes) {
                         return;
@@ -361,7 +376,7 @@ private:
                     std::optional<Instant> value;
                     if (full > now_) {
                         value = day;
-                    } else if (key == t.FirstWaypointRoute) {
+                    } else if (j == e.firstWaypoint) {
                         value = day + cycle;
                     }
                     if (value && *value < t.BestNextTime) {
@@ -382,7 +397,7 @@ private:
                             t.NextPortRoute = r;
                             t.NextPortbiko = p.remarks;
                         }
-                    } else if (key == t.FirstDeparturePortRoute) {
+                    } else if (j == e.firstDeparturePort) {
                         if (arrivalDay + cycle <= t.BestNextPortTime) {
                             t.BestNextPortTime = arrivalDay + cycle;
                             t.NextPortdaytime = *x.A + t.BaseDayTime + cycle;
@@ -408,9 +423,14 @@ private:
         }
     }
 
-    void useRouteList(ShipTrack& t, const QString& list) const {
+    // Also resolves each route number to its records once for the three searches.
+    void useRouteList(ShipTrack& t, const QString& list) {
         t.ScheduleRoutes = splitRouteList(list);
         t.ScheduleRouteCount = int(t.ScheduleRoutes.size());
+        records_.resize(t.ScheduleRoutes.size());
+        for (qsizetype m = 0; m < t.ScheduleRoutes.size(); ++m) {
+            records_[m] = lookup_.recordsFor(t.ScheduleRoutes[m]);
+        }
     }
 
     // Step 7.
@@ -543,7 +563,7 @@ private:
         }
     }
 
-    void computeShip(int i, ShipTrack& t) const {
+    void computeShip(int i, ShipTrack& t) {
         // 1. SelectSchedules
         const Selection s = select(i, now_);
         if (s.entry) {
@@ -567,8 +587,8 @@ private:
         // 5. SearchRoutes, first pass.
         reset(t);
         t.PastSearchWanted = t.NextSearchWanted = kYes;
-        extremes(t);
-        previousPass(t);
+        const Extremes first = extremes(t);
+        previousPass(t, first);
         if (t.Pastdaytime >= t.ExactSchedStDaytime) {
             t.RouteChkST = m_[141];
             t.PastSearchWanted = kNo;
@@ -577,7 +597,7 @@ private:
             t.PastSearchWanted = kYes;
         }
         t.RouteChkST = t.PastPortdaytime >= t.ExactSchedStDaytime ? m_[141] : m_[142];
-        nextPass(t);
+        nextPass(t, first);
         if (t.Nextdaytime <= t.ExactSchedEndDaytime) {
             t.RouteChkEND = m_[141];
             t.NextSearchWanted = kNo;
@@ -612,11 +632,11 @@ private:
             decodeMode(t, t.TRY2_ExactSchtype);
             t.BaseDayTime = baseTime(t, t.TRY2_ExactSchedStTimeOfDay);
             reset(t);
-            extremes(t);
+            const Extremes second = extremes(t);
             if (t.TRY2_Which == m_[143]) {
-                previousPass(t);
+                previousPass(t, second);
             } else if (t.TRY2_Which == m_[144]) {
-                nextPass(t);
+                nextPass(t, second);
             }
         }
 
@@ -631,6 +651,7 @@ private:
     const MessageTable& m_;
     const Instant now_;
     const int year_;
+    QVector<QVector<int>> records_;  // per route of the list in use: its records
 };
 
 }  // namespace
