@@ -1,6 +1,8 @@
 // navroute: route data files from the command line (dump, rewrite, check), for
 // scripts and checks. Never creates side files; exit status 2 for usage errors
 // and unreadable or refused files, 1 when a check finds problems, else 0.
+#include "base/instant.h"
+#include "core/shiptrack.h"
 #include "routedata/routecheck.h"
 #include "routedata/routefile.h"
 #include "routedata/routejson.h"
@@ -10,8 +12,10 @@
 #include <QDate>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -21,7 +25,8 @@ int usage() {
     std::fputs(
         "usage: navroute dump ROUTE.nvd\n"
         "       navroute rewrite IN.nvd OUT.nvd\n"
-        "       navroute check ROUTE.nvd\n",
+        "       navroute check ROUTE.nvd\n"
+        "       navroute positions ROUTE.nvd [--at \"yyyy/mm/dd H:mm:ss\"]\n",
         stderr);
     return 2;
 }
@@ -34,6 +39,71 @@ bool read(const QString& path, RouteData& data) {
         std::fprintf(stderr, "navroute: %s\n", text.toUtf8().constData());
     }
     return r.accepted;
+}
+
+std::optional<Instant> parseInstant(const QString& text) {
+    const QStringList parts = text.simplified().split(QLatin1Char(' '));
+    if (parts.size() != 2) {
+        return std::nullopt;
+    }
+    const auto date = parseDateText(parts[0], QDate::currentDate().year());
+    const auto time = parseTimeText(parts[1]);
+    if (!date || !time) {
+        return std::nullopt;
+    }
+    return makeInstant(*date, *time);
+}
+
+QJsonValue instantValue(Instant t) {
+    return t == 0 ? QJsonValue()
+                  : QJsonValue(formatInstant(t, QStringLiteral("yyyy/mm/dd hh:mm:ss")));
+}
+
+QJsonValue optionalText(const std::optional<QString>& text) {
+    return text ? QJsonValue(*text) : QJsonValue();
+}
+
+// One ship's results as the board would show them.
+QJsonObject trackJson(int ship, const RouteData& d, const ShipTrack& t) {
+    QJsonObject o{{QStringLiteral("ship"), ship},
+                  {QStringLiteral("name"), d.ship[ship].name},
+                  {QStringLiteral("SchedId"), t.SchedId},
+                  {QStringLiteral("ExactSchtype"), t.ExactSchtype},
+                  {QStringLiteral("BaseDayTime"), instantValue(t.BaseDayTime)},
+                  {QStringLiteral("PastRoute"), t.PastRoute},
+                  {QStringLiteral("PastRcode"), t.PastRcode},
+                  {QStringLiteral("PastRlorpm"), t.PastRlorpm},
+                  {QStringLiteral("PastLpDtl"), t.PastLpDtl},
+                  {QStringLiteral("Pastdaytime"), instantValue(t.Pastdaytime)},
+                  {QStringLiteral("NextRoute"), t.NextRoute},
+                  {QStringLiteral("NextRcode"), t.NextRcode},
+                  {QStringLiteral("NextRlorpm"), t.NextRlorpm},
+                  {QStringLiteral("NextLpDtl"), t.NextLpDtl},
+                  {QStringLiteral("Nextdaytime"), instantValue(t.Nextdaytime)},
+                  {QStringLiteral("PastPortRoute"), t.PastPortRoute},
+                  {QStringLiteral("PastPortdaytime"), instantValue(t.PastPortdaytime)},
+                  {QStringLiteral("NextPortRoute"), t.NextPortRoute},
+                  {QStringLiteral("NextPortdaytime"), instantValue(t.NextPortdaytime)},
+                  {QStringLiteral("RouteChkST"), t.RouteChkST},
+                  {QStringLiteral("RouteChkEND"), t.RouteChkEND},
+                  {QStringLiteral("TRY2_Need"), t.TRY2_Need},
+                  {QStringLiteral("TRY2_Which"), t.TRY2_Which},
+                  {QStringLiteral("Pastlocname"), t.Pastlocname},
+                  {QStringLiteral("NextLocname"), t.NextLocname},
+                  {QStringLiteral("PastPortName"), t.PastPortName},
+                  {QStringLiteral("NextPortName"), t.NextPortName},
+                  {QStringLiteral("ShipX"), t.ShipX},
+                  {QStringLiteral("ShipY"), t.ShipY},
+                  {QStringLiteral("ShipLat"), t.ShipLat},
+                  {QStringLiteral("ShipLon"), t.ShipLon},
+                  {QStringLiteral("position"),
+                   t.skipped.isEmpty() ? QJsonValue(t.positionText) : QJsonValue()},
+                  {QStringLiteral("course"), optionalText(t.courseText)},
+                  {QStringLiteral("ports"), optionalText(t.portsText)}};
+    if (!t.skipped.isEmpty()) {
+        o.insert(QStringLiteral("skipped"), t.skipped);
+    }
+    return o;
 }
 
 }  // namespace
@@ -84,6 +154,31 @@ int main(int argc, char** argv) {
             std::printf("%s\n", line.toUtf8().constData());
         }
         return problems.isEmpty() ? 0 : 1;
+    }
+    if (command == QLatin1String("positions") &&
+        (args.size() == 2 || (args.size() == 4 && args[2] == QLatin1String("--at")))) {
+        Instant at = currentInstant();
+        if (args.size() == 4) {
+            const auto parsed = parseInstant(args[3]);
+            if (!parsed) {
+                std::fprintf(stderr, "navroute: --at wants \"yyyy/mm/dd H:mm:ss\", not \"%s\"\n",
+                             qPrintable(args[3]));
+                return 2;
+            }
+            at = *parsed;
+        }
+        if (!read(QFileInfo(args[1]).absoluteFilePath(), data)) {
+            return 2;
+        }
+        const MessageTable messages;
+        const QVector<ShipTrack> tracks =
+            ComputeShipTracks(data, *indexedLookup(data), messages, at);
+        for (int i = 1; i < tracks.size(); ++i) {
+            const QByteArray line =
+                QJsonDocument(trackJson(i, data, tracks[i])).toJson(QJsonDocument::Compact);
+            std::printf("%s\n", line.constData());
+        }
+        return 0;
     }
     return usage();
 }

@@ -21,13 +21,14 @@ const RouteData& bigRoute() {
         r.MAX_SCHD = QVector<int>(r.MAX_SHIP + 1, 1);
         r.resizeTables();
         for (int n = 1; n <= 1000; ++n) {
-            r.port[n] = {{QStringLiteral("PO%1").arg(n), QStringLiteral("P%1").arg(n), QStringLiteral("港%1").arg(n),
-                          QString::number(n * 7 % 9000), QString::number(n * 13 % 7000),
-                          QString::number(130 + n % 600 / 100.0), QString::number(33 + n % 200 / 100.0),
-                          QString(), QString()}};
+            r.port[n] = {{QStringLiteral("PO%1").arg(n), QStringLiteral("P%1").arg(n),
+                          QStringLiteral("港%1").arg(n), QString::number(n * 7 % 9000),
+                          QString::number(n * 13 % 7000), QString::number(130 + n % 600 / 100.0),
+                          QString::number(33 + n % 200 / 100.0), QString(), QString()}};
             r.location[n] = {{QStringLiteral("LO%1").arg(n), QStringLiteral("L%1").arg(n),
                               QStringLiteral("地点%1").arg(n), QString::number(n * 11 % 9000),
-                              QString::number(n * 17 % 7000), QString::number(131 + n % 500 / 100.0),
+                              QString::number(n * 17 % 7000),
+                              QString::number(131 + n % 500 / 100.0),
                               QString::number(33.5 + n % 150 / 100.0), QString(), QString()}};
         }
         // 100 sailings of 100 points each: a port call at each end, waypoints between.
@@ -35,13 +36,21 @@ const RouteData& bigRoute() {
             const int step = (j - 1) % 100;
             const int minutes = step * 14;
             const QString day = QString::number(minutes / 1440);
-            const QString time = QStringLiteral("%1:%2").arg(minutes / 60 % 24, 2, 10, QLatin1Char('0'))
+            const QString time = QStringLiteral("%1:%2")
+                                     .arg(minutes / 60 % 24, 2, 10, QLatin1Char('0'))
                                      .arg(minutes % 60, 2, 10, QLatin1Char('0'));
             const bool port = step == 0 || step == 99;
             r.routePoint[j] = {QStringLiteral("RO%1").arg(j),
-                               port ? QStringLiteral("P%1").arg(j % 1000 + 1) : QStringLiteral("L%1").arg(j % 1000 + 1),
-                               port ? QStringLiteral("IO") : QStringLiteral("AP"), day, time, QString(), QString(),
-                               port ? day : QString(), port ? time : QString(), QString()};
+                               port ? QStringLiteral("P%1").arg(j % 1000 + 1)
+                                    : QStringLiteral("L%1").arg(j % 1000 + 1),
+                               port ? QStringLiteral("IO") : QStringLiteral("AP"),
+                               day,
+                               time,
+                               QString(),
+                               QString(),
+                               port ? day : QString(),
+                               port ? time : QString(),
+                               QString()};
         }
         for (int i = 1; i <= r.MAX_SHIP; ++i) {
             r.ship[i].key = QStringLiteral("SH%1").arg(i);
@@ -51,8 +60,13 @@ const RouteData& bigRoute() {
             for (int k = 1; k <= 100; ++k) {
                 list += QString::number(sailing * 100 + k) + QLatin1Char('_');
             }
-            r.schedule[i][1] = {QStringLiteral("S%1D1").arg(i), QStringLiteral("26/01/01"), QStringLiteral("00:00"),
-                                QStringLiteral("26/12/31"), QStringLiteral("23:59"), QStringLiteral("DAILY"), list,
+            r.schedule[i][1] = {QStringLiteral("S%1D1").arg(i),
+                                QStringLiteral("26/01/01"),
+                                QStringLiteral("00:00"),
+                                QStringLiteral("26/12/31"),
+                                QStringLiteral("23:59"),
+                                QStringLiteral("DAILY"),
+                                list,
                                 QString()};
         }
         return r;
@@ -70,10 +84,14 @@ void runPass(benchmark::State& state, bool indexed) {
     }
 }
 
-void BM_ShipTracksIndexed(benchmark::State& state) { runPass(state, true); }
+void BM_ShipTracksIndexed(benchmark::State& state) {
+    runPass(state, true);
+}
 BENCHMARK(BM_ShipTracksIndexed)->Unit(benchmark::kMillisecond);
 
-void BM_ShipTracksLiteral(benchmark::State& state) { runPass(state, false); }
+void BM_ShipTracksLiteral(benchmark::State& state) {
+    runPass(state, false);
+}
 BENCHMARK(BM_ShipTracksLiteral)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_BuildIndex(benchmark::State& state) {

@@ -1,11 +1,14 @@
-// form1: load event, title screen, menus and timer.
+// form1: load event, title and monitor screens, menus, timer and clicks.
 #include "mainwindow.h"
 
 #include "base/instant.h"
 #include "base/wholefile.h"
+#include "chartscene.h"
+#include "core/chartlayout.h"
 #include "core/programclock.h"
 #include "core/screenlayout.h"
 #include "core/versioninfo.h"
+#include "infoboard.h"
 #include "platform/dialogs.h"
 #include "platform/printing.h"
 #include "platform/twips.h"
@@ -40,6 +43,8 @@ MainWindow::MainWindow(AppState& state, QWidget* parent) : QMainWindow(parent), 
     buildMenus();
     connect(&timer_, &QTimer::timeout, this, &MainWindow::tick);
 }
+
+MainWindow::~MainWindow() = default;
 
 QAction* MainWindow::action(const char* objectName) const {
     return findChild<QAction*>(QString::fromLatin1(objectName));
@@ -115,29 +120,20 @@ void MainWindow::buildClientArea() {
     client->setObjectName(QStringLiteral("client"));
     client_ = client;
     setCentralWidget(client);
+    chart_ = nullptr;
+    scene_ = nullptr;
+    tracks_.clear();
 
     picture1_ = new QLabel(client);
     picture1_->setObjectName(QStringLiteral("Picture1"));
     picture1_->move(0, 0);
 
-    board_ = new QLabel(client);
-    board_->setObjectName(QStringLiteral("infoboad"));
+    board_ = new InfoBoard(client);
     board_->resize(twipsToPixels(kBoardSize));
-    boardTexts_.clear();
-    for (const char* name :
-         {"Title", "SubTitle", "MODEMSG", "Main_List1", "sub_List1", "Sub_List2"}) {
-        auto* label = new QLabel(board_);
-        label->setObjectName(QString::fromLatin1(name));
-        label->setFont(QFont(QStringLiteral("ＭＳ Ｐ明朝"), 9));
-        label->setStyleSheet(QStringLiteral("color: #2a1606; background: transparent;"));
-        boardTexts_.append(label);
-    }
-    title_ = boardTexts_[0];
-    subTitle_ = boardTexts_[1];
-    QFont titleFont(QStringLiteral("ＭＳ Ｐ明朝"), 14);
-    titleFont.setBold(true);
-    title_->setFont(titleFont);
-    title_->setStyleSheet(QStringLiteral("color: #10204a; background: transparent;"));
+    connect(board_, &InfoBoard::shipNameClicked, board_, &InfoBoard::showShipBoard);
+    connect(board_, &InfoBoard::rowClicked, this, &MainWindow::boardRowClicked);
+    connect(board_, &InfoBoard::titleClicked, this, &MainWindow::boardTitleClicked);
+    connect(board_, &InfoBoard::subTitleClicked, this, &MainWindow::boardSubTitleClicked);
 
     welcome_ = new QLabel(client);
     welcome_->setObjectName(QStringLiteral("Welcome"));
@@ -186,6 +182,7 @@ bool MainWindow::load() {
         setWindowTitle(s.messages[4]);
         action("MN_CrVer")->setEnabled(false);
         timer_.setInterval(1000);
+        s.computing.clear();
 
         buildClientArea();
         if (s.monitorState == QLatin1String("active")) {
@@ -197,9 +194,6 @@ bool MainWindow::load() {
             return false;
         }
         placeBoardAndClockLabels();
-        if (s.monitorState == QLatin1String("active")) {
-            layOutBoardTexts();
-        }
         tick();
         timer_.start();
         return true;
@@ -227,8 +221,13 @@ bool MainWindow::buildMonitorScreen() {
         chart = QImage(twipsToPixels(kEmptyChartSize), QImage::Format_RGB32);
         chart.fill(QColor(232, 240, 246));
     }
-    picture1_->setPixmap(QPixmap::fromImage(chart));
-    picture1_->resize(chart.size());
+    picture1_->hide();
+    scene_ = new ChartScene(chart, client_);
+    chart_ = new ChartView(scene_, client_);
+    chart_->move(0, 0);
+    chart_->lower();
+    connect(chart_, &ChartView::chartClicked, this, &MainWindow::chartClicked);
+    connect(chart_, &ChartView::labelClicked, this, &MainWindow::chartLabelClicked);
 
     welcome_->hide();
     version_->hide();
@@ -236,6 +235,7 @@ bool MainWindow::buildMonitorScreen() {
                      route.LINED + QStringLiteral("　") + route.LTDD);
 
     board_->show();
+    board_->raise();
     const QString boardImage = s.preferences.infoBoardImage;
     if (boardImage != QLatin1String("NONE")) {
         const QImage picture =
@@ -250,36 +250,17 @@ bool MainWindow::buildMonitorScreen() {
             board_->resize(picture.size());
         }
     }
-    for (QLabel* text : boardTexts_) {
-        text->hide();
-    }
-    title_->setText(route.LINED);
-    subTitle_->setText(route.LTDD);
-    subTitle_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    title_->show();
-    subTitle_->show();
+    board_->hideTexts();
+
+    // 4e. The ship list with a marker per ship, then the chart objects.
+    board_->buildShipList(route, s.messages);
+    scene_->build(route, s.preferences);
+    lookup_ = indexedLookup(route);
     s.computing = QStringLiteral("ON");
 
     sizeAndPlace(pixelsToTwips(chart.size()));
+    board_->showShipList();  // lays the texts out for the board's final size
     return true;
-}
-
-void MainWindow::layOutBoardTexts() {
-    const int width = pixelsToTwips(board_->width()) - 2 * kBoardTextLeft;
-    auto heightOf = [](const QLabel* label) { return pixelsToTwips(label->sizeHint().height()); };
-    BoardTextHeights heights;
-    heights.subtitle = heightOf(subTitle_);
-    heights.item = heightOf(boardTexts_[4]);
-    heights.heading = heightOf(boardTexts_[2]);
-    heights.shipLabel = heightOf(boardTexts_[3]);
-    const BoardTextTops tops = layoutBoardTexts(heights, 1);
-    title_->setGeometry(twipsToPixels(QRect(kBoardTextLeft, tops.title, width, kBoardTitleHeight)));
-    subTitle_->setGeometry(
-        twipsToPixels(QRect(kBoardTextLeft, tops.subtitle, width, heights.subtitle)));
-    boardTexts_[2]->move(twipsToPixels(QPoint(kBoardTextLeft, tops.heading)));
-    boardTexts_[3]->move(twipsToPixels(QPoint(kBoardTextLeft, tops.shipLabels.value(0))));
-    boardTexts_[4]->move(twipsToPixels(QPoint(kBoardTextLeft, tops.firstItem)));
-    boardTexts_[5]->move(boardTexts_[4]->x() + boardTexts_[4]->width(), boardTexts_[4]->y());
 }
 
 bool MainWindow::buildTitleScreen() {
@@ -287,10 +268,10 @@ bool MainWindow::buildTitleScreen() {
     s.monitorState = QStringLiteral("sleep");
     action("MN_CrVer")->setEnabled(false);
     s.resetRequest = QStringLiteral("CONTINUE");
+    lookup_.reset();
 
     const QString path = resolveAgainst(s.paths.programDir, s.preferences.firstImage);
-    QImageReader reader(path);
-    const QImage image = s.preferences.firstImage.isEmpty() ? QImage() : reader.read();
+    const QImage image = s.preferences.firstImage.isEmpty() ? QImage() : QImageReader(path).read();
     if (image.isNull()) {
         s.dialogs.message(programTitle(),
                           s.messages[16] + s.paths.programDir + s.preferences.firstImage);
@@ -307,9 +288,7 @@ bool MainWindow::buildTitleScreen() {
     version_->show();
     status_->setText(QStringLiteral("　「ファイル」メニューより航路を開いてください。"));
     board_->show();
-    for (QLabel* text : boardTexts_) {
-        text->hide();
-    }
+    board_->hideTexts();
     sizeAndPlace(pixelsToTwips(image.size()));
     return true;
 }
@@ -354,11 +333,121 @@ void MainWindow::tick() {
     const Instant monitorTime =
         monitorTimeFor(currentInstant() + state_.clockOffset, state_.preferences);
     clock_->setText(clockCaption(monitorTime, state_.preferences));
-    if (state_.monitorState == QLatin1String("sleep") &&
-        state_.resetRequest == QLatin1String("RESET")) {
-        if (!load()) {
+    if (state_.monitorState == QLatin1String("sleep")) {
+        if (state_.resetRequest == QLatin1String("RESET") && !load()) {
             Q_EMIT programEndRequested(1);
         }
+        return;
+    }
+    if (state_.computing == QLatin1String("ON") && lookup_ && scene_) {
+        tracks_ = ComputeShipTracks(state_.routeData, *lookup_, state_.messages, monitorTime);
+        scene_->placeShips(tracks_);
+        board_->showTracks(tracks_);
+    }
+}
+
+void MainWindow::requestInformation(const QString& request, int index) {
+    state_.informationRequest = {request, index};
+    Q_EMIT informationRequested();
+}
+
+void MainWindow::chartClicked(const QPoint& twips) {
+    if (state_.monitorState != QLatin1String("active") || !scene_) {
+        return;
+    }
+    QSize limits = pixelsToTwips(scene_->chartSize());
+    if (const QScreen* screen = this->screen()) {
+        limits = limits.boundedTo(pixelsToTwips(screen->size()));
+    }
+    const ClickReference r = clickReference(
+        state_.routeData, state_.preferences, twips, limits,
+        [this](const QString& text, bool english) {
+            return scene_->measureLabel(text, english, true);
+        },
+        scene_->shipMarkerRects());
+    if (!r.request.isEmpty()) {
+        state_.informationRequest = {r.request, r.index};
+    }
+    scene_->showClickReference(r, state_.routeData);
+    if (r.ship > 0) {
+        board_->showShipBoard(r.ship);
+        board_->showTracks(tracks_);
+    }
+}
+
+void MainWindow::chartLabelClicked(int kind, int index) {
+    const RouteData& d = state_.routeData;
+    if (kind == ChartScene::PortLabelItem) {
+        requestInformation(QStringLiteral("PortLabel"), index);
+    } else if (kind == ChartScene::SightLabelItem) {
+        requestInformation(QStringLiteral("SightLabel"), index);
+    } else if (kind == ChartScene::ClickRefLabelItem) {
+        // The point whose name is the label's caption.
+        const QString caption = scene_->clickRefLabel()->text();
+        const QString request = state_.informationRequest.request;
+        if (request == QLatin1String("PortLabel")) {
+            for (int n = 1; n <= d.MAX_PORT; ++n) {
+                if (d.port[n].name == caption || d.port[n].englishName == caption) {
+                    requestInformation(request, n);
+                }
+            }
+        } else if (request == QLatin1String("LocationLabel")) {
+            for (int n = 1; n <= d.MAX_LOCATE; ++n) {
+                if (d.location[n].name == caption || d.location[n].englishName == caption) {
+                    requestInformation(request, n);
+                }
+            }
+        }
+    }
+}
+
+void MainWindow::boardRowClicked(int row) {
+    const int ship = [&] {
+        for (int i = 1; i <= state_.routeData.MAX_SHIP; ++i) {
+            if (state_.routeData.ship[i].name == board_->title()->text()) {
+                return i;
+            }
+        }
+        return 0;
+    }();
+    switch (row) {
+        case 2:
+            requestInformation(QStringLiteral("NavelloLocInfo"), ship);
+            break;
+        case 3:
+            requestInformation(QStringLiteral("NavelloPortInfo"), ship);
+            break;
+        case 8:
+            requestInformation(QStringLiteral("LineInfo"), 0);
+            break;
+        case 9:
+            requestInformation(QStringLiteral("LtdInfo"), 0);
+            break;
+        case 11:
+            board_->showShipList();
+            break;
+        default:
+            break;
+    }
+}
+
+void MainWindow::boardTitleClicked() {
+    const RouteData& d = state_.routeData;
+    const QString caption = board_->title()->text();
+    for (int i = 1; i <= d.MAX_SHIP; ++i) {
+        if (d.ship[i].name == caption) {
+            requestInformation(QStringLiteral("ShipInfo"), i);
+            return;
+        }
+    }
+    if (caption == d.LINED) {
+        requestInformation(QStringLiteral("LineInfo"), 0);
+    }
+}
+
+void MainWindow::boardSubTitleClicked() {
+    if (board_->subTitle()->text() == state_.routeData.LTDD) {
+        requestInformation(QStringLiteral("LtdInfo"), 0);
     }
 }
 

@@ -1,9 +1,13 @@
-// The main window form1: the title screen, the menu bar and the one-second timer.
+// The main window form1: the title and monitor screens, the menu bar and the one-second timer.
 #pragma once
+
+#include "core/shiptrack.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
+
+#include <memory>
 
 class QLabel;
 class QAction;
@@ -11,34 +15,43 @@ class QAction;
 namespace navello {
 
 class AppState;
+class ChartScene;
+class ChartView;
+class InfoBoard;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit MainWindow(AppState& state, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The load event: reads the preferences and information texts and builds
     // the screen that monitorState asks for. Returns false when the program
     // must end (the title picture could not be loaded).
     bool load();
 
+    // One timer tick: the clock, the reset request, and on the monitor
+    // screen the position pass with the markers and the board.
+    void tick();
+
     QTimer& timer() { return timer_; }
     QAction* action(const char* objectName) const;
 
-    // The client area's children, for tests and later screens.
-    QLabel* picture() const { return picture1_; }
+    QLabel* titlePicture() const { return picture1_; }  // Picture1 on the title screen
+    ChartView* chartView() const { return chart_; }     // Picture1 on the monitor screen
+    ChartScene* chartScene() const { return scene_; }
     QLabel* welcomeLabel() const { return welcome_; }
     QLabel* versionLabel() const { return version_; }
     QLabel* statusLine() const { return status_; }
     QLabel* clockLabel() const { return clock_; }
-    QLabel* board() const { return board_; }
-    QLabel* boardTitle() const { return title_; }
-    QLabel* boardSubTitle() const { return subTitle_; }
-    QWidget* openRouteWindow() const { return openRouteWindow_; }
+    InfoBoard* board() const { return board_; }
+    const QVector<ShipTrack>& tracks() const { return tracks_; }
 
 Q_SIGNALS:
     // The program has to end: 0 after "終了", 1 when the title picture failed.
     void programEndRequested(int exitCode);
+    // A click set the information request; the information window answers it.
+    void informationRequested();
 
 private:
     void buildMenus();
@@ -46,31 +59,37 @@ private:
     bool buildTitleScreen();
     // The monitor screen; false when the user chose to go back to the title.
     bool buildMonitorScreen();
-    void layOutBoardTexts();
-    void openRoute();
-    void showRouteFileInfo();
     void sizeAndPlace(const QSize& pictureTwips);
     void placeBoardAndClockLabels();
-    void tick();
+    void requestInformation(const QString& request, int index);
+
+    void chartClicked(const QPoint& twips);
+    void chartLabelClicked(int kind, int index);
+    void boardRowClicked(int row);
+    void boardTitleClicked();
+    void boardSubTitleClicked();
 
     void backToTitle();
+    void openRoute();
+    void showRouteFileInfo();
     void printWindow();
     void exitProgram();
     void showVersionBox();
 
     AppState& state_;
     QTimer timer_;
+    std::unique_ptr<RouteLookup> lookup_;
+    QVector<ShipTrack> tracks_;
 
     QPointer<QWidget> client_;
     QLabel* picture1_ = nullptr;
+    ChartView* chart_ = nullptr;
+    ChartScene* scene_ = nullptr;
     QLabel* welcome_ = nullptr;
     QLabel* version_ = nullptr;
     QLabel* status_ = nullptr;
     QLabel* clock_ = nullptr;
-    QLabel* board_ = nullptr;  // infoboad
-    QList<QLabel*> boardTexts_;
-    QLabel* title_ = nullptr;     // Title
-    QLabel* subTitle_ = nullptr;  // SubTitle
+    InfoBoard* board_ = nullptr;
     QPointer<QWidget> openRouteWindow_;
 };
 

@@ -24,6 +24,18 @@ QSize pixelsToTwips(const QSize& p) {
     return {pixelsToTwips(p.width()), pixelsToTwips(p.height())};
 }
 
+QPointF twipsToPixelsF(const QPointF& t) {
+    return t / double(kTwipsPerPixel);
+}
+
+QRectF twipsToPixelsF(const QRectF& t) {
+    return {t.topLeft() / double(kTwipsPerPixel), t.size() / double(kTwipsPerPixel)};
+}
+
+QPointF pixelsToTwipsF(const QPointF& p) {
+    return p * double(kTwipsPerPixel);
+}
+
 QPoint centredTopLeft(const QSize& screen, const QSize& client) {
     return {(screen.width() - client.width()) / 2, (screen.height() - 400 - client.height()) / 2};
 }

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
+#include <QRectF>
 #include <QSize>
 
 namespace navello {
@@ -22,6 +24,11 @@ QPoint twipsToPixels(const QPoint& twips);
 QSize twipsToPixels(const QSize& twips);
 QRect twipsToPixels(const QRect& twips);
 QSize pixelsToTwips(const QSize& pixels);
+
+// Unrounded, for drawing: chart objects stand where their twips put them.
+QPointF twipsToPixelsF(const QPointF& twips);
+QRectF twipsToPixelsF(const QRectF& twips);
+QPointF pixelsToTwipsF(const QPointF& pixels);
 
 // Where most windows open, in twips: left = (screen width - client width) / 2,
 // top = (screen height - 400 - client height) / 2.

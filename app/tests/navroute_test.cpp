@@ -82,7 +82,7 @@ TEST(Navroute, DumpHoldsEveryTableAsExactTexts) {
     EXPECT_EQ(kobe[QStringLiteral("longitude")].toString(), QStringLiteral("135.19"));
     EXPECT_EQ(kobe[QStringLiteral("latitude")].toString(), QStringLiteral("34.68"));
     EXPECT_EQ(kobe[QStringLiteral("remarks")].toString(), QString());
-    EXPECT_EQ(o[QStringLiteral("routePoints")].toArray().size(), 61);
+    EXPECT_EQ(o[QStringLiteral("routePoints")].toArray().size(), 60);
     const QJsonArray schedules = o[QStringLiteral("schedules")].toArray();
     ASSERT_EQ(schedules.size(), 6);
     EXPECT_EQ(schedules[5].toArray()[0].toObject()[QStringLiteral("mode")].toString(),
@@ -104,14 +104,14 @@ TEST(Navroute, CheckIsCleanOnTheSampleAndNamesEachProblem) {
         QString from, to;
         const char* key;
     } damages[] = {
-        {QStringLiteral("RO2,L1,AP,"), QStringLiteral("RO2,L99,AP,"), "RO2:"},
-        {QStringLiteral("RO3,L2,AP,0,20:20,"), QStringLiteral("RO3,L2,AP,0,25:20,"), "RO3:"},
-        {QStringLiteral("RO4,L3,AP,"), QStringLiteral("RO4,L3,XX,"), "RO4:"},
+        {QStringLiteral("RO2,L2,AP,"), QStringLiteral("RO2,L99,AP,"), "RO2:"},
+        {QStringLiteral("RO3,L1,AP,0,05:40,"), QStringLiteral("RO3,L1,AP,0,25:20,"), "RO3:"},
+        {QStringLiteral("RO5,L1,AP,"), QStringLiteral("RO5,L1,XX,"), "RO5:"},
         {QStringLiteral("SW1,W1,"), QStringLiteral("SW1,W2,"), "SW2:"},
-        {QStringLiteral("S6D1,26/01/01,00:00,26/12/31,23:59,FRI,"),
-         QStringLiteral("S6D1,26/13/01,00:00,26/12/31,23:59,FRIDAY,"), "S6D1:"},
-        {QStringLiteral("S5D1,26/01/01,00:00,26/12/31,23:59,DAILY,31_"),
-         QStringLiteral("S5D1,26/01/01,00:00,26/12/31,23:59,DAILY,99_31_"), "S5D1:"},
+        {QStringLiteral("S6D1,26/01/01,00:00,27/01/01,00:00,FRI,"),
+         QStringLiteral("S6D1,26/13/01,00:00,27/01/01,00:00,FRIDAY,"), "S6D1:"},
+        {QStringLiteral("S5D1,26/01/01,00:00,27/01/01,00:00,DAILY,30_"),
+         QStringLiteral("S5D1,26/01/01,00:00,27/01/01,00:00,DAILY,99_30_"), "S5D1:"},
     };
     for (const auto& d : damages) {
         ASSERT_TRUE(text.contains(d.from)) << d.key;
@@ -130,6 +130,38 @@ TEST(Navroute, CheckIsCleanOnTheSampleAndNamesEachProblem) {
     }
     // Start date and mode of S6D1 are two problems; everything else one each.
     EXPECT_EQ(lines.size(), 7) << r.out.constData();
+}
+
+TEST(Navroute, PositionsPrintOneObjectPerShip) {
+    const ToolRun r = navroute({QStringLiteral("positions"),
+                                QDir(kSampleDir).filePath(QStringLiteral("SETOUCHI.nvd")),
+                                QStringLiteral("--at"), QStringLiteral("2027/03/10 07:45:00")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QList<QByteArray> lines = r.out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 6);
+    QVector<QJsonObject> ships;
+    for (const QByteArray& line : lines) {
+        ships.append(QJsonDocument::fromJson(line).object());
+    }
+    // The shuttle is boarding at Onomichi: 15 minutes before its 08:00 departure.
+    const QJsonObject shuttle = ships[4];
+    EXPECT_EQ(shuttle[QStringLiteral("ship")].toInt(), 5);
+    EXPECT_EQ(shuttle[QStringLiteral("name")].toString(), QStringLiteral("しまじまⅢ"));
+    EXPECT_EQ(shuttle[QStringLiteral("PastLpDtl")].toString(), QStringLiteral("B"));
+    EXPECT_EQ(shuttle[QStringLiteral("Pastdaytime")].toString(),
+              QStringLiteral("2027/03/10 07:40:00"));
+    EXPECT_EQ(shuttle[QStringLiteral("course")].toString(),
+              QStringLiteral("尾道にて乗船開始中です"));
+    EXPECT_EQ(shuttle[QStringLiteral("ports")].toString(), QStringLiteral("尾道／今治"));
+    EXPECT_DOUBLE_EQ(shuttle[QStringLiteral("ShipLon")].toDouble(), 133.2);
+    EXPECT_EQ(shuttle[QStringLiteral("position")].toString(),
+              QStringLiteral("E133.20000 N34.41000"));
+    EXPECT_TRUE(shuttle[QStringLiteral("TRY2_Which")].isString());
+    EXPECT_FALSE(shuttle.contains(QStringLiteral("skipped")));
+    for (const QJsonObject& ship : ships) {
+        EXPECT_EQ(ship.size(), 34);
+        EXPECT_TRUE(ship[QStringLiteral("SchedId")].isDouble());
+    }
 }
 
 TEST(Navroute, RefusedFilesAndUsageExitWithTwo) {

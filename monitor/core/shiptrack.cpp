@@ -19,7 +19,9 @@ constexpr qint64 kAtPortWindow = 150;  // 2 minutes 30 seconds
 const QString kYes = QStringLiteral("Yes");
 const QString kNo = QStringLiteral("No");
 
-Instant datePart(Instant t) { return dayNumber(t) * kDay; }
+Instant datePart(Instant t) {
+    return dayNumber(t) * kDay;
+}
 
 PointTimes convertTimes(const RoutePoint& r) {
     PointTimes t;
@@ -229,7 +231,8 @@ private:
         const PointTimes times = lookup_.times(j);
         auto need = [&](const std::optional<qint64>& v, const char* which) {
             if (!v) {
-                throw Skip{QStringLiteral("%1: %2の日数と時刻を変換できません").arg(r.key, QString::fromLatin1(which))};
+                throw Skip{QStringLiteral("%1: %2の日数と時刻を変換できません")
+                               .arg(r.key, QString::fromLatin1(which))};
             }
         };
         if (r.routeCode == QLatin1String("AP")) {
@@ -278,7 +281,8 @@ private:
                         maxWaypoint = *x.A;
                         e.lastWaypoint = j;
                     }
-                } else if (p.routeCode == QLatin1String("IO") || p.routeCode == QLatin1String("IAO")) {
+                } else if (p.routeCode == QLatin1String("IO") ||
+                           p.routeCode == QLatin1String("IAO")) {
                     if (*x.C < minPort) {
                         minPort = *x.C;
                         e.firstDeparturePort = j;
@@ -290,7 +294,9 @@ private:
                 }
             }
         }
-        auto key = [](int j) { return j == 0 ? QString() : QStringLiteral("RO") + QString::number(j); };
+        auto key = [](int j) {
+            return j == 0 ? QString() : QStringLiteral("RO") + QString::number(j);
+        };
         t.FirstWaypointRoute = key(e.firstWaypoint);
         t.LastWaypointRoute = key(e.lastWaypoint);
         t.FirstDeparturePortRoute = key(e.firstDeparturePort);
@@ -442,8 +448,8 @@ private:
             }
             return &d_.routePoint[int(*n)];
         };
-        auto point = [&](const QString& route, QString& name, QString& english, QString& x, QString& y,
-                         QString& ns, QString& ew, QString& info) {
+        auto point = [&](const QString& route, QString& name, QString& english, QString& x,
+                         QString& y, QString& ns, QString& ew, QString& info) {
             const RoutePoint* r = record(route);
             if (!r) {
                 return;
@@ -464,12 +470,12 @@ private:
                 info = p->remarks;
             }
         };
-        point(t.PastRoute, t.Pastlocname, t.PastLocEnglish, t.PastLocX, t.PastLocY, t.PastLocNs, t.PastLocEW,
-              t.PastLocinfo);
-        point(t.NextRoute, t.NextLocname, t.NextLocEnglish, t.NextLocX, t.NextLocY, t.NextLocNs, t.NextLocEW,
-              t.NextLocinfo);
-        auto port = [&](const QString& route, QString& name, QString& english, QString& ns, QString& ew,
-                        QString& biko) {
+        point(t.PastRoute, t.Pastlocname, t.PastLocEnglish, t.PastLocX, t.PastLocY, t.PastLocNs,
+              t.PastLocEW, t.PastLocinfo);
+        point(t.NextRoute, t.NextLocname, t.NextLocEnglish, t.NextLocX, t.NextLocY, t.NextLocNs,
+              t.NextLocEW, t.NextLocinfo);
+        auto port = [&](const QString& route, QString& name, QString& english, QString& ns,
+                        QString& ew, QString& biko) {
             const RoutePoint* r = record(route);
             if (!r) {
                 return;
@@ -483,8 +489,10 @@ private:
                 biko = p.remarks;
             }
         };
-        port(t.PastPortRoute, t.PastPortName, t.PastPortEnglish, t.PastPortNS, t.PastPortEW, t.PastPortbiko);
-        port(t.NextPortRoute, t.NextPortName, t.NextPortEnglish, t.NextPortNS, t.NextPortEW, t.NextPortbiko);
+        port(t.PastPortRoute, t.PastPortName, t.PastPortEnglish, t.PastPortNS, t.PastPortEW,
+             t.PastPortbiko);
+        port(t.NextPortRoute, t.NextPortName, t.NextPortEnglish, t.NextPortNS, t.NextPortEW,
+             t.NextPortbiko);
     }
 
     static double number(const QString& text, const QString& what) {
@@ -535,15 +543,18 @@ private:
         const bool anyPoint = !t.PastRoute.isEmpty() || !t.NextRoute.isEmpty();
         const double elapsed = double(now_ - t.Pastdaytime);
         const double span = double(t.Nextdaytime - t.Pastdaytime);
-        t.ShipX = interpolate(number(t.PastLocX, t.PastRoute + QStringLiteral(" x")),
-                              number(t.NextLocX, t.NextRoute + QStringLiteral(" x")), elapsed, span);
-        t.ShipY = interpolate(number(t.PastLocY, t.PastRoute + QStringLiteral(" y")),
-                              number(t.NextLocY, t.NextRoute + QStringLiteral(" y")), elapsed, span);
-        t.ShipLat = interpolate(number(t.PastLocNs, t.PastRoute + QStringLiteral(" 緯度")),
-                                number(t.NextLocNs, t.NextRoute + QStringLiteral(" 緯度")), elapsed, span);
+        t.ShipX =
+            interpolate(number(t.PastLocX, t.PastRoute + QStringLiteral(" x")),
+                        number(t.NextLocX, t.NextRoute + QStringLiteral(" x")), elapsed, span);
+        t.ShipY =
+            interpolate(number(t.PastLocY, t.PastRoute + QStringLiteral(" y")),
+                        number(t.NextLocY, t.NextRoute + QStringLiteral(" y")), elapsed, span);
+        t.ShipLat =
+            interpolate(number(t.PastLocNs, t.PastRoute + QStringLiteral(" 緯度")),
+                        number(t.NextLocNs, t.NextRoute + QStringLiteral(" 緯度")), elapsed, span);
         t.ShipLon = interpolateLongitude(number(t.PastLocEW, t.PastRoute + QStringLiteral(" 経度")),
-                                         number(t.NextLocEW, t.NextRoute + QStringLiteral(" 経度")), elapsed,
-                                         span);
+                                         number(t.NextLocEW, t.NextRoute + QStringLiteral(" 経度")),
+                                         elapsed, span);
         t.placed = anyPoint;
     }
 
@@ -553,10 +564,12 @@ private:
         if (t.Pastlocname != t.NextLocname) {
             t.courseText = t.Pastlocname + QStringLiteral("～") + t.NextLocname;
         } else if (t.PastLpDtl == QLatin1String("A")) {
-            t.courseText = t.Pastlocname + (now_ - t.Pastdaytime <= kAtPortWindow ? m_[161] : m_[162]);
+            t.courseText =
+                t.Pastlocname + (now_ - t.Pastdaytime <= kAtPortWindow ? m_[161] : m_[162]);
         } else if (t.PastLpDtl == QLatin1String("B")) {
-            t.courseText = t.Nextdaytime - now_ >= kAtPortWindow ? t.Pastlocname + m_[163]
-                                                                  : m_[164] + t.NextPortName + m_[165];
+            t.courseText = t.Nextdaytime - now_ >= kAtPortWindow
+                               ? t.Pastlocname + m_[163]
+                               : m_[164] + t.NextPortName + m_[165];
         }
         if (t.courseText) {
             t.portsText = t.PastPortName + QStringLiteral("／") + t.NextPortName;
@@ -686,8 +699,9 @@ QString positionText(double latitude, double longitude) {
         lonLetter = longitude >= -180 ? QStringLiteral("W") : QStringLiteral("E");
     }
     const QString latLetter = latitude >= 0 ? QStringLiteral("N") : QStringLiteral("S");
-    return lonLetter + formatNumber(std::abs(longitude), QStringLiteral(".00000")) + QLatin1Char(' ') +
-           latLetter + formatNumber(std::abs(latitude), QStringLiteral(".00000"));
+    return lonLetter + formatNumber(std::abs(longitude), QStringLiteral(".00000")) +
+           QLatin1Char(' ') + latLetter +
+           formatNumber(std::abs(latitude), QStringLiteral(".00000"));
 }
 
 }  // namespace navello

@@ -1,6 +1,9 @@
 // form1 built offscreen: the title screen, its failure, the menus and their working items.
 #include "mainwindow.h"
 
+#include "chartscene.h"
+#include "infoboard.h"
+
 #include "../../routedata/tests/routefixtures.h"
 #include "platform/scripteddialogs.h"
 #include "routedata/routefile.h"
@@ -57,7 +60,7 @@ TEST(MainWindow, TitleScreenShowsPictureWelcomeAndStatus) {
     EXPECT_EQ(f.w.windowTitle(), QStringLiteral("NAVELLO Ver.1.21"));
     EXPECT_EQ(f.state.monitorState, QStringLiteral("sleep"));
     EXPECT_EQ(f.state.resetRequest, QStringLiteral("CONTINUE"));
-    EXPECT_EQ(f.w.picture()->pixmap().size(), QSize(640, 480));
+    EXPECT_EQ(f.w.titlePicture()->pixmap().size(), QSize(640, 480));
     EXPECT_EQ(f.w.welcomeLabel()->text(), QStringLiteral("WELCOME TO NAVELLO"));
     EXPECT_EQ(f.w.versionLabel()->text(), QStringLiteral("for Windows Version 1.21"));
     EXPECT_TRUE(f.w.welcomeLabel()->isVisible());
@@ -207,7 +210,7 @@ TEST(MonitorScreen, ChartBoardClockAndStatusLine) {
     f.w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.w));
     EXPECT_TRUE(f.dialogs.messages.isEmpty());
-    EXPECT_EQ(f.w.picture()->pixmap().size(), QSize(600, 400));
+    EXPECT_EQ(f.w.chartView()->size(), QSize(600, 400));
     EXPECT_FALSE(f.w.welcomeLabel()->isVisible());
     EXPECT_EQ(f.w.statusLine()->text(), QStringLiteral("　") + f.path +
                                             QStringLiteral("　航路－瀬戸内テスト航路　ナベロ汽船"));
@@ -223,11 +226,11 @@ TEST(MonitorScreen, ChartBoardClockAndStatusLine) {
     EXPECT_TRUE(f.w.clockLabel()->isVisible());
 
     // Board texts: title 120 twips in and 150 down, then the operator below it.
-    EXPECT_EQ(f.w.boardTitle()->text(), QStringLiteral("瀬戸内テスト航路"));
-    EXPECT_EQ(f.w.boardTitle()->geometry(), QRect(8, 10, 224, 23));
-    EXPECT_EQ(f.w.boardSubTitle()->text(), QStringLiteral("ナベロ汽船"));
-    EXPECT_TRUE(f.w.boardSubTitle()->isVisible());
-    EXPECT_EQ(f.w.boardSubTitle()->y(), 40);  // 150 + 350 + 95 = 595 twips
+    EXPECT_EQ(f.w.board()->title()->text(), QStringLiteral("瀬戸内テスト航路"));
+    EXPECT_EQ(f.w.board()->title()->geometry(), QRect(8, 10, 224, 23));
+    EXPECT_EQ(f.w.board()->subTitle()->text(), QStringLiteral("ナベロ汽船"));
+    EXPECT_TRUE(f.w.board()->subTitle()->isVisible());
+    EXPECT_EQ(f.w.board()->subTitle()->y(), 40);  // 150 + 350 + 95 = 595 twips
 
     f.w.action("MN_CrVer")->trigger();
     ASSERT_EQ(f.dialogs.messages.size(), 1);
@@ -277,7 +280,7 @@ TEST(MonitorScreen, WrongChartPathAnsweredOkRunsOnAnEmptyChart) {
     ASSERT_TRUE(f.w.load());
     EXPECT_EQ(f.state.monitorState, QStringLiteral("active"));
     EXPECT_EQ(f.state.chartState, QStringLiteral("無効"));
-    EXPECT_FALSE(f.w.picture()->pixmap().isNull());
+    EXPECT_EQ(f.w.chartView()->size(), QSize(640, 480));
     f.w.action("MN_CrVer")->trigger();
     ASSERT_EQ(f.dialogs.messages.size(), 2);
     EXPECT_TRUE(
@@ -293,7 +296,7 @@ TEST(MonitorScreen, MissingBoardPictureIsReportedAndTheBoardStays) {
                                               QStringLiteral("woodboad.bmp\r\r") +
                                               f.state.messages[15]);
     EXPECT_TRUE(f.w.board()->pixmap().isNull());
-    EXPECT_EQ(f.w.boardTitle()->text(), QStringLiteral("瀬戸内テスト航路"));
+    EXPECT_EQ(f.w.board()->title()->text(), QStringLiteral("瀬戸内テスト航路"));
 }
 
 }  // namespace

@@ -30,8 +30,8 @@ RouteBuilder dailyRoute() {
     b.port(QStringLiteral("P1"), QStringLiteral("港A"), 1000, 1000, 135.0, 34.0)
         .port(QStringLiteral("P2"), QStringLiteral("港B"), 4000, 1000, 136.0, 34.0)
         .location(QStringLiteral("L1"), QStringLiteral("地点W"), 2500, 1000, 135.5, 34.0)
-        .point(QStringLiteral("P1"), QStringLiteral("IAO"), QStringLiteral("0 08:00"), QStringLiteral("0 08:10"),
-               QStringLiteral("0 08:30"))
+        .point(QStringLiteral("P1"), QStringLiteral("IAO"), QStringLiteral("0 08:00"),
+               QStringLiteral("0 08:10"), QStringLiteral("0 08:30"))
         .point(QStringLiteral("L1"), QStringLiteral("AP"), QStringLiteral("0 09:30"))
         .point(QStringLiteral("P2"), QStringLiteral("IO"), QStringLiteral("0 10:30"), QString(),
                QStringLiteral("0 11:00"))
@@ -114,8 +114,8 @@ TEST(ShipTrack, BeforeTheFirstCallTheLastWaypointCountsOneCycleEarlier) {
 TEST(ShipTrack, TimetableChoice) {
     RouteBuilder b = dailyRoute();
     // Same start as entry 1, also in force: the later entry wins.
-    b.entry(QStringLiteral("26/01/01"), QStringLiteral("00:00"), QStringLiteral("26/12/31"), QStringLiteral("23:59"),
-            QStringLiteral("DAILY"), QStringLiteral("1_2_"));
+    b.entry(QStringLiteral("26/01/01"), QStringLiteral("00:00"), QStringLiteral("26/12/31"),
+            QStringLiteral("23:59"), QStringLiteral("DAILY"), QStringLiteral("1_2_"));
     EXPECT_EQ(pass(b.build(), at(2026, 6, 10, 9, 0))[1].SchedId, 2);
 
     RouteBuilder old = dailyRoute();
@@ -153,17 +153,19 @@ TEST(ShipTrack, BaseInstantsByMode) {
         b.d.schedule[1][1].mode = QString::fromLatin1(c.mode);
         b.d.schedule[1][1].startTime = QString::fromLatin1(c.startTime);
         b.d.schedule[1][1].startDate = QStringLiteral("26/05/01");
-        EXPECT_EQ(pass(b.build(), c.now)[1].BaseDayTime, c.base) << c.mode << " " << dateTimeText(c.now).toStdString();
+        EXPECT_EQ(pass(b.build(), c.now)[1].BaseDayTime, c.base)
+            << c.mode << " " << dateTimeText(c.now).toStdString();
     }
 }
 
 TEST(ShipTrack, WestboundShipsMoveToSmallerX) {
     RouteBuilder b = dailyRoute();
-    b.point(QStringLiteral("P2"), QStringLiteral("IO"), QStringLiteral("0 12:00"), QString(), QStringLiteral("0 12:30"))
+    b.point(QStringLiteral("P2"), QStringLiteral("IO"), QStringLiteral("0 12:00"), QString(),
+            QStringLiteral("0 12:30"))
         .point(QStringLiteral("L1"), QStringLiteral("AP"), QStringLiteral("0 13:30"))
         .ship(QStringLiteral("二番船"))
-        .entry(QStringLiteral("26/01/01"), QStringLiteral("00:00"), QStringLiteral("26/12/31"), QStringLiteral("23:59"),
-               QStringLiteral("DAILY"), QStringLiteral("4_5_"));
+        .entry(QStringLiteral("26/01/01"), QStringLiteral("00:00"), QStringLiteral("26/12/31"),
+               QStringLiteral("23:59"), QStringLiteral("DAILY"), QStringLiteral("4_5_"));
     const RouteData d = b.build();
     double last = 5000;
     for (int minute = 31; minute <= 89; minute += 29) {
@@ -178,17 +180,20 @@ TEST(ShipTrack, LongitudeTakesTheShortWayAcross180) {
     RouteBuilder b;
     b.port(QStringLiteral("P1"), QStringLiteral("東"), 0, 0, 179.0, -17.0)
         .port(QStringLiteral("P2"), QStringLiteral("西"), 400, 0, -179.0, -17.0)
-        .point(QStringLiteral("P1"), QStringLiteral("IO"), QStringLiteral("0 06:00"), QString(), QStringLiteral("0 08:00"))
-        .point(QStringLiteral("P2"), QStringLiteral("IO"), QStringLiteral("0 12:00"), QString(), QStringLiteral("0 13:00"))
+        .point(QStringLiteral("P1"), QStringLiteral("IO"), QStringLiteral("0 06:00"), QString(),
+               QStringLiteral("0 08:00"))
+        .point(QStringLiteral("P2"), QStringLiteral("IO"), QStringLiteral("0 12:00"), QString(),
+               QStringLiteral("0 13:00"))
         .ship(QStringLiteral("日付変更線"))
-        .entry(QStringLiteral("26/01/01"), QStringLiteral("00:00"), QStringLiteral("26/12/31"), QStringLiteral("23:59"),
-               QStringLiteral("DAILY"), QStringLiteral("1_2_"));
+        .entry(QStringLiteral("26/01/01"), QStringLiteral("00:00"), QStringLiteral("26/12/31"),
+               QStringLiteral("23:59"), QStringLiteral("DAILY"), QStringLiteral("1_2_"));
     const RouteData d = b.build();
     struct Case {
         int hour;
         double lon;
         const char* position;
-    } cases[] = {{9, 179.5, "E179.50000 S17.00000"}, {10, 180.0, "E180.00000 S17.00000"},
+    } cases[] = {{9, 179.5, "E179.50000 S17.00000"},
+                 {10, 180.0, "E180.00000 S17.00000"},
                  {11, -179.5, "W179.50000 S17.00000"}};
     for (const Case& c : cases) {
         const ShipTrack t = pass(d, at(2026, 6, 10, c.hour, 0))[1];
@@ -202,8 +207,8 @@ TEST(ShipTrack, PositionLetters) {
         double lat, lon;
         const char* text;
     } cases[] = {{34.5, 135.25, "E135.25000 N34.50000"}, {0, 180, "E180.00000 N.00000"},
-                 {0, -180, "W180.00000 N.00000"},     {-0.5, -0.25, "W.25000 S.50000"},
-                 {10, 181, "W181.00000 N10.00000"},   {10, -181, "E181.00000 N10.00000"}};
+                 {0, -180, "W180.00000 N.00000"},        {-0.5, -0.25, "W.25000 S.50000"},
+                 {10, 181, "W181.00000 N10.00000"},      {10, -181, "E181.00000 N10.00000"}};
     for (const Case& c : cases) {
         EXPECT_EQ(positionText(c.lat, c.lon), QString::fromLatin1(c.text));
     }
@@ -213,10 +218,11 @@ TEST(ShipTrack, SecondTryTakesTheVoyageThatBeganUnderThePreviousEntry) {
     RouteBuilder b = dailyRoute();
     b.d.schedule[1][1].endDate = QStringLiteral("26/06/10");
     b.d.schedule[1][1].endTime = QStringLiteral("10:00");
-    b.point(QStringLiteral("P2"), QStringLiteral("IO"), QStringLiteral("0 12:00"), QString(), QStringLiteral("0 12:30"))
+    b.point(QStringLiteral("P2"), QStringLiteral("IO"), QStringLiteral("0 12:00"), QString(),
+            QStringLiteral("0 12:30"))
         .point(QStringLiteral("L1"), QStringLiteral("AP"), QStringLiteral("0 13:30"))
-        .entry(QStringLiteral("26/06/10"), QStringLiteral("10:00"), QStringLiteral("26/12/31"), QStringLiteral("23:59"),
-               QStringLiteral("DAILY"), QStringLiteral("4_5_"));
+        .entry(QStringLiteral("26/06/10"), QStringLiteral("10:00"), QStringLiteral("26/12/31"),
+               QStringLiteral("23:59"), QStringLiteral("DAILY"), QStringLiteral("4_5_"));
     const ShipTrack t = pass(b.build(), at(2026, 6, 10, 10, 15))[1];
     EXPECT_EQ(t.SchedId, 2);
     EXPECT_EQ(t.RouteChkST, QStringLiteral("UNVALUE"));
@@ -224,7 +230,8 @@ TEST(ShipTrack, SecondTryTakesTheVoyageThatBeganUnderThePreviousEntry) {
     EXPECT_EQ(t.TRY2_Which, QStringLiteral("START TIME"));
     EXPECT_EQ(t.ProbeTime, at(2026, 6, 10, 9, 59, 59));
     EXPECT_EQ(t.TRY2_SchedId, 1);
-    EXPECT_EQ(t.ScheduleRoutes, QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_EQ(t.ScheduleRoutes,
+              QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
     EXPECT_EQ(t.PastRoute, QStringLiteral("2"));
     EXPECT_EQ(t.Pastdaytime, at(2026, 6, 10, 9, 30));
     EXPECT_EQ(t.PastPortRoute, QStringLiteral("1"));
@@ -232,13 +239,14 @@ TEST(ShipTrack, SecondTryTakesTheVoyageThatBeganUnderThePreviousEntry) {
 
 TEST(ShipTrack, TextsThatDoNotConvertLeaveOnlyThatShipOut) {
     RouteBuilder b = dailyRoute();
-    b.point(QStringLiteral("P2"), QStringLiteral("IO"), QStringLiteral("0 25:00"), QString(), QStringLiteral("0 26:00"))
+    b.point(QStringLiteral("P2"), QStringLiteral("IO"), QStringLiteral("0 25:00"), QString(),
+            QStringLiteral("0 26:00"))
         .ship(QStringLiteral("壊れた船"))
-        .entry(QStringLiteral("26/01/01"), QStringLiteral("00:00"), QStringLiteral("26/12/31"), QStringLiteral("23:59"),
-               QStringLiteral("DAILY"), QStringLiteral("4_"))
+        .entry(QStringLiteral("26/01/01"), QStringLiteral("00:00"), QStringLiteral("26/12/31"),
+               QStringLiteral("23:59"), QStringLiteral("DAILY"), QStringLiteral("4_"))
         .ship(QStringLiteral("日付の壊れた船"))
-        .entry(QStringLiteral("26/13/01"), QStringLiteral("00:00"), QStringLiteral("26/12/31"), QStringLiteral("23:59"),
-               QStringLiteral("DAILY"), QStringLiteral("1_"));
+        .entry(QStringLiteral("26/13/01"), QStringLiteral("00:00"), QStringLiteral("26/12/31"),
+               QStringLiteral("23:59"), QStringLiteral("DAILY"), QStringLiteral("1_"));
     const QVector<ShipTrack> tracks = pass(b.build(), at(2026, 6, 10, 9, 0));
     EXPECT_TRUE(tracks[1].placed);
     EXPECT_TRUE(tracks[1].skipped.isEmpty());
@@ -255,11 +263,12 @@ TEST(ShipTrack, ZeroSpanBetweenTwoPointsStaysAtThePreviousOne) {
     RouteBuilder b;
     b.port(QStringLiteral("P1"), QStringLiteral("港A"), 1000, 1000, 135.0, 34.0)
         .location(QStringLiteral("L1"), QStringLiteral("地点W"), 2500, 1500, 135.5, 34.5)
-        .point(QStringLiteral("P1"), QStringLiteral("IO"), QStringLiteral("1 09:00"), QString(), QStringLiteral("1 09:30"))
+        .point(QStringLiteral("P1"), QStringLiteral("IO"), QStringLiteral("1 09:00"), QString(),
+               QStringLiteral("1 09:30"))
         .point(QStringLiteral("L1"), QStringLiteral("AP"), QStringLiteral("2 09:00"))
         .ship(QStringLiteral("一番船"))
-        .entry(QStringLiteral("26/01/01"), QStringLiteral("00:00"), QStringLiteral("26/12/31"), QStringLiteral("23:59"),
-               QStringLiteral("DAILY"), QStringLiteral("1_2_"));
+        .entry(QStringLiteral("26/01/01"), QStringLiteral("00:00"), QStringLiteral("26/12/31"),
+               QStringLiteral("23:59"), QStringLiteral("DAILY"), QStringLiteral("1_2_"));
     const ShipTrack t = pass(b.build(), at(2026, 6, 10, 10, 0))[1];
     EXPECT_EQ(t.PastRoute, QStringLiteral("2"));
     EXPECT_EQ(t.NextRoute, QStringLiteral("1"));
@@ -277,18 +286,24 @@ RouteData generatedRoute(std::mt19937& rng) {
     const int ports = pick(2, 6), locations = pick(1, 5);
     for (int n = 1; n <= ports; ++n) {
         // Codes repeat now and then: the first port with a code must win.
-        b.port(QStringLiteral("P%1").arg(pick(1, ports)), QStringLiteral("港%1").arg(n), pick(0, 9000), pick(0, 7000),
-               130 + pick(0, 600) / 100.0, 33 + pick(0, 200) / 100.0);
+        b.port(QStringLiteral("P%1").arg(pick(1, ports)), QStringLiteral("港%1").arg(n),
+               pick(0, 9000), pick(0, 7000), 130 + pick(0, 600) / 100.0, 33 + pick(0, 200) / 100.0);
     }
     for (int n = 1; n <= locations; ++n) {
-        b.location(QStringLiteral("L%1").arg(n), QStringLiteral("地点%1").arg(n), pick(0, 9000), pick(0, 7000),
-                   -179 + pick(0, 35800) / 100.0, -40 + pick(0, 8000) / 100.0);
+        b.location(QStringLiteral("L%1").arg(n), QStringLiteral("地点%1").arg(n), pick(0, 9000),
+                   pick(0, 7000), -179 + pick(0, 35800) / 100.0, -40 + pick(0, 8000) / 100.0);
     }
     const int points = pick(3, 14);
     for (int n = 1; n <= points; ++n) {
-        auto time = [&]() { return QStringLiteral("%1 %2:%3").arg(pick(0, 2)).arg(pick(0, 23), 2, 10, QLatin1Char('0')).arg(pick(0, 59), 2, 10, QLatin1Char('0')); };
+        auto time = [&]() {
+            return QStringLiteral("%1 %2:%3")
+                .arg(pick(0, 2))
+                .arg(pick(0, 23), 2, 10, QLatin1Char('0'))
+                .arg(pick(0, 59), 2, 10, QLatin1Char('0'));
+        };
         const int kind = pick(0, 2);
-        const QString code = kind == 0 ? QStringLiteral("L%1").arg(pick(1, locations)) : QStringLiteral("P%1").arg(pick(1, ports + 1));
+        const QString code = kind == 0 ? QStringLiteral("L%1").arg(pick(1, locations))
+                                       : QStringLiteral("P%1").arg(pick(1, ports + 1));
         if (kind == 0) {
             b.point(code, QStringLiteral("AP"), time());
         } else if (kind == 1) {
@@ -313,8 +328,10 @@ RouteData generatedRoute(std::mt19937& rng) {
             }
             const int startMonth = pick(1, 12);
             b.entry(QStringLiteral("26/%1/%2").arg(startMonth).arg(pick(1, 28)),
-                    QStringLiteral("%1:00").arg(pick(0, 23)), QStringLiteral("27/%1/28").arg(pick(1, 12)),
-                    QStringLiteral("%1:30").arg(pick(0, 23)), modes[pick(0, int(modes.size()) - 1)], list);
+                    QStringLiteral("%1:00").arg(pick(0, 23)),
+                    QStringLiteral("27/%1/28").arg(pick(1, 12)),
+                    QStringLiteral("%1:30").arg(pick(0, 23)), modes[pick(0, int(modes.size()) - 1)],
+                    list);
         }
     }
     return b.build();
@@ -330,10 +347,12 @@ TEST(ShipTrack, IndexGivesWhatTheLiteralScansGive) {
         QVector<Instant> instants;
         for (int month = 1; month <= 12; ++month) {
             const QDate first(2026 + (month % 2), month, 1);
-            instants << makeInstant(first) << makeInstant(first) - 1 << makeInstant(first.addDays(-1), 12 * 3600);
+            instants << makeInstant(first) << makeInstant(first) - 1
+                     << makeInstant(first.addDays(-1), 12 * 3600);
         }
         for (int j = 1; j <= d.MAX_ROUTE; ++j) {
-            if (const auto a = routeTimeOffset(d.routePoint[j].arrivalDay, d.routePoint[j].arrivalTime)) {
+            if (const auto a =
+                    routeTimeOffset(d.routePoint[j].arrivalDay, d.routePoint[j].arrivalTime)) {
                 const Instant t = makeInstant(QDate(2026, 7, 14)) + *a;
                 instants << t - 1 << t << t + 1 << t + 150 << t + 151;
             }

@@ -1,0 +1,254 @@
+// The information board: ship list, ship board, rows and their clicks.
+#include "infoboard.h"
+
+#include "base/numeric.h"
+#include "core/screenlayout.h"
+#include "platform/twips.h"
+#include "state/messagetable.h"
+
+#include <QMouseEvent>
+
+namespace navello {
+namespace {
+
+const QString kPleaseWait = QStringLiteral("     Please Wait");
+const QString kStars = QStringLiteral("**********");
+const int kClickableRows[] = {2, 3, 8, 9, 11};
+
+bool clickable(int row) {
+    return std::find(std::begin(kClickableRows), std::end(kClickableRows), row) !=
+           std::end(kClickableRows);
+}
+
+int heightTwips(const QWidget* w) {
+    return pixelsToTwips(w->height());
+}
+int bottomTwips(const QWidget* w) {
+    return pixelsToTwips(w->y() + w->height());
+}
+
+}  // namespace
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        Q_EMIT clicked();
+    }
+}
+
+InfoBoard::InfoBoard(QWidget* parent) : QLabel(parent) {
+    setObjectName(QStringLiteral("infoboad"));
+    title_ = makeLabel("Title", 14, true);
+    title_->setStyleSheet(QStringLiteral("color: #10204a; background: transparent;"));
+    subTitle_ = makeLabel("SubTitle", 9);
+    heading_ = makeLabel("MODEMSG", 9, true);
+    ships_.append(makeLabel("Main_List1", 9, true));
+    rowLabels_.append(makeLabel("sub_List1", 9, true));
+    rowValues_.append(makeLabel("Sub_List2", 9));
+    connect(title_, &ClickLabel::clicked, this, &InfoBoard::titleClicked);
+    connect(subTitle_, &ClickLabel::clicked, this, &InfoBoard::subTitleClicked);
+}
+
+ClickLabel* InfoBoard::makeLabel(const char* name, int pointSize, bool bold) {
+    auto* label = new ClickLabel(this);
+    label->setObjectName(QString::fromLatin1(name));
+    QFont font(QStringLiteral("ＭＳ Ｐ明朝"), pointSize);
+    font.setBold(bold);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: #2a1606; background: transparent;"));
+    label->hide();
+    return label;
+}
+
+int InfoBoard::textWidth() const {
+    return pixelsToTwips(width()) - 2 * kBoardTextLeft;
+}
+
+void InfoBoard::hideTexts() {
+    for (QLabel* label : findChildren<QLabel*>()) {
+        label->hide();
+    }
+}
+
+void InfoBoard::buildShipList(const RouteData& route, const MessageTable&) {
+    route_ = &route;
+    title_->setText(route.LINED);
+    heading_->setText(QStringLiteral("－この航路に就航している船舶－"));
+    for (int i = 1; i <= route.MAX_SHIP; ++i) {
+        if (i > ships_.size()) {
+            ships_.append(makeLabel("Main_List1", 9, true));
+        }
+        ClickLabel* label = ships_[i - 1];
+        label->setText(route.ship[i].name + QLatin1Char('\n') + route.ship[i].englishName);
+        label->setCursor(Qt::PointingHandCursor);
+        connect(label, &ClickLabel::clicked, this, [this, i] { Q_EMIT shipNameClicked(i); });
+    }
+    while (rowLabels_.size() < kRows) {
+        rowLabels_.append(makeLabel("sub_List1", 9, true));
+        rowValues_.append(makeLabel("Sub_List2", 9));
+    }
+    for (int k = 1; k <= kRows; ++k) {
+        ClickLabel* label = rowLabels_[k - 1];
+        ClickLabel* value = rowValues_[k - 1];
+        value->setWordWrap(true);
+        if (clickable(k)) {
+            for (ClickLabel* l : {label, value}) {
+                l->setCursor(Qt::PointingHandCursor);
+                connect(l, &ClickLabel::clicked, this, [this, k] { Q_EMIT rowClicked(k); });
+            }
+            value->setStyleSheet(QStringLiteral("color: #0b2a78; background: transparent;"));
+        }
+    }
+    QFont bold = rowValues_[10]->font();
+    bold.setBold(true);
+    rowValues_[10]->setFont(bold);
+    rowValues_[10]->setStyleSheet(QStringLiteral("color: #ffe000; background: transparent;"));
+    showShipList();
+}
+
+void InfoBoard::showShipList() {
+    showingShip_ = false;
+    for (int k = 0; k < kRows && k < rowLabels_.size(); ++k) {
+        rowLabels_[k]->hide();
+        rowValues_[k]->hide();
+    }
+    if (!route_) {
+        return;
+    }
+    title_->setText(route_->LINED);
+    subTitle_->setText(route_->LTDD);
+    subTitle_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    title_->show();
+    subTitle_->show();
+    heading_->show();
+    for (int i = 0; i < route_->MAX_SHIP && i < ships_.size(); ++i) {
+        ships_[i]->show();
+        ships_[i]->raise();
+    }
+    layOutList();
+}
+
+void InfoBoard::layOutList() {
+    const int width = textWidth();
+    auto hintHeight = [](const QLabel* l) { return pixelsToTwips(l->sizeHint().height()); };
+    BoardTextHeights heights;
+    heights.subtitle = hintHeight(subTitle_);
+    heights.heading = hintHeight(heading_);
+    heights.shipLabel = hintHeight(ships_.first());
+    heights.item = hintHeight(rowLabels_.first());
+    const BoardTextTops tops = layoutBoardTexts(heights, int(ships_.size()));
+    title_->setGeometry(twipsToPixels(QRect(kBoardTextLeft, tops.title, width, kBoardTitleHeight)));
+    subTitle_->setGeometry(
+        twipsToPixels(QRect(kBoardTextLeft, tops.subtitle, width, heights.subtitle)));
+    heading_->setGeometry(
+        twipsToPixels(QRect(kBoardTextLeft, tops.heading, width, heights.heading)));
+    for (int i = 0; i < ships_.size(); ++i) {
+        ships_[i]->setGeometry(
+            twipsToPixels(QRect(kBoardTextLeft, tops.shipLabels[i], width, heights.shipLabel)));
+    }
+    rowLabels_.first()->move(twipsToPixels(QPoint(kBoardTextLeft, tops.firstItem)));
+    rowValues_.first()->move(rowLabels_.first()->x() + rowLabels_.first()->width(),
+                             rowLabels_.first()->y());
+}
+
+void InfoBoard::showShipBoard(int i) {
+    if (!route_ || i < 1 || i > route_->MAX_SHIP) {
+        return;
+    }
+    showingShip_ = true;
+    const Ship& ship = route_->ship[i];
+    heading_->hide();
+    for (ClickLabel* label : ships_) {
+        label->hide();
+    }
+    title_->setText(ship.name);
+    subTitle_->setText(ship.englishName);
+    subTitle_->setAlignment(Qt::AlignCenter);
+    const QString texts[kRows][2] = {
+        {QStringLiteral("現在位置："), kPleaseWait},
+        {QStringLiteral("航行状況："), kPleaseWait},
+        {QStringLiteral("前／次港："), kPleaseWait},
+        {QString(), kStars},
+        {QStringLiteral("総屯数："),
+         formatNumberText(ship.grossTonnage, QStringLiteral("#,#")) + QStringLiteral(" t")},
+        {QStringLiteral("全長／幅："),
+         ship.length + QStringLiteral(" m / ") + ship.breadth + QStringLiteral(" m")},
+        {QStringLiteral("建造所："), ship.builder},
+        {QStringLiteral("就航航路："), route_->LINED},
+        {QStringLiteral("運行会社："), route_->LTDD},
+        {QString(), kStars},
+        {QString(), QStringLiteral("就航船表示")},
+    };
+    for (int k = 0; k < kRows; ++k) {
+        rowLabels_[k]->setText(texts[k][0]);
+        rowValues_[k]->setText(texts[k][1]);
+        rowLabels_[k]->show();
+        rowValues_[k]->show();
+        rowLabels_[k]->raise();
+        rowValues_[k]->raise();
+    }
+    layOutRows();
+}
+
+void InfoBoard::layOutRows() {
+    const int width = textWidth();
+    const int subtitleHeight = pixelsToTwips(subTitle_->sizeHint().height());
+    title_->setGeometry(
+        twipsToPixels(QRect(kBoardTextLeft, kBoardTitleTop, width, kBoardTitleHeight)));
+    subTitle_->setGeometry(twipsToPixels(
+        QRect(kBoardTextLeft, kBoardTitleTop + kBoardTitleHeight + 30, width, subtitleHeight)));
+    // Labels take the width of the widest caption so the values line up.
+    int labelWidth = 0;
+    for (const ClickLabel* label : rowLabels_) {
+        labelWidth = std::max(labelWidth, pixelsToTwips(label->sizeHint().width()));
+    }
+    int top = bottomTwips(subTitle_) + 95;
+    for (int k = 0; k < kRows; ++k) {
+        ClickLabel* label = rowLabels_[k];
+        ClickLabel* value = rowValues_[k];
+        const int row = k + 1;
+        int valueHeight = pixelsToTwips(value->sizeHint().height());
+        if (row == 2 || row == 3) {
+            valueHeight = value->text().size() <= 10 ? 255 : 500;
+        }
+        label->setGeometry(twipsToPixels(
+            QRect(kBoardTextLeft, top, labelWidth,
+                  heightTwips(label) > 0 ? pixelsToTwips(label->sizeHint().height()) : 0)));
+        value->setGeometry(twipsToPixels(
+            QRect(kBoardTextLeft + labelWidth, top, width - labelWidth, valueHeight)));
+        top = bottomTwips(value) + 50;
+    }
+}
+
+void InfoBoard::showTracks(const QVector<ShipTrack>& tracks) {
+    if (!route_ || !showingShip_) {
+        return;
+    }
+    bool changed = false;
+    for (int i = 1; i <= route_->MAX_SHIP && i < tracks.size(); ++i) {
+        if (route_->ship[i].name != title_->text()) {
+            continue;
+        }
+        const ShipTrack& t = tracks[i];
+        if (!t.skipped.isEmpty()) {
+            for (int k : {0, 1, 2}) {
+                rowValues_[k]->setText(QStringLiteral("—"));
+            }
+            changed = true;
+            continue;
+        }
+        rowValues_[0]->setText(t.positionText);
+        if (t.courseText) {
+            rowValues_[1]->setText(*t.courseText);
+        }
+        if (t.portsText) {
+            rowValues_[2]->setText(*t.portsText);
+        }
+        changed = true;
+    }
+    if (changed) {
+        layOutRows();
+    }
+}
+
+}  // namespace navello

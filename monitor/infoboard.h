@@ -1,0 +1,75 @@
+// The information board infoboad: the route heading with the ships in service, and a
+// ship's board with its eleven item rows.
+#pragma once
+
+#include "core/shiptrack.h"
+
+#include <QLabel>
+#include <QVector>
+
+namespace navello {
+
+class MessageTable;
+
+// A label that tells when it is clicked.
+class ClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+class InfoBoard : public QLabel {
+    Q_OBJECT
+public:
+    static constexpr int kRows = 11;
+
+    explicit InfoBoard(QWidget* parent = nullptr);
+
+    // The title screen: the board without any of its texts.
+    void hideTexts();
+    // Creates the ship labels and the rows for the route, then shows the list.
+    void buildShipList(const RouteData& route, const MessageTable& messages);
+    // ShowShipList: route name, operator (right-aligned), heading and ships.
+    void showShipList();
+    // ShowShipBoard(i): the ship's name and particulars, rows 1 to 3 waiting
+    // for the next pass.
+    void showShipBoard(int ship);
+    // The pass's texts for the ships whose name is the board's title.
+    void showTracks(const QVector<ShipTrack>& tracks);
+
+    ClickLabel* title() const { return title_; }
+    ClickLabel* subTitle() const { return subTitle_; }
+    QLabel* heading() const { return heading_; }
+    ClickLabel* shipLabel(int ship) const { return ships_.value(ship - 1); }
+    ClickLabel* rowLabel(int row) const { return rowLabels_.value(row - 1); }
+    ClickLabel* rowValue(int row) const { return rowValues_.value(row - 1); }
+    bool showingShip() const { return showingShip_; }
+
+Q_SIGNALS:
+    void shipNameClicked(int ship);
+    void rowClicked(int row);
+    void titleClicked();
+    void subTitleClicked();
+
+private:
+    ClickLabel* makeLabel(const char* name, int pointSize, bool bold = false);
+    void layOutList();
+    void layOutRows();
+    int textWidth() const;
+
+    const RouteData* route_ = nullptr;
+    ClickLabel* title_;
+    ClickLabel* subTitle_;
+    QLabel* heading_;
+    QVector<ClickLabel*> ships_;
+    QVector<ClickLabel*> rowLabels_;
+    QVector<ClickLabel*> rowValues_;
+    bool showingShip_ = false;
+};
+
+}  // namespace navello

@@ -1,0 +1,209 @@
+// The live monitor on the bundled sample, driven with real clicks: ship markers, the
+// board's ship list and ship board, row heights, label and chart clicks, the clock.
+#include "mainwindow.h"
+
+#include "chartscene.h"
+#include "infoboard.h"
+#include "platform/scripteddialogs.h"
+#include "routedata/routefile.h"
+#include "state/appstate.h"
+
+#include <QFile>
+#include <QGraphicsPolygonItem>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace navello {
+namespace {
+
+// form1 on the sample, with the program clock started at a fixed instant.
+struct LiveForm1 {
+    explicit LiveForm1(const QDateTime& at = QDateTime(QDate(2027, 3, 10), QTime(19, 30))) {
+        for (const char* name : {"NAVELLO.INI", "sunset.bmp", "woodboad.bmp"}) {
+            QFile::copy(QStringLiteral(NAVELLO_PROGRAM_DIR "/") + QString::fromLatin1(name),
+                        program.filePath(QString::fromLatin1(name)));
+        }
+        EXPECT_TRUE(openRouteFile(QStringLiteral(NAVELLO_PROGRAM_DIR "/sample/SETOUCHI.nvd"),
+                                  state.routeData, SideFiles::ReadOnly)
+                        .accepted);
+        state.monitorState = QStringLiteral("active");
+        state.clockOffset =
+            makeInstant(at.date(), at.time().msecsSinceStartOfDay() / 1000) - currentInstant();
+        EXPECT_TRUE(w.load());
+        w.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+    }
+    void click(QWidget* widget) {
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    }
+    // A click on the chart at a point given in twips.
+    void clickChart(const QPointF& twips) {
+        QTest::mouseClick(w.chartView()->viewport(), Qt::LeftButton, {},
+                          w.chartView()->mapFromScene(twips / 15.0));
+    }
+
+    QTemporaryDir program;
+    ScriptedDialogs dialogs;
+    AppState state{program.path(), dialogs};
+    MainWindow w{state};
+};
+
+TEST(LiveMonitor, ShipsArePlacedWithTheirHeadingAndMoveOn) {
+    LiveForm1 f;
+    const auto& tracks = f.w.tracks();
+    ASSERT_EQ(tracks.size(), 7);
+    // The ferry that left Kobe at 18:30 is between the Akashi Strait and Harima-nada, heading west.
+    const ShipTrack& ferry = tracks[1];
+    EXPECT_EQ(ferry.courseText, QStringLiteral("明石海峡～播磨灘"));
+    QGraphicsItem* marker = f.w.chartScene()->shipMarker(1);
+    ASSERT_NE(marker, nullptr);
+    EXPECT_TRUE(marker->isVisible());
+    EXPECT_NEAR(marker->pos().x(), ferry.ShipX / 15.0, 1e-9);
+    EXPECT_NEAR(marker->pos().y(), ferry.ShipY / 15.0, 1e-9);
+    EXPECT_GT(std::abs(marker->rotation()), 90);  // the bow points west
+
+    const double before = ferry.ShipX;
+    f.state.clockOffset += 600;  // ten minutes later
+    f.w.tick();
+    EXPECT_LT(f.w.tracks()[1].ShipX, before);
+}
+
+TEST(LiveMonitor, ShipListAndShipBoard) {
+    LiveForm1 f;
+    InfoBoard* board = f.w.board();
+    EXPECT_EQ(board->title()->text(), QStringLiteral("瀬戸内ナベロ航路"));
+    EXPECT_EQ(board->heading()->text(), QStringLiteral("－この航路に就航している船舶－"));
+    ASSERT_NE(board->shipLabel(6), nullptr);
+    EXPECT_EQ(board->shipLabel(6)->text(), QStringLiteral("ナベロ・セレナーデ\nNAVELLO SERENADE"));
+    EXPECT_TRUE(board->shipLabel(6)->isVisible());
+
+    f.click(board->shipLabel(5));
+    EXPECT_TRUE(board->showingShip());
+    EXPECT_EQ(board->title()->text(), QStringLiteral("しまじまⅢ"));
+    EXPECT_EQ(board->subTitle()->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+    EXPECT_EQ(board->rowValue(1)->text(), QStringLiteral("     Please Wait"));
+    EXPECT_EQ(board->rowValue(5)->text(), QStringLiteral("480 t"));
+    EXPECT_EQ(board->rowValue(6)->text(), QStringLiteral("38 m / 9.0 m"));
+    EXPECT_EQ(board->rowValue(11)->text(), QStringLiteral("就航船表示"));
+    EXPECT_TRUE(board->rowValue(11)->font().bold());
+    EXPECT_FALSE(board->shipLabel(1)->isVisible());
+
+    // Within a second the pass fills rows 1 to 3: moored at Onomichi since 18:00.
+    f.w.tick();
+    EXPECT_EQ(board->rowValue(1)->text(), QStringLiteral("E133.20000 N34.41000"));
+    EXPECT_EQ(board->rowValue(2)->text(), QStringLiteral("尾道に停泊中です"));
+    EXPECT_EQ(board->rowValue(3)->text(), QStringLiteral("尾道／尾道"));
+
+    // Row 11 goes back to the list, the operator right-aligned again.
+    f.click(board->rowValue(11));
+    EXPECT_FALSE(board->showingShip());
+    EXPECT_EQ(board->title()->text(), QStringLiteral("瀬戸内ナベロ航路"));
+    EXPECT_EQ(board->subTitle()->alignment() & Qt::AlignRight, Qt::AlignRight);
+    EXPECT_FALSE(board->rowValue(1)->isVisible());
+}
+
+TEST(LiveMonitor, CourseRowsTakeTwoLinesAboveTenCharacters) {
+    LiveForm1 f;
+    InfoBoard* board = f.w.board();
+    f.click(board->shipLabel(1));
+    struct Case {
+        const char* text;
+        int height;
+    } cases[] = {{"0123456789", 255}, {"01234567890", 500}};
+    for (const Case& c : cases) {
+        ShipTrack t = f.w.tracks()[1];
+        t.courseText = QString::fromLatin1(c.text);
+        QVector<ShipTrack> tracks = f.w.tracks();
+        tracks[1] = t;
+        board->showTracks(tracks);
+        EXPECT_EQ(board->rowValue(2)->height(), (c.height + 7) / 15) << c.text;
+        // The next row starts 50 twips below the value.
+        EXPECT_EQ(board->rowLabel(3)->y(),
+                  board->rowValue(2)->y() + board->rowValue(2)->height() + 3)
+            << c.text;
+    }
+}
+
+TEST(LiveMonitor, ClicksSetTheInformationRequest) {
+    LiveForm1 f;
+    QSignalSpy requested(&f.w, &MainWindow::informationRequested);
+    f.click(f.w.board()->subTitle());
+    EXPECT_EQ(f.state.informationRequest.request, QStringLiteral("LtdInfo"));
+    f.click(f.w.board()->title());
+    EXPECT_EQ(f.state.informationRequest.request, QStringLiteral("LineInfo"));
+
+    f.click(f.w.board()->shipLabel(2));
+    f.w.tick();
+    f.click(f.w.board()->title());
+    EXPECT_EQ(f.state.informationRequest.request, QStringLiteral("ShipInfo"));
+    EXPECT_EQ(f.state.informationRequest.index, 2);
+    f.click(f.w.board()->rowValue(2));
+    EXPECT_EQ(f.state.informationRequest.request, QStringLiteral("NavelloLocInfo"));
+    f.click(f.w.board()->rowLabel(3));
+    EXPECT_EQ(f.state.informationRequest.request, QStringLiteral("NavelloPortInfo"));
+    f.click(f.w.board()->rowValue(8));
+    EXPECT_EQ(f.state.informationRequest.request, QStringLiteral("LineInfo"));
+
+    // The port label of Takamatsu (port 2).
+    ChartLabel* label = f.w.chartScene()->portLabel(2);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("高松"));
+    f.clickChart(QPointF(label->topLeftTwips()) +
+                 QPointF(label->sizeTwips().width(), label->sizeTwips().height()) / 2);
+    EXPECT_EQ(f.state.informationRequest.request, QStringLiteral("PortLabel"));
+    EXPECT_EQ(f.state.informationRequest.index, 2);
+    EXPECT_EQ(requested.count(), 7);
+}
+
+TEST(LiveMonitor, ChartClickNearAPortShowsItsName) {
+    LiveForm1 f;
+    const Port& imabari = f.state.routeData.port[4];
+    f.clickChart(QPointF(imabari.x.toDouble() + 40, imabari.y.toDouble() - 40));
+    ChartLabel* cr = f.w.chartScene()->clickRefLabel();
+    EXPECT_TRUE(cr->isVisible());
+    EXPECT_EQ(cr->text(), QStringLiteral("今治"));
+    EXPECT_TRUE(f.w.chartScene()->clickRefFrame()->isVisible());
+    EXPECT_EQ(cr->topLeftTwips().x(), imabari.x.toInt() + 50);
+    EXPECT_EQ(f.state.informationRequest.request, QStringLiteral("PortLabel"));
+
+    f.clickChart(QPointF(30, 30));  // open sea, no ship
+    EXPECT_FALSE(cr->isVisible());
+}
+
+TEST(LiveMonitor, ClickingAShipMarkerOpensItsBoard) {
+    LiveForm1 f;
+    const ShipTrack& t = f.w.tracks()[3];
+    f.clickChart(QPointF(t.ShipX, t.ShipY));
+    EXPECT_TRUE(f.w.board()->showingShip());
+    EXPECT_EQ(f.w.board()->title()->text(), f.state.routeData.ship[3].name);
+    EXPECT_EQ(f.w.board()->rowValue(1)->text(), t.positionText);
+}
+
+TEST(LiveMonitor, ClockShowsTheTimeChange) {
+    struct Case {
+        const char* change;
+        const char* clock;
+    } cases[] = {{"+1:30:00", "2027/03/10 (水) 21:00:"}, {"+0:00:00", "2027/03/10 (水) 19:30:"}};
+    for (const Case& c : cases) {
+        LiveForm1 f;
+        QFile ini(f.program.filePath(QStringLiteral("NAVELLO.INI")));
+        ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+        QByteArray text = ini.readAll();
+        ini.close();
+        text.replace("TimeChange=+0:00:00", "TimeChange=" + QByteArray(c.change));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(text);
+        ini.close();
+        ASSERT_TRUE(f.w.load());
+        const QString clock = f.w.clockLabel()->text();
+        EXPECT_TRUE(clock.startsWith(QString::fromUtf8(c.clock))) << clock.toStdString();
+        EXPECT_EQ(clock.endsWith(QLatin1Char('*')), QByteArray(c.change) != "+0:00:00")
+            << clock.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace navello
