@@ -9,15 +9,20 @@
 #include "core/screenlayout.h"
 #include "core/versioninfo.h"
 #include "infoboard.h"
+#include "infowindows/infowindow.h"
+#include "infowindows/picturewindow.h"
 #include "platform/dialogs.h"
 #include "platform/printing.h"
 #include "platform/twips.h"
 #include "routedata/windows/openroutewindow.h"
+#include "settings/windows/viewer.h"
+#include "settings/windows/viewerchooser.h"
 #include "state/appstate.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
 #include <QMenuBar>
@@ -103,10 +108,29 @@ void MainWindow::buildMenus() {
     connect(action("mn_openroute"), &QAction::triggered, this, &MainWindow::openRoute);
     connect(action("MN_CrVer"), &QAction::triggered, this, &MainWindow::showRouteFileInfo);
 
+    const struct {
+        const char* action;
+        const char* request;
+    } texts[] = {{"mn_welcome", "Welcome"},   {"mn_topix", "Topix"},
+                 {"mn_readme", "Readme"},     {"mn_basic", "Basic"},
+                 {"mn_surround", "Surround"}, {"mn_copyright", "CopyWr"}};
+    for (const auto& t : texts) {
+        const QString request = QString::fromLatin1(t.request);
+        connect(action(t.action), &QAction::triggered, this,
+                [this, request] { informationMenu(request); });
+    }
+    connect(action("mn_htmlhelp"), &QAction::triggered, this,
+            [this] { openViewer(state_.paths.helpPage, QStringLiteral("HLPOPEN")); });
+    connect(action("mn_release"), &QAction::triggered, this,
+            [this] { openViewer(state_.paths.releaseNotes, QStringLiteral("DOCOPEN")); });
+    connect(action("mn_browser"), &QAction::triggered, this, [this] {
+        state_.ViewerMode = QStringLiteral("SET");
+        showViewerChooser();
+    });
+    connect(this, &MainWindow::informationRequested, this, &MainWindow::showInformation);
+
     // Their windows are not part of this build yet.
-    for (const char* pending :
-         {"mn_editroute", "MN_SCREEN", "MN_ClickReff", "mn_browser", "mn_welcome", "mn_topix",
-          "mn_readme", "mn_basic", "mn_surround", "mn_htmlhelp", "mn_release", "mn_copyright"}) {
+    for (const char* pending : {"mn_editroute", "MN_SCREEN", "MN_ClickReff"}) {
         action(pending)->setEnabled(false);
     }
 }
@@ -437,6 +461,9 @@ void MainWindow::boardTitleClicked() {
     for (int i = 1; i <= d.MAX_SHIP; ++i) {
         if (d.ship[i].name == caption) {
             requestInformation(QStringLiteral("ShipInfo"), i);
+            if (state_.preferences.photoSyncro == QLatin1String("YES")) {
+                showPicture(i);
+            }
             return;
         }
     }
@@ -449,6 +476,59 @@ void MainWindow::boardSubTitleClicked() {
     if (board_->subTitle()->text() == state_.routeData.LTDD) {
         requestInformation(QStringLiteral("LtdInfo"), 0);
     }
+}
+
+void MainWindow::informationMenu(const QString& request) {
+    requestInformation(request, 0);
+}
+
+void MainWindow::showInformation() {
+    // Closed if open and shown anew, for the request just set.
+    if (infoWindow_) {
+        infoWindow_->close();
+    }
+    auto* info = new InfoWindow(state_, [this](int ship) -> const ShipTrack* {
+        return ship >= 1 && ship < tracks_.size() ? &tracks_[ship] : nullptr;
+    });
+    infoWindow_ = info;
+    connect(info, &InfoWindow::pictureRequested, this, &MainWindow::showPicture);
+    connect(info, &InfoWindow::viewerRequested, this, &MainWindow::openViewer);
+    info->fill();
+    info->show();
+    info->place();
+}
+
+void MainWindow::showPicture(int ship) {
+    const QString path = PictureWindow::picturePath(state_, ship);
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        state_.dialogs.message(programTitle(),
+                               QStringLiteral("船舶画像ファイルのパスが正しく指定されていません。\r"
+                                              "画像ファイルのパスを確認してみて下さい。\r\r"
+                                              "指定されている画像ファイル：\r") +
+                                   path);
+        return;
+    }
+    if (pictureWindow_) {
+        pictureWindow_->close();
+    }
+    auto* picture = new PictureWindow(state_, ship);
+    pictureWindow_ = picture;
+    picture->show();
+}
+
+void MainWindow::openViewer(const QString& document, const QString& mode) {
+    if (OpenInViewer(state_, document, mode)) {
+        showViewerChooser();
+    }
+}
+
+void MainWindow::showViewerChooser() {
+    if (viewerChooser_) {
+        viewerChooser_->close();
+    }
+    auto* chooser = new ViewerChooser(state_);
+    viewerChooser_ = chooser;
+    chooser->show();
 }
 
 void MainWindow::backToTitle() {

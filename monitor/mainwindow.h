@@ -46,6 +46,9 @@ public:
     QLabel* clockLabel() const { return clock_; }
     InfoBoard* board() const { return board_; }
     const QVector<ShipTrack>& tracks() const { return tracks_; }
+    QWidget* infoWindow() const { return infoWindow_; }
+    QWidget* pictureWindow() const { return pictureWindow_; }
+    QWidget* viewerChooser() const { return viewerChooser_; }
 
 Q_SIGNALS:
     // The program has to end: 0 after "終了", 1 when the title picture failed.
@@ -69,6 +72,12 @@ private:
     void boardTitleClicked();
     void boardSubTitleClicked();
 
+    void showInformation();
+    void informationMenu(const QString& request);
+    void showPicture(int ship);
+    void openViewer(const QString& document, const QString& mode);
+    void showViewerChooser();
+
     void backToTitle();
     void openRoute();
     void showRouteFileInfo();
@@ -91,6 +100,9 @@ private:
     QLabel* clock_ = nullptr;
     InfoBoard* board_ = nullptr;
     QPointer<QWidget> openRouteWindow_;
+    QPointer<QWidget> infoWindow_;
+    QPointer<QWidget> pictureWindow_;
+    QPointer<QWidget> viewerChooser_;
 };
 
 }  // namespace navello

@@ -2,17 +2,27 @@
 // board's ship list and ship board, row heights, label and chart clicks, the clock.
 #include "mainwindow.h"
 
+#include "base/wholefile.h"
 #include "chartscene.h"
 #include "infoboard.h"
+#include "infowindows/infowindow.h"
+#include "infowindows/picturewindow.h"
+#include "platform/filelists.h"
 #include "platform/scripteddialogs.h"
 #include "routedata/routefile.h"
+#include "settings/windows/viewerchooser.h"
 #include "state/appstate.h"
 
+#include <QAction>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QGraphicsPolygonItem>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -203,6 +213,108 @@ TEST(LiveMonitor, ClockShowsTheTimeChange) {
         EXPECT_EQ(clock.endsWith(QLatin1Char('*')), QByteArray(c.change) != "+0:00:00")
             << clock.toStdString();
     }
+}
+
+TEST(LiveMonitor, LabelAndBoardClicksOpenTheInformationWindow) {
+    LiveForm1 f;
+    ChartLabel* label = f.w.chartScene()->portLabel(3);
+    f.clickChart(QPointF(label->topLeftTwips()) +
+                 QPointF(label->sizeTwips().width(), label->sizeTwips().height()) / 2);
+    auto* info = qobject_cast<InfoWindow*>(f.w.infoWindow());
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->isVisible());
+    EXPECT_EQ(info->titleLabel()->text(), QStringLiteral("尾道"));
+    EXPECT_EQ(info->subtitleLabel()->text(), QStringLiteral("Onomichi"));
+    EXPECT_TRUE(info->textBox()->toPlainText().startsWith(QStringLiteral("尾道駅前桟橋。")));
+
+    // The ferry's board: its title, then rows 2 and 3 with its whereabouts.
+    f.click(f.w.board()->shipLabel(1));
+    f.w.tick();
+    f.click(f.w.board()->title());
+    info = qobject_cast<InfoWindow*>(f.w.infoWindow());
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->titleLabel()->text(), QStringLiteral("さざなみ銀河"));
+    EXPECT_EQ(info->subtitleLabel()->text(), QStringLiteral("SAZANAMI GINGA"));
+    f.click(f.w.board()->rowValue(2));
+    info = qobject_cast<InfoWindow*>(f.w.infoWindow());
+    EXPECT_EQ(info->titleLabel()->text(), QStringLiteral("明石海峡～播磨灘"));
+    EXPECT_EQ(info->subtitleLabel()->text(), QStringLiteral("Akashi Strait to Harima-nada"));
+    EXPECT_TRUE(info->textBox()->toPlainText().contains(
+        QStringLiteral("(Transit Time:  2027/03/10 19:10:00)")));
+    f.click(f.w.board()->rowValue(3));
+    info = qobject_cast<InfoWindow*>(f.w.infoWindow());
+    EXPECT_EQ(info->titleLabel()->text(), QStringLiteral("神戸～別府"));
+    EXPECT_TRUE(info->textBox()->toPlainText().contains(
+        QStringLiteral("(Arrival Time:  2027/03/11 6:50:00)")));
+
+    // The title of a ship's information opens its picture.
+    f.state.informationRequest = {QStringLiteral("ShipInfo"), 1};
+    info->fill();
+    f.click(info->titleLabel());
+    auto* picture = qobject_cast<PictureWindow*>(f.w.pictureWindow());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->windowTitle(), QStringLiteral("SAZANAMI GINGA"));
+}
+
+TEST(LiveMonitor, PhotoSyncroOpensThePictureOrSaysThePathIsWrong) {
+    LiveForm1 f;
+    f.state.preferences.photoSyncro = QStringLiteral("YES");
+    f.click(f.w.board()->shipLabel(4));
+    f.click(f.w.board()->title());
+    ASSERT_NE(f.w.pictureWindow(), nullptr);
+    EXPECT_EQ(f.w.pictureWindow()->windowTitle(), QStringLiteral("UMINEKO No.2"));
+
+    f.state.routeData.ship[4].imageFile = QStringLiteral("missing.bmp");
+    f.click(f.w.board()->title());
+    ASSERT_EQ(f.dialogs.messages.size(), 1);
+    EXPECT_TRUE(f.dialogs.messages[0].text.startsWith(
+        QStringLiteral("船舶画像ファイルのパスが正しく指定されていません。\r")));
+    EXPECT_TRUE(f.dialogs.messages[0].text.endsWith(
+        QStringLiteral("\r\r指定されている画像ファイル：\r") + f.state.routeData.routeFileDir +
+        QStringLiteral("missing.bmp")));
+}
+
+TEST(LiveMonitor, HelpOpensInTheViewerAndABrokenViewerLeadsToTheChooser) {
+    LiveForm1 f;
+    QTemporaryDir dir;
+    const QString viewer = dir.filePath(QStringLiteral("viewer"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RECORD_ARGUMENTS), viewer));
+    const QString record = dir.filePath(QStringLiteral("args.txt"));
+    qputenv("RECORD_ARGUMENTS_TO", record.toLocal8Bit());
+    auto recorded = [&] {
+        QDeadlineTimer deadline(10000);
+        while (!QFile::exists(record) && !deadline.hasExpired()) {
+            QThread::msleep(20);
+        }
+        const QString text = QString::fromUtf8(readWholeFile(record).bytes).trimmed();
+        QFile::remove(record);
+        return text;
+    };
+
+    f.state.preferences.brousePath = viewer;
+    f.w.action("mn_htmlhelp")->trigger();
+    EXPECT_EQ(recorded(), f.state.paths.helpPage);
+
+    f.state.preferences.brousePath = dir.filePath(QStringLiteral("gone"));
+    f.dialogs.answers = {Answer::Yes};
+    f.w.action("mn_htmlhelp")->trigger();
+    ASSERT_EQ(f.dialogs.messages.size(), 1);
+    EXPECT_TRUE(f.dialogs.messages[0].text.startsWith(f.state.messages[17]));
+    EXPECT_TRUE(f.dialogs.messages[0].text.endsWith(f.state.messages[18]));
+    auto* chooser = qobject_cast<ViewerChooser*>(f.w.viewerChooser());
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(f.state.ViewerMode, QStringLiteral("HLPOPEN"));
+
+    chooser->dirList()->setPath(dir.path());
+    Q_EMIT chooser->dirList()->pathChanged(dir.path());
+    FileList* files = chooser->fileList();
+    ASSERT_EQ(files->fileNames(), QStringList{QStringLiteral("viewer")});
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {},
+                      files->visualItemRect(files->item(0)).center());
+    QTest::mouseClick(chooser->okButton(), Qt::LeftButton);
+    EXPECT_EQ(recorded(), QStringLiteral("file:") + f.state.paths.helpPage);
+    EXPECT_EQ(f.state.preferences.brousePath, viewer);
+    qunsetenv("RECORD_ARGUMENTS_TO");
 }
 
 }  // namespace

@@ -1,0 +1,193 @@
+// InfoForm: contents, layout on every resize, menus and the title click.
+#include "infowindow.h"
+
+#include "base/instant.h"
+#include "base/wholefile.h"
+#include "core/information.h"
+#include "platform/dialogs.h"
+#include "platform/twips.h"
+#include "state/appstate.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
+
+namespace navello {
+
+// The title label, which answers a click for "ShipInfo".
+class ClickTitle : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        QLabel::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton) {
+            Q_EMIT clicked();
+        }
+    }
+};
+
+InfoWindow::InfoWindow(AppState& state, std::function<const ShipTrack*(int)> trackOf,
+                       QWidget* parent)
+    : QMainWindow(parent), state_(state), trackOf_(std::move(trackOf)) {
+    setObjectName(QStringLiteral("InfoForm"));
+    setWindowTitle(QStringLiteral("情報"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* client = new QWidget(this);
+    setCentralWidget(client);
+    title_ = new ClickTitle(client);
+    title_->setObjectName(QStringLiteral("Label1"));
+    title_->setWordWrap(true);
+    subtitle_ = new QLabel(client);
+    subtitle_->setObjectName(QStringLiteral("Label2"));
+    subtitle_->setFont(QFont(QStringLiteral("Times New Roman"), 12));
+    text_ = new QPlainTextEdit(client);
+    text_->setObjectName(QStringLiteral("Text1"));
+    text_->setReadOnly(true);
+    buildMenus();
+    connect(title_, &ClickTitle::clicked, this, [this] {
+        if (state_.informationRequest.request == QLatin1String("ShipInfo")) {
+            Q_EMIT pictureRequested(state_.informationRequest.index);
+        }
+    });
+    resize(520, 420);
+}
+
+QLabel* InfoWindow::titleLabel() const {
+    return title_;
+}
+
+void InfoWindow::buildMenus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル"));
+    file->addAction(QStringLiteral("情報を閉じる"), QKeySequence(QStringLiteral("Ctrl+Q")), this,
+                    &QWidget::close);
+    QMenu* help = menuBar()->addMenu(QStringLiteral("説明"));
+    const struct {
+        const char16_t* caption;
+        const char* key;
+        const char* request;
+    } texts[] = {{u"ようこそ", "Shift+F1", "Welcome"},
+                 {u"プログラムの特徴", "Shift+F2", "Topix"},
+                 {u"インストールについて", "Shift+F3", "Readme"},
+                 {u"基本操作説明", "Shift+F4", "Basic"},
+                 {u"環境設定説明", "Shift+F5", "Surround"}};
+    for (const auto& t : texts) {
+        const QString request = QString::fromLatin1(t.request);
+        help->addAction(QString::fromUtf16(t.caption), QKeySequence(QString::fromLatin1(t.key)),
+                        this, [this, request] { this->request(request); });
+    }
+    help->addSeparator();
+    help->addAction(QStringLiteral("HTMLヘルプ"), QKeySequence(QStringLiteral("F1")), this, [this] {
+        Q_EMIT viewerRequested(state_.paths.helpPage, QStringLiteral("HLPOPEN"));
+    });
+    help->addAction(
+        QStringLiteral("詳細リリース情報"), QKeySequence(QStringLiteral("F11")), this,
+        [this] { Q_EMIT viewerRequested(state_.paths.releaseNotes, QStringLiteral("DOCOPEN")); });
+    help->addSeparator();
+    help->addAction(QStringLiteral("著作権情報"), QKeySequence(QStringLiteral("Shift+F6")), this,
+                    [this] { request(QStringLiteral("CopyWr")); });
+    help->addAction(QStringLiteral("バージョン情報"), QKeySequence(QStringLiteral("Ctrl+Z")), this,
+                    &InfoWindow::showVersionBox);
+}
+
+void InfoWindow::request(const QString& request) {
+    state_.informationRequest = {request, 0};
+    fill();
+    raise();
+    activateWindow();
+}
+
+void InfoWindow::place() {
+    const QScreen* screen = this->screen();
+    if (!screen) {
+        return;
+    }
+    const auto at = informationWindowPlace(state_.routeData.INFOBOADLOCATE,
+                                           pixelsToTwips(screen->size().width()),
+                                           pixelsToTwips(frameGeometry().width()));
+    if (at) {
+        move(screen->geometry().topLeft() + twipsToPixels(*at));
+    }
+}
+
+void InfoWindow::fill() {
+    const InformationRequest& r = state_.informationRequest;
+    const ShipTrack* track = nullptr;
+    if (r.request == QLatin1String("NavelloLocInfo") ||
+        r.request == QLatin1String("NavelloPortInfo")) {
+        track = trackOf_ ? trackOf_(r.index) : nullptr;
+    }
+    const InformationContent c = informationFor(r.request, r.index, state_.routeData,
+                                                state_.informationTexts, state_.messages, track);
+    twoLines_ = c.twoLines;
+    title_->setText(c.title);
+    subtitle_->setText(c.subtitle);
+    text_->setPlainText(
+        c.text.isEmpty() ? notAvailableText()
+                         : QString(c.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    const TitleSize size = titleSizeFor(c.title);
+    QFont font(QStringLiteral("ＭＳ Ｐ明朝"), size.points);
+    font.setBold(true);
+    title_->setFont(font);
+    title_->setProperty("heightTwips", size.height);
+    title_->setCursor(r.request == QLatin1String("ShipInfo") ? Qt::PointingHandCursor
+                                                             : Qt::ArrowCursor);
+    layOut();
+}
+
+void InfoWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (!isMinimized()) {
+        layOut();
+    }
+}
+
+void InfoWindow::layOut() {
+    const int titleHeight = title_->property("heightTwips").toInt();
+    const int subtitleHeight = pixelsToTwips(subtitle_->sizeHint().height());
+    const InformationLayout l = layOutInformation(pixelsToTwips(centralWidget()->size()), twoLines_,
+                                                  titleHeight, subtitleHeight);
+    title_->setGeometry(twipsToPixels(l.title));
+    subtitle_->setVisible(twoLines_);
+    if (twoLines_) {
+        subtitle_->setGeometry(twipsToPixels(l.subtitle));
+    }
+    text_->setGeometry(twipsToPixels(l.text));
+}
+
+void InfoWindow::showVersionBox() {
+    const QChar cr(u'\r');
+    const MessageTable& m = state_.messages;
+    QString text = m[4] + cr + cr;
+    auto described = [](const QFileInfo& f) {
+        const QDateTime t = f.lastModified().toLocalTime();
+        return dateTimeText(makeInstant(t.date(), t.time().msecsSinceStartOfDay() / 1000)) +
+               QStringLiteral("   ") + QString::number(f.size()) + QStringLiteral("bytes");
+    };
+    const QFileInfo program(joinPath(state_.paths.programDir, QStringLiteral("navello")));
+    if (program.exists()) {
+        text += QStringLiteral("Information about Main Program -navello.exe-") + cr +
+                QStringLiteral("Last Updated on ") + described(program);
+    } else {
+        const QFileInfo copy(joinPath(state_.paths.programDir, QStringLiteral("navello.ex_")));
+        text += QStringLiteral("Information about Main Program -navello.ex_-") + cr +
+                QStringLiteral("ｲﾝｽﾄｰﾙ直後に実行されています。") + cr +
+                QStringLiteral("正式なﾊﾞｰｼﾞｮﾝは再起動後に確認して下さい。") + cr +
+                QStringLiteral("Last Updated on ") +
+                (copy.exists() ? described(copy) : QStringLiteral("---"));
+    }
+    text += QString(cr) + cr + MessageTable::creditLine() + cr + m[9] + cr + m[10] + cr + m[7];
+    state_.dialogs.message(QStringLiteral("Version Information"), text);
+}
+
+}  // namespace navello
+
+#include "infowindow.moc"

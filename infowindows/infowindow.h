@@ -1,0 +1,55 @@
+// InfoForm, the information window: a title, maybe a subtitle, and the text of one request.
+#pragma once
+
+#include "core/shiptrack.h"
+
+#include <QMainWindow>
+
+#include <functional>
+
+class QLabel;
+class QPlainTextEdit;
+
+namespace navello {
+
+class AppState;
+class ClickTitle;
+
+class InfoWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // trackOf gives the current track of a ship for the whereabouts requests.
+    InfoWindow(AppState& state, std::function<const ShipTrack*(int ship)> trackOf,
+               QWidget* parent = nullptr);
+
+    // Fills the window for the current information request.
+    void fill();
+    // Places the window by the route's board corner.
+    void place();
+
+    QLabel* titleLabel() const;
+    QLabel* subtitleLabel() const { return subtitle_; }
+    QPlainTextEdit* textBox() const { return text_; }
+
+Q_SIGNALS:
+    void pictureRequested(int ship);
+    void viewerRequested(const QString& document, const QString& mode);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildMenus();
+    void layOut();
+    void request(const QString& request);
+    void showVersionBox();
+
+    AppState& state_;
+    std::function<const ShipTrack*(int)> trackOf_;
+    ClickTitle* title_;
+    QLabel* subtitle_;
+    QPlainTextEdit* text_;
+    bool twoLines_ = false;
+};
+
+}  // namespace navello

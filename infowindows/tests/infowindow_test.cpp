@@ -1,0 +1,129 @@
+// The information and picture windows built offscreen on the bundled sample.
+#include "infowindows/infowindow.h"
+#include "infowindows/picturewindow.h"
+
+#include "platform/scripteddialogs.h"
+#include "routedata/routefile.h"
+#include "state/appstate.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace navello {
+namespace {
+
+struct Windows {
+    Windows() {
+        EXPECT_TRUE(openRouteFile(QStringLiteral(NAVELLO_PROGRAM_DIR "/sample/SETOUCHI.nvd"),
+                                  state.routeData, SideFiles::ReadOnly)
+                        .accepted);
+    }
+    QTemporaryDir program;
+    ScriptedDialogs dialogs;
+    AppState state{program.path(), dialogs};
+};
+
+TEST(InfoWindow, PortLabelShowsTheRecordAndLaysItOut) {
+    Windows f;
+    f.state.informationRequest = {QStringLiteral("PortLabel"), 2};
+    InfoWindow w(f.state, nullptr);
+    w.fill();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_EQ(w.titleLabel()->text(), QStringLiteral("高松"));
+    EXPECT_EQ(w.titleLabel()->font().pointSize(), 24);
+    EXPECT_EQ(w.subtitleLabel()->text(), QStringLiteral("Takamatsu"));
+    EXPECT_TRUE(w.subtitleLabel()->isVisible());
+    EXPECT_TRUE(
+        w.textBox()->toPlainText().startsWith(QStringLiteral("高松港サンポート桟橋。\nJR高松駅")));
+    EXPECT_EQ(w.titleLabel()->geometry(), QRect(7, 7, w.centralWidget()->width() - 13, 33));
+    EXPECT_EQ(w.subtitleLabel()->y(), 7 + 33 + 2);
+
+    // A larger window lays itself out again.
+    w.resize(w.width() + 150, w.height() + 90);
+    QTest::qWait(0);
+    EXPECT_EQ(w.textBox()->width(), w.centralWidget()->width() - 13);
+}
+
+TEST(InfoWindow, EmptyTextsShowTheNotAvailableLine) {
+    Windows f;
+    f.state.informationRequest = {QStringLiteral("Topix"), 0};
+    InfoWindow w(f.state, nullptr);
+    w.fill();
+    EXPECT_EQ(w.textBox()->toPlainText(), QStringLiteral("     INFORMATION IS NOT AVAILABLE"));
+    EXPECT_FALSE(w.subtitleLabel()->isVisible());
+}
+
+TEST(InfoWindow, PlacedByTheBoardCorner) {
+    Windows f;
+    f.state.routeData.INFOBOADLOCATE = QStringLiteral("LEFTDOWN");
+    f.state.informationRequest = {QStringLiteral("LineInfo"), 0};
+    InfoWindow w(f.state, nullptr);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.place();
+    const QRect screen = w.screen()->geometry();
+    EXPECT_EQ(w.frameGeometry().right(), screen.right());
+    EXPECT_EQ(w.frameGeometry().top(), screen.top() + 8);
+}
+
+TEST(InfoWindow, ShipTitleClickAsksForThePicture) {
+    Windows f;
+    f.state.informationRequest = {QStringLiteral("ShipInfo"), 3};
+    InfoWindow w(f.state, nullptr);
+    w.fill();
+    w.show();
+    QSignalSpy picture(&w, &InfoWindow::pictureRequested);
+    QTest::mouseClick(w.titleLabel(), Qt::LeftButton);
+    ASSERT_EQ(picture.count(), 1);
+    EXPECT_EQ(picture.first().first().toInt(), 3);
+}
+
+TEST(PictureWindow, SizedToThePictureAndCentred) {
+    Windows f;
+    f.state.informationRequest = {QStringLiteral("ShipInfo"), 6};
+    PictureWindow w(f.state, 6);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("NAVELLO SERENADE"));
+    EXPECT_EQ(w.centralWidget()->size(), QSize(320, 180));
+    EXPECT_EQ(w.shipName()->text(), QStringLiteral("NAVELLO SERENADE"));
+    EXPECT_EQ(w.shipName()->geometry().right(), 320 - 8 - 1);
+    EXPECT_EQ(w.closeLabel()->geometry().bottomRight(), QPoint(320 - 8 - 1, 180 - 8 - 1));
+}
+
+TEST(PictureWindow, LargerThanTheScreenGoesPastItsEdges) {
+    Windows f;
+    QTemporaryDir dir;
+    QImage big(3000, 2400, QImage::Format_RGB32);
+    big.fill(Qt::darkCyan);
+    ASSERT_TRUE(big.save(dir.filePath(QStringLiteral("big.bmp"))));
+    f.state.routeData.routeFileDir = dir.path() + QLatin1Char('/');
+    f.state.routeData.ship[1].imageFile = QStringLiteral("big.bmp");
+    f.state.informationRequest = {QStringLiteral("ShipInfo"), 1};
+    PictureWindow w(f.state, 1);
+    EXPECT_EQ(w.centralWidget()->size(), QSize(3000, 2400));
+    EXPECT_LT(w.x(), 0);
+    EXPECT_LT(w.y(), 0);
+}
+
+TEST(PictureWindow, PictureInformation) {
+    Windows f;
+    f.state.informationRequest = {QStringLiteral("ShipInfo"), 1};
+    PictureWindow w(f.state, 1);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_X, Qt::ControlModifier);
+    ASSERT_EQ(f.dialogs.messages.size(), 1);
+    EXPECT_TRUE(f.dialogs.messages[0].text.startsWith(
+        QStringLiteral("Information about PICTURE FILE\r\rTITLE\tSAZANAMI GINGA\r") +
+        PictureWindow::picturePath(f.state, 1) + QStringLiteral("\r\rSaved on ")));
+}
+
+}  // namespace
+}  // namespace navello

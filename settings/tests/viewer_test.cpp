@@ -1,0 +1,135 @@
+// The external viewer: started with whole arguments, the broken-path question, and the
+// chooser saving a program and opening the page with "file:".
+#include "settings/windows/viewer.h"
+#include "settings/windows/viewerchooser.h"
+
+#include "base/wholefile.h"
+#include "platform/filelists.h"
+#include "platform/scripteddialogs.h"
+#include "state/appstate.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace navello {
+namespace {
+
+class ViewerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // A program directory with blanks in its path, and a viewer with a blank in its name.
+        ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("My Programs/nav 121")));
+        programDir = root.filePath(QStringLiteral("My Programs/nav 121"));
+        viewer = root.filePath(QStringLiteral("My Programs/my viewer"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(RECORD_ARGUMENTS), viewer));
+        record = root.filePath(QStringLiteral("args.txt"));
+        qputenv("RECORD_ARGUMENTS_TO", record.toLocal8Bit());
+        state = std::make_unique<AppState>(programDir, dialogs);
+        state->preferences.brousePath = viewer;
+    }
+    void TearDown() override { qunsetenv("RECORD_ARGUMENTS_TO"); }
+
+    QStringList recorded() {
+        QDeadlineTimer deadline(10000);
+        while (!QFile::exists(record) && !deadline.hasExpired()) {
+            QThread::msleep(20);
+        }
+        return QString::fromUtf8(readWholeFile(record).bytes)
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    QTemporaryDir root;
+    QString programDir, viewer, record;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<AppState> state;
+};
+
+TEST_F(ViewerTest, DocumentReachesTheViewerAsOneArgument) {
+    EXPECT_FALSE(OpenInViewer(*state, state->paths.helpPage, QStringLiteral("HLPOPEN")));
+    EXPECT_EQ(recorded(), QStringList{programDir + QStringLiteral("/navhlp.htm")});
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(ViewerTest, BrokenViewerPathAsksAndYesSetsTheMode) {
+    state->preferences.brousePath = root.filePath(QStringLiteral("no such viewer"));
+    dialogs.answers = {Answer::No, Answer::Yes};
+    EXPECT_FALSE(OpenInViewer(*state, state->paths.helpPage, QStringLiteral("HLPOPEN")));
+    EXPECT_TRUE(state->ViewerMode.isEmpty());
+    EXPECT_TRUE(OpenInViewer(*state, state->paths.releaseNotes, QStringLiteral("DOCOPEN")));
+    EXPECT_EQ(state->ViewerMode, QStringLiteral("DOCOPEN"));
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_EQ(dialogs.messages[1].text, state->messages[17] + state->preferences.brousePath +
+                                            QStringLiteral("\r\r") + state->messages[18]);
+    EXPECT_EQ(dialogs.messages[1].buttons, Buttons::YesNo);
+}
+
+TEST_F(ViewerTest, ChoiceMustBeAnExecutableFile) {
+    const QString text = root.filePath(QStringLiteral("notes.txt"));
+    ASSERT_EQ(writeWholeFile(text, QByteArray("x")), QString());
+    for (const QString& choice : {QString(), text, root.path()}) {
+        EXPECT_EQ(confirmViewerChoice(*state, choice), ChooserAction::StayOpen);
+    }
+    EXPECT_EQ(dialogs.messages.size(), 3);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("正しいファイルが選ばれていません。\r"
+                             "単独実行可能形式のファイル(exeファイル）を選択して下さい。"));
+    EXPECT_FALSE(QFile::exists(state->paths.preferencesFile));
+    EXPECT_EQ(state->preferences.brousePath, viewer);
+}
+
+TEST_F(ViewerTest, ChoosingAProgramSavesItAndOpensThePageByMode) {
+    state->preferences.brousePath = QStringLiteral("/broken");
+    state->ViewerMode = QStringLiteral("SET");
+    EXPECT_EQ(confirmViewerChoice(*state, viewer), ChooserAction::Close);
+    EXPECT_EQ(state->preferences.brousePath, viewer);
+    EXPECT_TRUE(readWholeFile(state->paths.preferencesFile)
+                    .bytes.contains(("BrousePath=" + viewer).toUtf8()));
+    EXPECT_FALSE(QFile::exists(record));  // SET starts nothing
+
+    state->ViewerMode = QStringLiteral("HLPOPEN");
+    EXPECT_EQ(confirmViewerChoice(*state, viewer), ChooserAction::Close);
+    EXPECT_EQ(recorded(),
+              QStringList{QStringLiteral("file:") + programDir + QStringLiteral("/navhlp.htm")});
+
+    state->ViewerMode = QStringLiteral("ELSE");
+    EXPECT_EQ(confirmViewerChoice(*state, viewer), ChooserAction::StayOpen);
+}
+
+TEST_F(ViewerTest, ChooserWindowTakesTheClickedProgram) {
+    state->ViewerMode = QStringLiteral("SET");
+    auto* chooser = new ViewerChooser(*state);
+    chooser->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(chooser));
+    EXPECT_EQ(chooser->windowTitle(), QStringLiteral("HTMLﾌﾞﾗｳｻﾞの指定"));
+    EXPECT_EQ(chooser->pathLabel()->text(), viewer);
+
+    // OK before any choice is refused.
+    QTest::mouseClick(chooser->okButton(), Qt::LeftButton);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+
+    chooser->dirList()->setPath(root.filePath(QStringLiteral("My Programs")));
+    Q_EMIT chooser->dirList()->pathChanged(chooser->dirList()->path());
+    FileList* files = chooser->fileList();
+    ASSERT_EQ(files->fileNames(), QStringList{QStringLiteral("my viewer")});
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {},
+                      files->visualItemRect(files->item(0)).center());
+    EXPECT_EQ(chooser->chosenPath(), viewer);
+    EXPECT_EQ(chooser->pathLabel()->text(), viewer);
+    QPointer<ViewerChooser> guard(chooser);
+    QTest::mouseClick(chooser->okButton(), Qt::LeftButton);
+    QTest::qWait(0);
+    EXPECT_TRUE(guard.isNull() || !guard->isVisible());
+    EXPECT_EQ(state->preferences.brousePath, viewer);
+    delete guard.data();
+}
+
+}  // namespace
+}  // namespace navello

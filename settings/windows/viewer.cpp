@@ -1,0 +1,62 @@
+// Viewer start and choice.
+#include "viewer.h"
+
+#include "platform/dialogs.h"
+#include "platform/launcher.h"
+#include "state/appstate.h"
+
+#include <QFileInfo>
+
+namespace navello {
+
+bool OpenInViewer(AppState& state, const QString& document, const QString& mode) {
+    const QString viewer = state.preferences.brousePath;
+    if (startProgram(viewer, {document})) {
+        return false;
+    }
+    const QString text = state.messages[17] + viewer + QStringLiteral("\r\r") + state.messages[18];
+    if (state.dialogs.message(programTitle(), text, Buttons::YesNo, Answer::Yes) != Answer::Yes) {
+        return false;
+    }
+    state.ViewerMode = mode;
+    return true;
+}
+
+ChooserAction confirmViewerChoice(AppState& state, const QString& chosenPath) {
+    const QFileInfo chosen(chosenPath);
+    if (chosenPath.isEmpty() || !chosen.isFile() || !chosen.isExecutable()) {
+        state.dialogs.message(
+            programTitle(),
+            QStringLiteral("正しいファイルが選ばれていません。\r"
+                           "単独実行可能形式のファイル(exeファイル）を選択して下さい。"));
+        return ChooserAction::StayOpen;
+    }
+    Preferences changed = state.preferences;
+    changed.brousePath = chosenPath;
+    const QString error =
+        SavePreferences(state.paths.preferencesFile, BuildPreferenceText(changed));
+    if (!error.isEmpty()) {
+        state.dialogs.message(programTitle(),
+                              QStringLiteral("環境設定ファイルを保存できませんでした。\r") + error);
+        return ChooserAction::StayOpen;
+    }
+    state.preferences = changed;
+
+    QString document;
+    if (state.ViewerMode == QLatin1String("SET")) {
+        return ChooserAction::Close;
+    }
+    if (state.ViewerMode == QLatin1String("HLPOPEN")) {
+        document = state.paths.helpPage;
+    } else if (state.ViewerMode == QLatin1String("DOCOPEN")) {
+        document = state.paths.releaseNotes;
+    } else {
+        return ChooserAction::StayOpen;
+    }
+    if (!startProgram(chosenPath, {QStringLiteral("file:") + document})) {
+        state.dialogs.message(programTitle(), state.messages[17] + chosenPath);
+    }
+    return ChooserAction::Close;
+}
+
+}  // namespace navello

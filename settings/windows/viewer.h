@@ -1,0 +1,27 @@
+// The external viewer for the help page and the release notes: starting it, and
+// taking a new viewer program from the chooser.
+#pragma once
+
+#include <QString>
+
+namespace navello {
+
+class AppState;
+
+// Starts the viewer program on the document (the program path and the
+// document's full path as one argument, never through a shell). When it
+// cannot be started, asks with messages 17 and 18; Yes sets ViewerMode to
+// the mode and returns true: the caller then shows the viewer chooser.
+bool OpenInViewer(AppState& state, const QString& document, const QString& mode);
+
+// What the chooser does after OK or a double click.
+enum class ChooserAction { StayOpen, Close };
+
+// Accepts the chosen path when it is an executable regular file (the Linux
+// form of "an exe file"), saves it as the viewer program and, by
+// ViewerMode, starts it on the help page or the release notes with "file:"
+// before the path. A refused choice or a failed save is told to the user
+// and leaves the preferences file as it was.
+ChooserAction confirmViewerChoice(AppState& state, const QString& chosenPath);
+
+}  // namespace navello

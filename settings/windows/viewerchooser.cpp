@@ -1,0 +1,95 @@
+// Form4.
+#include "viewerchooser.h"
+
+#include "base/wholefile.h"
+#include "platform/filelists.h"
+#include "platform/twips.h"
+#include "settings/windows/viewer.h"
+#include "state/appstate.h"
+
+#include <QDir>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace navello {
+
+ViewerChooser::ViewerChooser(AppState& state, QWidget* parent)
+    : QWidget(parent, Qt::Window), state_(state) {
+    setObjectName(QStringLiteral("Form4"));
+    setWindowTitle(QStringLiteral("HTMLﾌﾞﾗｳｻﾞの指定"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto* frame = new QGroupBox(QStringLiteral("ﾌﾞﾗｳｻﾞの指定"));
+    drives_ = new DriveList;
+    drives_->setObjectName(QStringLiteral("Drive1"));
+    dirs_ = new DirList;
+    dirs_->setObjectName(QStringLiteral("Dir1"));
+    files_ = new FileList;
+    files_->setObjectName(QStringLiteral("File1"));
+    files_->setExecutablesOnly(true);
+    auto* label = new QLabel(QStringLiteral("指定されているﾌﾞﾗｳｻﾞのﾊﾟｽ："));
+    label->setObjectName(QStringLiteral("Label1"));
+    path_ = new QLabel(state.preferences.brousePath);
+    path_->setObjectName(QStringLiteral("Blauz_Path"));
+    path_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto* lists = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    left->addWidget(drives_);
+    left->addWidget(dirs_);
+    lists->addLayout(left, 1);
+    lists->addWidget(files_, 1);
+    auto* inner = new QVBoxLayout(frame);
+    inner->addLayout(lists, 1);
+    inner->addWidget(label);
+    inner->addWidget(path_);
+
+    ok_ = new QPushButton(QStringLiteral("OK"));
+    ok_->setObjectName(QStringLiteral("Command1"));
+    ok_->setDefault(true);
+    cancel_ = new QPushButton(QStringLiteral("CANCEL"));
+    cancel_->setObjectName(QStringLiteral("Command2"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(frame, 1);
+    layout->addLayout(buttons);
+    resize(520, 400);
+
+    linkFileLists(*drives_, *dirs_, *files_, QDir::currentPath());
+    connect(drives_, &DriveList::driveChosen, this, &ViewerChooser::rebuildChosenPath);
+    connect(dirs_, &DirList::pathChanged, this, &ViewerChooser::rebuildChosenPath);
+    connect(files_, &FileList::fileClicked, this, &ViewerChooser::rebuildChosenPath);
+    connect(files_, &FileList::fileDoubleClicked, this, [this] {
+        rebuildChosenPath();
+        confirm();
+    });
+    connect(ok_, &QPushButton::clicked, this, &ViewerChooser::confirm);
+    connect(cancel_, &QPushButton::clicked, this, &QWidget::close);
+
+    if (const QScreen* screen = this->screen()) {
+        const QPoint topLeft =
+            twipsToPixels(centredTopLeft(pixelsToTwips(screen->size()), pixelsToTwips(size())));
+        move(screen->geometry().topLeft() + topLeft);
+    }
+}
+
+void ViewerChooser::rebuildChosenPath() {
+    const QString name = files_->fileName();
+    chosen_ = name.isEmpty() ? QString() : joinPath(files_->path(), name);
+    path_->setText(chosen_.isEmpty() ? withTrailingSeparator(files_->path()) : chosen_);
+}
+
+void ViewerChooser::confirm() {
+    if (confirmViewerChoice(state_, chosen_) == ChooserAction::Close) {
+        close();
+    }
+}
+
+}  // namespace navello
