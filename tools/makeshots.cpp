@@ -1,0 +1,87 @@
+// Renders the help pages' pictures from the program's own windows, offscreen:
+// the title screen, the monitor with the board's ship list and with a ship's
+// board, the open route window and the route information window.
+// Usage: makeshots <program dir>  (the sample route lies in its sample/ folder)
+#include "chartscene.h"
+#include "infoboard.h"
+#include "infowindows/infowindow.h"
+#include "mainwindow.h"
+#include "platform/filelists.h"
+#include "platform/fonts.h"
+#include "platform/scripteddialogs.h"
+#include "routedata/routefile.h"
+#include "routedata/windows/openroutewindow.h"
+#include "state/appstate.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+bool save(QWidget& widget, const QString& path) {
+    QApplication::processEvents();
+    if (!widget.grab().save(path, "JPG", 88)) {
+        std::fprintf(stderr, "makeshots: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: makeshots <program dir>\n");
+        return 2;
+    }
+    navello::installFontSubstitutions();
+    const QDir dir(QString::fromLocal8Bit(argv[1]));
+    navello::ScriptedDialogs dialogs;
+    navello::AppState state(dir.path(), dialogs);
+    navello::MainWindow window(state);
+
+    if (!window.load()) {
+        std::fprintf(stderr, "makeshots: the title screen did not load\n");
+        return 1;
+    }
+    window.show();
+    bool ok = save(window, dir.filePath(QStringLiteral("welcome.jpg")));
+
+    const QString sample = dir.filePath(QStringLiteral("sample/SETOUCHI.nvd"));
+    if (!navello::openRouteFile(sample, state.routeData, navello::SideFiles::ReadOnly).accepted) {
+        std::fprintf(stderr, "makeshots: cannot read %s\n", qPrintable(sample));
+        return 1;
+    }
+    state.monitorState = QStringLiteral("active");
+    // A Friday evening: the cruise ship has just left Kobe.
+    state.clockOffset =
+        navello::makeInstant(QDate(2027, 3, 12), 19 * 3600 + 20 * 60) - navello::currentInstant();
+    if (!window.load()) {
+        return 1;
+    }
+    window.timer().stop();
+    ok = save(window, dir.filePath(QStringLiteral("infob1.jpg"))) && ok;
+    window.board()->showShipBoard(1);
+    window.tick();
+    ok = save(window, dir.filePath(QStringLiteral("infob2.jpg"))) && ok;
+
+    navello::OpenRouteWindow open(state, dir.filePath(QStringLiteral("sample")));
+    open.show();
+    if (open.fileList()->count() > 0) {
+        open.fileList()->setCurrentRow(0);
+        Q_EMIT open.fileList()->fileClicked(open.fileList()->item(0)->text());
+    }
+    ok = save(open, dir.filePath(QStringLiteral("nvdedit1.jpg"))) && ok;
+
+    state.informationRequest = {QStringLiteral("LineInfo"), 0};
+    navello::InfoWindow info(state, nullptr);
+    info.fill();
+    info.show();
+    ok = save(info, dir.filePath(QStringLiteral("nvdedit2.jpg"))) && ok;
+    return ok ? 0 : 1;
+}
