@@ -15,24 +15,6 @@
 #include <cstdio>
 #include <optional>
 
-namespace {
-
-// "yyyy/mm/dd H:mm:ss" (or without seconds), as the --at option takes it.
-std::optional<navello::Instant> parseStartInstant(const QString& text) {
-    const QStringList parts = text.simplified().split(QLatin1Char(' '));
-    if (parts.size() != 2) {
-        return std::nullopt;
-    }
-    const auto date = navello::parseDateText(parts[0], QDate::currentDate().year());
-    const auto time = navello::parseTimeText(parts[1]);
-    if (!date || !time) {
-        return std::nullopt;
-    }
-    return navello::makeInstant(*date, *time);
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("NAVELLO"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.21"));
@@ -83,7 +65,7 @@ int main(int argc, char** argv) {
     }
     std::optional<navello::Instant> startAt;
     if (parser.isSet(at)) {
-        startAt = parseStartInstant(parser.value(at));
+        startAt = navello::parseDateTimeText(parser.value(at), QDate::currentDate().year());
         if (!startAt) {
             std::fprintf(stderr, "navello: --at wants \"yyyy/mm/dd H:mm:ss\", not \"%s\"\n",
                          qPrintable(parser.value(at)));

@@ -41,19 +41,6 @@ bool read(const QString& path, RouteData& data) {
     return r.accepted;
 }
 
-std::optional<Instant> parseInstant(const QString& text) {
-    const QStringList parts = text.simplified().split(QLatin1Char(' '));
-    if (parts.size() != 2) {
-        return std::nullopt;
-    }
-    const auto date = parseDateText(parts[0], QDate::currentDate().year());
-    const auto time = parseTimeText(parts[1]);
-    if (!date || !time) {
-        return std::nullopt;
-    }
-    return makeInstant(*date, *time);
-}
-
 QJsonValue instantValue(Instant t) {
     return t == 0 ? QJsonValue()
                   : QJsonValue(formatInstant(t, QStringLiteral("yyyy/mm/dd hh:mm:ss")));
@@ -159,7 +146,7 @@ int main(int argc, char** argv) {
         (args.size() == 2 || (args.size() == 4 && args[2] == QLatin1String("--at")))) {
         Instant at = currentInstant();
         if (args.size() == 4) {
-            const auto parsed = parseInstant(args[3]);
+            const auto parsed = parseDateTimeText(args[3], QDate::currentDate().year());
             if (!parsed) {
                 std::fprintf(stderr, "navroute: --at wants \"yyyy/mm/dd H:mm:ss\", not \"%s\"\n",
                              qPrintable(args[3]));

@@ -4,6 +4,7 @@
 #include "base/instant.h"
 #include "base/wholefile.h"
 #include "core/information.h"
+#include "platform/clicklabel.h"
 #include "platform/dialogs.h"
 #include "platform/twips.h"
 #include "state/appstate.h"
@@ -18,23 +19,6 @@
 
 namespace navello {
 
-// The title label, which answers a click for "ShipInfo".
-class ClickTitle : public QLabel {
-    Q_OBJECT
-public:
-    using QLabel::QLabel;
-Q_SIGNALS:
-    void clicked();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        QLabel::mouseReleaseEvent(event);
-        if (event->button() == Qt::LeftButton) {
-            Q_EMIT clicked();
-        }
-    }
-};
-
 InfoWindow::InfoWindow(AppState& state, std::function<const ShipTrack*(int)> trackOf,
                        QWidget* parent)
     : QMainWindow(parent), state_(state), trackOf_(std::move(trackOf)) {
@@ -43,7 +27,7 @@ InfoWindow::InfoWindow(AppState& state, std::function<const ShipTrack*(int)> tra
     setAttribute(Qt::WA_DeleteOnClose);
     auto* client = new QWidget(this);
     setCentralWidget(client);
-    title_ = new ClickTitle(client);
+    title_ = new ClickLabel(client);
     title_->setObjectName(QStringLiteral("Label1"));
     title_->setWordWrap(true);
     subtitle_ = new QLabel(client);
@@ -53,7 +37,7 @@ InfoWindow::InfoWindow(AppState& state, std::function<const ShipTrack*(int)> tra
     text_->setObjectName(QStringLiteral("Text1"));
     text_->setReadOnly(true);
     buildMenus();
-    connect(title_, &ClickTitle::clicked, this, [this] {
+    connect(title_, &ClickLabel::clicked, this, [this] {
         if (state_.informationRequest.request == QLatin1String("ShipInfo")) {
             Q_EMIT pictureRequested(state_.informationRequest.index);
         }
@@ -168,9 +152,8 @@ void InfoWindow::showVersionBox() {
     const MessageTable& m = state_.messages;
     QString text = m[4] + cr + cr;
     auto described = [](const QFileInfo& f) {
-        const QDateTime t = f.lastModified().toLocalTime();
-        return dateTimeText(makeInstant(t.date(), t.time().msecsSinceStartOfDay() / 1000)) +
-               QStringLiteral("   ") + QString::number(f.size()) + QStringLiteral("bytes");
+        return dateTimeText(instantOf(f.lastModified())) + QStringLiteral("   ") +
+               QString::number(f.size()) + QStringLiteral("bytes");
     };
     const QFileInfo program(joinPath(state_.paths.programDir, QStringLiteral("navello")));
     if (program.exists()) {
@@ -189,5 +172,3 @@ void InfoWindow::showVersionBox() {
 }
 
 }  // namespace navello
-
-#include "infowindow.moc"

@@ -13,7 +13,7 @@ class QPlainTextEdit;
 namespace navello {
 
 class AppState;
-class ClickTitle;
+class ClickLabel;
 
 class InfoWindow : public QMainWindow {
     Q_OBJECT
@@ -46,7 +46,7 @@ private:
 
     AppState& state_;
     std::function<const ShipTrack*(int)> trackOf_;
-    ClickTitle* title_;
+    ClickLabel* title_;
     QLabel* subtitle_;
     QPlainTextEdit* text_;
     bool twoLines_ = false;

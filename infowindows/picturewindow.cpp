@@ -2,7 +2,9 @@
 #include "picturewindow.h"
 
 #include "base/instant.h"
+#include "platform/clicklabel.h"
 #include "platform/dialogs.h"
+#include "platform/placement.h"
 #include "platform/printing.h"
 #include "platform/twips.h"
 #include "state/appstate.h"
@@ -18,19 +20,6 @@
 
 namespace navello {
 namespace {
-
-class CloseLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        QLabel::mouseReleaseEvent(event);
-        if (event->button() == Qt::LeftButton) {
-            window()->close();
-        }
-    }
-};
 
 QLabel* overlay(QWidget* parent, const char* name, const QFont& font) {
     auto* label = new QLabel(parent);
@@ -74,7 +63,9 @@ PictureWindow::PictureWindow(AppState& state, int ship, QWidget* parent)
     const QFont times(QStringLiteral("Times New Roman"), 12);
     shipName_ = overlay(client, "Shipname", times);
     copyWrite_ = overlay(client, "CopyWrite", QFont(QStringLiteral("Times New Roman"), 9));
-    close_ = new CloseLabel(QStringLiteral("閉じる"), client);
+    auto* closeLabel = new ClickLabel(QStringLiteral("閉じる"), client);
+    connect(closeLabel, &ClickLabel::clicked, this, &QWidget::close);
+    close_ = closeLabel;
     close_->setObjectName(QStringLiteral("ClosePicture"));
     close_->setCursor(Qt::PointingHandCursor);
     close_->setStyleSheet(
@@ -108,23 +99,17 @@ PictureWindow::PictureWindow(AppState& state, int ship, QWidget* parent)
     close_->move(image.width() - margin - close_->width(),
                  image.height() - margin - close_->height());
 
-    if (const QScreen* screen = this->screen()) {
-        const QPoint topLeft =
-            twipsToPixels(centredTopLeft(pixelsToTwips(screen->size()), pixelsToTwips(size())));
-        move(screen->geometry().topLeft() + topLeft);
-    }
+    centreOnScreen(*this, size());
 }
 
 void PictureWindow::showPictureInformation() {
     const QFileInfo file(path_);
-    const QDateTime saved = file.lastModified().toLocalTime();
     const QString english = state_.routeData.ship.value(ship_).englishName;
-    state_.dialogs.message(
-        QStringLiteral("Version Information"),
-        QStringLiteral("Information about PICTURE FILE\r\rTITLE\t") + english + QLatin1Char('\r') +
-            path_ + QStringLiteral("\r\rSaved on ") +
-            dateTimeText(makeInstant(saved.date(), saved.time().msecsSinceStartOfDay() / 1000)) +
-            QStringLiteral("  ") + QString::number(file.size()) + QStringLiteral("bytes"));
+    state_.dialogs.message(QStringLiteral("Version Information"),
+                           QStringLiteral("Information about PICTURE FILE\r\rTITLE\t") + english +
+                               QLatin1Char('\r') + path_ + QStringLiteral("\r\rSaved on ") +
+                               dateTimeText(instantOf(file.lastModified())) + QStringLiteral("  ") +
+                               QString::number(file.size()) + QStringLiteral("bytes"));
 }
 
 }  // namespace navello

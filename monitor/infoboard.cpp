@@ -29,13 +29,6 @@ int bottomTwips(const QWidget* w) {
 
 }  // namespace
 
-void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
-    QLabel::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        Q_EMIT clicked();
-    }
-}
-
 InfoBoard::InfoBoard(QWidget* parent) : QLabel(parent) {
     setObjectName(QStringLiteral("infoboad"));
     title_ = makeLabel("Title", 14, true);

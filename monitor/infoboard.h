@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/shiptrack.h"
+#include "platform/clicklabel.h"
 
 #include <QLabel>
 #include <QVector>
@@ -10,18 +11,6 @@
 namespace navello {
 
 class MessageTable;
-
-// A label that tells when it is clicked.
-class ClickLabel : public QLabel {
-    Q_OBJECT
-public:
-    using QLabel::QLabel;
-Q_SIGNALS:
-    void clicked();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-};
 
 class InfoBoard : public QLabel {
     Q_OBJECT

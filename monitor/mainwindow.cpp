@@ -12,6 +12,7 @@
 #include "infowindows/infowindow.h"
 #include "infowindows/picturewindow.h"
 #include "platform/dialogs.h"
+#include "platform/placement.h"
 #include "platform/printing.h"
 #include "platform/twips.h"
 #include "routedata/windows/openroutewindow.h"
@@ -331,11 +332,7 @@ void MainWindow::sizeAndPlace(const QSize& pictureTwips) {
 
     adjustSize();
     setFixedSize(sizeHint());
-    if (const QScreen* screen = this->screen()) {
-        const QPoint topLeft =
-            twipsToPixels(centredTopLeft(pixelsToTwips(screen->size()), pixelsToTwips(client)));
-        move(screen->geometry().topLeft() + topLeft);
-    }
+    centreOnScreen(*this, client);
 }
 
 void MainWindow::placeBoardAndClockLabels() {

@@ -60,8 +60,25 @@ int weekday(Instant t) {
 }
 
 Instant currentInstant() {
-    const QDateTime now = QDateTime::currentDateTime();
-    return makeInstant(now.date(), now.time().msecsSinceStartOfDay() / 1000);
+    return instantOf(QDateTime::currentDateTime());
+}
+
+Instant instantOf(const QDateTime& dateTime) {
+    const QDateTime local = dateTime.toLocalTime();
+    return makeInstant(local.date(), local.time().msecsSinceStartOfDay() / 1000);
+}
+
+std::optional<Instant> parseDateTimeText(const QString& text, int currentYear) {
+    const QStringList parts = text.simplified().split(QLatin1Char(' '));
+    if (parts.size() != 2) {
+        return std::nullopt;
+    }
+    const auto date = parseDateText(parts[0], currentYear);
+    const auto time = parseTimeText(parts[1]);
+    if (!date || !time) {
+        return std::nullopt;
+    }
+    return makeInstant(*date, *time);
 }
 
 std::optional<QDate> parseDateText(const QString& text, int currentYear) {

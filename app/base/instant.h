@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QtGlobal>
 
@@ -25,6 +26,12 @@ int weekday(Instant t);  // 1 = Sunday .. 7 = Saturday
 
 // The computer clock, to the second, as local wall-clock time.
 Instant currentInstant();
+
+// A file time or any other date and time, as local wall-clock time.
+Instant instantOf(const QDateTime& dateTime);
+
+// A date text and a time text separated by blanks ("2027/03/10 19:30:00").
+std::optional<Instant> parseDateTimeText(const QString& text, int currentYear);
 
 // "yyyy/mm/dd", "yy/mm/dd" or "mm/dd" (the given year), one- or two-digit month
 // and day; two-digit years 00-29 are 2000-2029, 30-99 are 1930-1999.

@@ -72,20 +72,14 @@ InformationContent whereabouts(const ShipTrack& t, bool ports) {
 }  // namespace
 
 QString coordinatesText(double latitude, double longitude) {
-    QString lonLetter;
-    if (longitude >= 0) {
-        lonLetter = longitude <= 180 ? QStringLiteral("E") : QStringLiteral("W");
-    } else {
-        lonLetter = longitude >= -180 ? QStringLiteral("W") : QStringLiteral("E");
-    }
     auto twoDecimals = [](double v) {
         const QString s = formatNumber(std::abs(v), QStringLiteral("00.00"));
         // No digit before the point under 1: ".50", not "00.50".
         return s.startsWith(QLatin1String("00.")) ? s.mid(2)
                                                   : (s.startsWith(QLatin1Char('0')) ? s.mid(1) : s);
     };
-    return QStringLiteral("     ") + lonLetter + twoDecimals(longitude) + QLatin1Char(' ') +
-           (latitude >= 0 ? QStringLiteral("N") : QStringLiteral("S")) + twoDecimals(latitude);
+    return QStringLiteral("     ") + longitudeLetter(longitude) + twoDecimals(longitude) +
+           QLatin1Char(' ') + latitudeLetter(latitude) + twoDecimals(latitude);
 }
 
 TitleSize titleSizeFor(const QString& title) {

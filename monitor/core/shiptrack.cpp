@@ -691,17 +691,21 @@ QVector<ShipTrack> ComputeShipTracks(const RouteData& data, const RouteLookup& l
     return Pass(data, lookup, messages, monitorTime).run();
 }
 
-QString positionText(double latitude, double longitude) {
-    QString lonLetter;
+QString longitudeLetter(double longitude) {
     if (longitude >= 0) {
-        lonLetter = longitude <= 180 ? QStringLiteral("E") : QStringLiteral("W");
-    } else {
-        lonLetter = longitude >= -180 ? QStringLiteral("W") : QStringLiteral("E");
+        return longitude <= 180 ? QStringLiteral("E") : QStringLiteral("W");
     }
-    const QString latLetter = latitude >= 0 ? QStringLiteral("N") : QStringLiteral("S");
-    return lonLetter + formatNumber(std::abs(longitude), QStringLiteral(".00000")) +
-           QLatin1Char(' ') + latLetter +
-           formatNumber(std::abs(latitude), QStringLiteral(".00000"));
+    return longitude >= -180 ? QStringLiteral("W") : QStringLiteral("E");
+}
+
+QString latitudeLetter(double latitude) {
+    return latitude >= 0 ? QStringLiteral("N") : QStringLiteral("S");
+}
+
+QString positionText(double latitude, double longitude) {
+    return longitudeLetter(longitude) +
+           formatNumber(std::abs(longitude), QStringLiteral(".00000")) + QLatin1Char(' ') +
+           latitudeLetter(latitude) + formatNumber(std::abs(latitude), QStringLiteral(".00000"));
 }
 
 }  // namespace navello

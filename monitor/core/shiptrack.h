@@ -120,7 +120,12 @@ std::unique_ptr<RouteLookup> indexedLookup(const RouteData& data);
 QVector<ShipTrack> ComputeShipTracks(const RouteData& data, const RouteLookup& lookup,
                                      const MessageTable& messages, Instant monitorTime);
 
-// Longitude letter and the "E135.25000 N34.50000" form of a position.
+// "E" up to 180 and "W" above for values from 0, "W" down to -180 and "E"
+// below for negative values; "N" from 0, else "S".
+QString longitudeLetter(double longitude);
+QString latitudeLetter(double latitude);
+
+// The "E135.25000 N34.50000" form of a position.
 QString positionText(double latitude, double longitude);
 
 }  // namespace navello

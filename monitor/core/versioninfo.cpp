@@ -10,15 +10,6 @@
 #include <QFileInfo>
 
 namespace navello {
-namespace {
-
-Instant instantOf(const QDateTime& t) {
-    const QDateTime local = t.toLocalTime();
-    return makeInstant(local.date(), local.time().msecsSinceStartOfDay() / 1000);
-}
-
-}  // namespace
-
 QString buildProgramVersionText(const QString& programDir, const MessageTable& m) {
     const QChar cr(u'\r');
     const QString closing =

@@ -4,6 +4,7 @@
 #include "base/wholefile.h"
 #include "platform/dialogs.h"
 #include "platform/filelists.h"
+#include "platform/placement.h"
 #include "platform/twips.h"
 #include "routedata/routefile.h"
 #include "state/appstate.h"
@@ -94,11 +95,7 @@ OpenRouteWindow::OpenRouteWindow(AppState& state, const QString& startDir, QWidg
     });
     deriveCurrentFile();
 
-    if (const QScreen* screen = this->screen()) {
-        const QPoint topLeft =
-            twipsToPixels(centredTopLeft(pixelsToTwips(screen->size()), pixelsToTwips(size())));
-        move(screen->geometry().topLeft() + topLeft);
-    }
+    centreOnScreen(*this, size());
 }
 
 // The window's own copy of the current file: RouteData is not touched.

@@ -3,6 +3,7 @@
 
 #include "base/wholefile.h"
 #include "platform/filelists.h"
+#include "platform/placement.h"
 #include "platform/twips.h"
 #include "settings/windows/viewer.h"
 #include "state/appstate.h"
@@ -73,11 +74,7 @@ ViewerChooser::ViewerChooser(AppState& state, QWidget* parent)
     connect(ok_, &QPushButton::clicked, this, &ViewerChooser::confirm);
     connect(cancel_, &QPushButton::clicked, this, &QWidget::close);
 
-    if (const QScreen* screen = this->screen()) {
-        const QPoint topLeft =
-            twipsToPixels(centredTopLeft(pixelsToTwips(screen->size()), pixelsToTwips(size())));
-        move(screen->geometry().topLeft() + topLeft);
-    }
+    centreOnScreen(*this, size());
 }
 
 void ViewerChooser::rebuildChosenPath() {
