@@ -48,3 +48,26 @@ TEST(RouteData, ShrinkingClearsEntriesBeyondAShipsCount) {
 
 }  // namespace
 }  // namespace navello
+
+namespace navello {
+namespace {
+
+TEST(RouteList, EachRouteNumberEndsWithAnUnderscore) {
+    struct Case {
+        const char* list;
+        QStringList routes;
+    } cases[] = {
+        {"12_13_14", {QStringLiteral("12"), QStringLiteral("13")}},
+        {"12_13_14_", {QStringLiteral("12"), QStringLiteral("13"), QStringLiteral("14")}},
+        {"", {}},
+        {"7_", {QStringLiteral("7")}},
+        {"_", {}},  // a "_" in the first position is not counted
+        {"1__2_", {QStringLiteral("1"), QString(), QStringLiteral("2")}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(splitRouteList(QString::fromLatin1(c.list)), c.routes) << c.list;
+    }
+}
+
+}  // namespace
+}  // namespace navello
