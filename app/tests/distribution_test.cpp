@@ -1,0 +1,56 @@
+// The distribution files in the program directory: help pages whose links and
+// pictures all exist, and information texts in valid Shift-JIS.
+#include "base/cp932.h"
+#include "base/wholefile.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace navello;
+
+const QDir kProgramDir(QStringLiteral(NAVELLO_PROGRAM_DIR));
+
+TEST(Distribution, HelpPagesLinkOnlyToFilesThatExist) {
+    const QStringList pages = kProgramDir.entryList({QStringLiteral("*.htm")}, QDir::Files);
+    ASSERT_EQ(pages.size(), 10);
+    EXPECT_TRUE(pages.contains(QStringLiteral("navhlp.htm")));
+    const QRegularExpression reference(QStringLiteral(R"re((?:href|src)="([^"#]+)")re"));
+    QStringList linked;
+    for (const QString& page : pages) {
+        const QString html = QString::fromUtf8(readWholeFile(kProgramDir.filePath(page)).bytes);
+        for (auto m = reference.globalMatch(html); m.hasNext();) {
+            const QString target = m.next().captured(1);
+            EXPECT_TRUE(kProgramDir.exists(target))
+                << page.toStdString() << " -> " << target.toStdString();
+            linked.append(target);
+        }
+    }
+    // Every page and picture is reached from somewhere.
+    for (const QString& file :
+         pages + QStringList{QStringLiteral("welcome.jpg"), QStringLiteral("infob1.jpg"),
+                             QStringLiteral("infob2.jpg"), QStringLiteral("nvdedit1.jpg"),
+                             QStringLiteral("nvdedit2.jpg")}) {
+        EXPECT_TRUE(linked.contains(file)) << file.toStdString();
+    }
+}
+
+TEST(Distribution, InformationTextsAreShiftJisWithCarriageReturns) {
+    for (const char* name :
+         {"welcome.txt", "Readme.txt", "Copywr.txt", "Basic.txt", "Surround.txt", "Topix.txt"}) {
+        const QByteArray bytes =
+            readWholeFile(kProgramDir.filePath(QString::fromLatin1(name))).bytes;
+        ASSERT_GT(bytes.size(), 200) << name;
+        EXPECT_FALSE(bytes.contains('\n')) << name;
+        const QString text = decodeCp932(bytes);
+        // No byte had to be kept as a stray: the file is valid code page 932.
+        EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[\\x{F700}-\\x{F7FF}]"))))
+            << name;
+        EXPECT_EQ(encodeCp932(text).bytes, bytes) << name;
+    }
+}
+
+}  // namespace
