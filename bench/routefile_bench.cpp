@@ -58,17 +58,9 @@ RouteData generatedRoute(int records) {
     d.companyInfo = {QStringLiteral("CPI1"), QStringLiteral("会社"), QStringLiteral("Company"),
                      QString()};
     for (int i = 1; i <= d.MAX_SHIP; ++i) {
-        d.ship[i] = {QStringLiteral("SH%1").arg(i),
-                     QStringLiteral("S%1").arg(i),
-                     QStringLiteral("船%1").arg(i),
-                     QString(),
-                     QString(),
-                     QString(),
-                     QString(),
-                     QString(),
-                     QString(),
-                     QString(),
-                     QString()};
+        d.ship[i].key = QStringLiteral("SH%1").arg(i);
+        d.ship[i].code = QStringLiteral("S%1").arg(i);
+        d.ship[i].name = QStringLiteral("船%1").arg(i);
         for (int j = 1; j <= 8; ++j) {
             d.schedule[i][j] = {QStringLiteral("S%1D%2").arg(i).arg(j),
                                 QStringLiteral("26/01/01"),

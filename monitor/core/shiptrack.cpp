@@ -253,6 +253,18 @@ private:
         int firstWaypoint = 0, lastWaypoint = 0, firstDeparturePort = 0, lastArrivalPort = 0;
     };
 
+    // Every record of the route list in use, in list order and table order
+    // within a route number, with the time points its route code uses.
+    template <typename Fn>
+    void forEachRecord(const ShipTrack& t, Fn fn) const {
+        for (qsizetype m = 0; m < t.ScheduleRoutes.size(); ++m) {
+            for (int j : records_[m]) {
+                const RoutePoint& p = d_.routePoint[j];
+                fn(t.ScheduleRoutes[m], j, p, usedTimes(j, p));
+            }
+        }
+    }
+
     // Step 5a.
     void reset(ShipTrack& t) const {
         t.BestPastTime = t.BestPastPortTime = now_ - kSearchReach;
@@ -268,32 +280,27 @@ private:
         Extremes e;
         qint64 minWaypoint = kSearchReach, maxWaypoint = 0;
         qint64 minPort = kSearchReach, maxPort = 0;
-        for (qsizetype m = 0; m < t.ScheduleRoutes.size(); ++m) {
-            for (int j : records_[m]) {
-                const RoutePoint& p = d_.routePoint[j];
-                const PointTimes x = usedTimes(j, p);
-                if (p.routeCode == QLatin1String("AP")) {
-                    if (*x.A < minWaypoint) {
-                        minWaypoint = *x.A;
-                        e.firstWaypoint = j;
-                    }
-                    if (*x.A > maxWaypoint) {
-                        maxWaypoint = *x.A;
-                        e.lastWaypoint = j;
-                    }
-                } else if (p.routeCode == QLatin1String("IO") ||
-                           p.routeCode == QLatin1String("IAO")) {
-                    if (*x.C < minPort) {
-                        minPort = *x.C;
-                        e.firstDeparturePort = j;
-                    }
-                    if (*x.A > maxPort) {
-                        maxPort = *x.A;
-                        e.lastArrivalPort = j;
-                    }
+        forEachRecord(t, [&](const QString&, int j, const RoutePoint& p, const PointTimes& x) {
+            if (p.routeCode == QLatin1String("AP")) {
+                if (*x.A < minWaypoint) {
+                    minWaypoint = *x.A;
+                    e.firstWaypoint = j;
+                }
+                if (*x.A > maxWaypoint) {
+                    maxWaypoint = *x.A;
+                    e.lastWaypoint = j;
+                }
+            } else if (p.routeCode == QLatin1String("IO") || p.routeCode == QLatin1String("IAO")) {
+                if (*x.C < minPort) {
+                    minPort = *x.C;
+                    e.firstDeparturePort = j;
+                }
+                if (*x.A > maxPort) {
+                    maxPort = *x.A;
+                    e.lastArrivalPort = j;
                 }
             }
-        }
+        });
         auto key = [](int j) {
             return j == 0 ? QString() : QStringLiteral("RO") + QString::number(j);
         };
@@ -308,125 +315,115 @@ private:
     void previousPass(ShipTrack& t, const Extremes& e) const {
         const Instant datePartOfBase = datePart(t.BaseDayTime);
         const qint64 cycle = qint64(t.Exactdvdnom) * kDay;
-        for (qsizetype m = 0; m < t.ScheduleRoutes.size(); ++m) {
-            const QString& r = t.ScheduleRoutes[m];
-            for (int j : records_[m]) {
-                const RoutePoint& p = d_.routePoint[j];
-                const PointTimes x = usedTimes(j, p);
-                auto point = [&](qint64 X, const char* which, const char* kind) {
-                    if (t.PastSearchWanted != kYes) {
-                        return;
-                    }
-                    const Instant full = X + t.BaseDayTime;
-                    const Instant day = X + datePartOfBase;
-                    std::optional<Instant> value;
-                    if (full <= now_) {
-                        value = day;
-                    } else if (j == e.lastWaypoint) {
-                        value = day - cycle;
-                    }
-                    if (value && *value >= t.BestPastTime) {
-                        t.BestPastTime = t.Pastdaytime = *value;
-                        t.PastRoute = r;
-                        t.PastRcode = p.routeCode;
-                        t.PastRlorpm = QString::fromLatin1(kind);
-                        t.PastLpDtl = QString::fromLatin1(which);
-                        t.PastRbikom = p.remarks;
-                    }
-                };
-                auto port = [&] {
-                    std::optional<Instant> value;
-                    if (*x.A + t.BaseDayTime <= now_) {
-                        value = *x.C + datePartOfBase;
-                    } else if (j == e.lastArrivalPort) {
-                        value = *x.C + datePartOfBase - cycle;
-                    }
-                    if (value && *value >= t.BestPastPortTime) {
-                        t.BestPastPortTime = t.PastPortdaytime = *value;
-                        t.PastPortRoute = r;
-                        t.PastPortbiko = p.remarks;
-                    }
-                };
-                if (p.routeCode == QLatin1String("AP")) {
-                    point(*x.A, "A", "L");
-                } else if (p.routeCode == QLatin1String("IO")) {
-                    point(*x.A, "A", "P");
-                    point(*x.C, "C", "P");
-                    port();
-                } else if (p.routeCode == QLatin1String("IAO")) {
-                    point(*x.A, "A", "P");
-                    point(*x.B, "B", "P");
-                    port();
-                    point(*x.C, "C", "P");
-                    port();
+        forEachRecord(t, [&](const QString& r, int j, const RoutePoint& p, const PointTimes& x) {
+            auto point = [&](qint64 X, const char* which, const char* kind) {
+                if (t.PastSearchWanted != kYes) {
+                    return;
                 }
+                const Instant full = X + t.BaseDayTime;
+                const Instant day = X + datePartOfBase;
+                std::optional<Instant> value;
+                if (full <= now_) {
+                    value = day;
+                } else if (j == e.lastWaypoint) {
+                    value = day - cycle;
+                }
+                if (value && *value >= t.BestPastTime) {
+                    t.BestPastTime = t.Pastdaytime = *value;
+                    t.PastRoute = r;
+                    t.PastRcode = p.routeCode;
+                    t.PastRlorpm = QString::fromLatin1(kind);
+                    t.PastLpDtl = QString::fromLatin1(which);
+                    t.PastRbikom = p.remarks;
+                }
+            };
+            auto port = [&] {
+                std::optional<Instant> value;
+                if (*x.A + t.BaseDayTime <= now_) {
+                    value = *x.C + datePartOfBase;
+                } else if (j == e.lastArrivalPort) {
+                    value = *x.C + datePartOfBase - cycle;
+                }
+                if (value && *value >= t.BestPastPortTime) {
+                    t.BestPastPortTime = t.PastPortdaytime = *value;
+                    t.PastPortRoute = r;
+                    t.PastPortbiko = p.remarks;
+                }
+            };
+            if (p.routeCode == QLatin1String("AP")) {
+                point(*x.A, "A", "L");
+            } else if (p.routeCode == QLatin1String("IO")) {
+                point(*x.A, "A", "P");
+                point(*x.C, "C", "P");
+                port();
+            } else if (p.routeCode == QLatin1String("IAO")) {
+                point(*x.A, "A", "P");
+                point(*x.B, "B", "P");
+                port();
+                point(*x.C, "C", "P");
+                port();
             }
-        }
+        });
     }
 
     // Step 5d: the next point and port of one ship.
     void nextPass(ShipTrack& t, const Extremes& e) const {
         const Instant datePartOfBase = datePart(t.BaseDayTime);
         const qint64 cycle = qint64(t.Exactdvdnom) * kDay;
-        for (qsizetype m = 0; m < t.ScheduleRoutes.size(); ++m) {
-            const QString& r = t.ScheduleRoutes[m];
-            for (int j : records_[m]) {
-                const RoutePoint& p = d_.routePoint[j];
-                const PointTimes x = usedTimes(j, p);
-                auto point = [&](qint64 X, const char* which, const char* kind) {
-                    if (t.NextSearchWanted != kYes) {
-                        return;
-                    }
-                    const Instant full = X + t.BaseDayTime;
-                    const Instant day = X + datePartOfBase;
-                    std::optional<Instant> value;
-                    if (full > now_) {
-                        value = day;
-                    } else if (j == e.firstWaypoint) {
-                        value = day + cycle;
-                    }
-                    if (value && *value < t.BestNextTime) {
-                        t.BestNextTime = t.Nextdaytime = *value;
-                        t.NextRoute = r;
-                        t.NextRcode = p.routeCode;
-                        t.NextRlorpm = QString::fromLatin1(kind);
-                        t.NextLpDtl = QString::fromLatin1(which);
-                        t.NextRbikom = p.remarks;
-                    }
-                };
-                auto port = [&] {
-                    const Instant arrivalDay = *x.A + datePartOfBase;
-                    if (*x.A + t.BaseDayTime >= now_) {
-                        if (arrivalDay <= t.BestNextPortTime) {
-                            t.BestNextPortTime = arrivalDay;
-                            t.NextPortdaytime = *x.A + t.BaseDayTime;
-                            t.NextPortRoute = r;
-                            t.NextPortbiko = p.remarks;
-                        }
-                    } else if (j == e.firstDeparturePort) {
-                        if (arrivalDay + cycle <= t.BestNextPortTime) {
-                            t.BestNextPortTime = arrivalDay + cycle;
-                            t.NextPortdaytime = *x.A + t.BaseDayTime + cycle;
-                            t.NextPortRoute = r;
-                            t.NextPortbiko = p.remarks;
-                        }
-                    }
-                };
-                if (p.routeCode == QLatin1String("AP")) {
-                    point(*x.A, "A", "L");
-                } else if (p.routeCode == QLatin1String("IO")) {
-                    point(*x.A, "A", "P");
-                    port();
-                    point(*x.C, "C", "P");
-                } else if (p.routeCode == QLatin1String("IAO")) {
-                    point(*x.A, "A", "P");
-                    port();
-                    point(*x.B, "B", "P");
-                    point(*x.C, "C", "P");
-                    port();
+        forEachRecord(t, [&](const QString& r, int j, const RoutePoint& p, const PointTimes& x) {
+            auto point = [&](qint64 X, const char* which, const char* kind) {
+                if (t.NextSearchWanted != kYes) {
+                    return;
                 }
+                const Instant full = X + t.BaseDayTime;
+                const Instant day = X + datePartOfBase;
+                std::optional<Instant> value;
+                if (full > now_) {
+                    value = day;
+                } else if (j == e.firstWaypoint) {
+                    value = day + cycle;
+                }
+                if (value && *value < t.BestNextTime) {
+                    t.BestNextTime = t.Nextdaytime = *value;
+                    t.NextRoute = r;
+                    t.NextRcode = p.routeCode;
+                    t.NextRlorpm = QString::fromLatin1(kind);
+                    t.NextLpDtl = QString::fromLatin1(which);
+                    t.NextRbikom = p.remarks;
+                }
+            };
+            auto port = [&] {
+                const Instant arrivalDay = *x.A + datePartOfBase;
+                if (*x.A + t.BaseDayTime >= now_) {
+                    if (arrivalDay <= t.BestNextPortTime) {
+                        t.BestNextPortTime = arrivalDay;
+                        t.NextPortdaytime = *x.A + t.BaseDayTime;
+                        t.NextPortRoute = r;
+                        t.NextPortbiko = p.remarks;
+                    }
+                } else if (j == e.firstDeparturePort) {
+                    if (arrivalDay + cycle <= t.BestNextPortTime) {
+                        t.BestNextPortTime = arrivalDay + cycle;
+                        t.NextPortdaytime = *x.A + t.BaseDayTime + cycle;
+                        t.NextPortRoute = r;
+                        t.NextPortbiko = p.remarks;
+                    }
+                }
+            };
+            if (p.routeCode == QLatin1String("AP")) {
+                point(*x.A, "A", "L");
+            } else if (p.routeCode == QLatin1String("IO")) {
+                point(*x.A, "A", "P");
+                port();
+                point(*x.C, "C", "P");
+            } else if (p.routeCode == QLatin1String("IAO")) {
+                point(*x.A, "A", "P");
+                port();
+                point(*x.B, "B", "P");
+                point(*x.C, "C", "P");
+                port();
             }
-        }
+        });
     }
 
     // Also resolves each route number to its records once for the three searches.
