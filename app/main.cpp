@@ -1,7 +1,7 @@
 // NAVELLO entry: shared state, fonts, and the main window form1.
 #include "base/instant.h"
-#include "mainwindow.h"
-#include "platform/dialogs.h"
+#include "monitor/mainwindow.h"
+#include "platform/core/dialogs.h"
 #include "platform/fonts.h"
 #include "platform/qtdialogs.h"
 #include "routedata/routefile.h"

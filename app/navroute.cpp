@@ -2,7 +2,7 @@
 // scripts and checks. Never creates side files; exit status 2 for usage errors
 // and unreadable or refused files, 1 when a check finds problems, else 0.
 #include "base/instant.h"
-#include "core/shiptrack.h"
+#include "monitor/core/shiptrack.h"
 #include "routedata/routecheck.h"
 #include "routedata/routefile.h"
 #include "routedata/routejson.h"

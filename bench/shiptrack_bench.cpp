@@ -1,7 +1,7 @@
 // One position pass over a large generated route: 1,000 ships on 100-point
 // routes, 10,000 route points, 2,000 ports and locations; literal scans
 // against the index built once per route.
-#include "core/shiptrack.h"
+#include "monitor/core/shiptrack.h"
 
 #include "state/messagetable.h"
 

@@ -1,12 +1,12 @@
 // InfoForm: contents, layout on every resize, menus and the title click.
-#include "infowindow.h"
+#include "infowindows/infowindow.h"
 
 #include "base/instant.h"
 #include "base/wholefile.h"
-#include "core/information.h"
+#include "infowindows/core/information.h"
 #include "platform/clicklabel.h"
-#include "platform/dialogs.h"
-#include "platform/twips.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/twips.h"
 #include "state/appstate.h"
 
 #include <QDateTime>

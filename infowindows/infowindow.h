@@ -1,7 +1,7 @@
 // InfoForm, the information window: a title, maybe a subtitle, and the text of one request.
 #pragma once
 
-#include "core/shiptrack.h"
+#include "monitor/core/shiptrack.h"
 
 #include <QMainWindow>
 

@@ -1,12 +1,12 @@
 // PictureForm: sizing to the picture, placement, labels and its menu.
-#include "picturewindow.h"
+#include "infowindows/picturewindow.h"
 
 #include "base/instant.h"
 #include "platform/clicklabel.h"
-#include "platform/dialogs.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/twips.h"
 #include "platform/placement.h"
 #include "platform/printing.h"
-#include "platform/twips.h"
 #include "state/appstate.h"
 
 #include <QDateTime>

@@ -1,8 +1,8 @@
 // The chart scene and its view.
-#include "chartscene.h"
+#include "monitor/chartscene.h"
 
-#include "core/preferences.h"
-#include "platform/twips.h"
+#include "platform/core/twips.h"
+#include "settings/core/preferences.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsLineItem>

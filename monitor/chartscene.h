@@ -2,8 +2,8 @@
 // ship markers with their heading, and the click-reference label and frame.
 #pragma once
 
-#include "core/chartlayout.h"
-#include "core/shiptrack.h"
+#include "monitor/core/chartlayout.h"
+#include "monitor/core/shiptrack.h"
 
 #include <QGraphicsItem>
 #include <QGraphicsScene>

@@ -1,9 +1,9 @@
 // The information board: ship list, ship board, rows and their clicks.
-#include "infoboard.h"
+#include "monitor/infoboard.h"
 
 #include "base/numeric.h"
-#include "core/screenlayout.h"
-#include "platform/twips.h"
+#include "monitor/core/screenlayout.h"
+#include "platform/core/twips.h"
 #include "state/messagetable.h"
 
 #include <QMouseEvent>

@@ -2,7 +2,7 @@
 // ship's board with its eleven item rows.
 #pragma once
 
-#include "core/shiptrack.h"
+#include "monitor/core/shiptrack.h"
 #include "platform/clicklabel.h"
 
 #include <QLabel>

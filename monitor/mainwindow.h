@@ -1,7 +1,7 @@
 // The main window form1: the title and monitor screens, the menu bar and the one-second timer.
 #pragma once
 
-#include "core/shiptrack.h"
+#include "monitor/core/shiptrack.h"
 
 #include <QMainWindow>
 #include <QPointer>

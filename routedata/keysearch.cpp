@@ -1,5 +1,5 @@
 // Literal and indexed key searches over a route file text.
-#include "keysearch.h"
+#include "routedata/keysearch.h"
 
 namespace navello {
 namespace {

@@ -1,5 +1,5 @@
 // Route consistency checks.
-#include "routecheck.h"
+#include "routedata/routecheck.h"
 
 #include "base/instant.h"
 #include "base/numeric.h"

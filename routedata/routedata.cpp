@@ -1,5 +1,5 @@
 // Table sizing of the route data model.
-#include "routedata.h"
+#include "routedata/routedata.h"
 
 #include <algorithm>
 

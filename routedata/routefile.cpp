@@ -1,5 +1,5 @@
 // Route data file reader and writer.
-#include "routefile.h"
+#include "routedata/routefile.h"
 
 #include "base/cp932.h"
 #include "base/instant.h"

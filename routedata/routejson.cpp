@@ -1,5 +1,5 @@
 // JSON form of RouteData.
-#include "routejson.h"
+#include "routedata/routejson.h"
 
 #include <QJsonArray>
 

@@ -2,15 +2,15 @@
 // the title screen, the monitor with the board's ship list and with a ship's
 // board, the open route window and the route information window.
 // Usage: makeshots <program dir>  (the sample route lies in its sample/ folder)
-#include "chartscene.h"
-#include "infoboard.h"
 #include "infowindows/infowindow.h"
-#include "mainwindow.h"
+#include "monitor/chartscene.h"
+#include "monitor/infoboard.h"
+#include "monitor/mainwindow.h"
+#include "monitor/openroutewindow.h"
+#include "platform/core/scripteddialogs.h"
 #include "platform/filelists.h"
 #include "platform/fonts.h"
-#include "platform/scripteddialogs.h"
 #include "routedata/routefile.h"
-#include "routedata/windows/openroutewindow.h"
 #include "state/appstate.h"
 
 #include <QApplication>

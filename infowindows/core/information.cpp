@@ -1,5 +1,5 @@
 // Information window contents and layout.
-#include "information.h"
+#include "infowindows/core/information.h"
 
 #include "base/cp932.h"
 #include "base/numeric.h"

@@ -1,7 +1,7 @@
 // What the information window shows for each request, and how it lays it out.
 #pragma once
 
-#include "core/shiptrack.h"
+#include "monitor/core/shiptrack.h"
 #include "routedata/routedata.h"
 
 #include <QPoint>

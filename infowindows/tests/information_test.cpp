@@ -1,5 +1,5 @@
 // Information window contents: title sizes, coordinates, whereabouts texts, placement, layout.
-#include "core/information.h"
+#include "infowindows/core/information.h"
 
 #include "state/appstate.h"
 #include "state/messagetable.h"

@@ -2,7 +2,7 @@
 #include "infowindows/infowindow.h"
 #include "infowindows/picturewindow.h"
 
-#include "platform/scripteddialogs.h"
+#include "platform/core/scripteddialogs.h"
 #include "routedata/routefile.h"
 #include "state/appstate.h"
 

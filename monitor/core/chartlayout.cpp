@@ -1,5 +1,5 @@
 // Chart object placement and the click reference.
-#include "chartlayout.h"
+#include "monitor/core/chartlayout.h"
 
 #include "base/numeric.h"
 

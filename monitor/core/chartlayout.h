@@ -2,8 +2,8 @@
 // colour codes, and the click reference.
 #pragma once
 
-#include "core/preferences.h"
 #include "routedata/routedata.h"
+#include "settings/core/preferences.h"
 
 #include <QPoint>
 #include <QPointF>

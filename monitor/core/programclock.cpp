@@ -1,7 +1,7 @@
 // Program clock.
-#include "programclock.h"
+#include "monitor/core/programclock.h"
 
-#include "core/preferences.h"
+#include "settings/core/preferences.h"
 
 namespace navello {
 

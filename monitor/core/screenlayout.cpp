@@ -1,5 +1,5 @@
 // Board and clock corners.
-#include "screenlayout.h"
+#include "monitor/core/screenlayout.h"
 
 namespace navello {
 

@@ -1,5 +1,5 @@
 // The ship position pass, step by step as the monitor's rules state it.
-#include "shiptrack.h"
+#include "monitor/core/shiptrack.h"
 
 #include "base/numeric.h"
 #include "state/messagetable.h"

@@ -1,5 +1,5 @@
 // Program version box text.
-#include "versioninfo.h"
+#include "monitor/core/versioninfo.h"
 
 #include "base/instant.h"
 #include "base/wholefile.h"

@@ -1,7 +1,7 @@
 // Chart placement rules: label designs and sizes, seaway lines, the click reference.
-#include "core/chartlayout.h"
+#include "monitor/core/chartlayout.h"
 
-#include "routebuilder.h"
+#include "tests/support/routebuilder.h"
 
 #include <gtest/gtest.h>
 

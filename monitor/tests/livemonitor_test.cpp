@@ -1,14 +1,14 @@
 // The live monitor on the bundled sample, driven with real clicks: ship markers, the
 // board's ship list and ship board, row heights, label and chart clicks, the clock.
-#include "mainwindow.h"
+#include "monitor/mainwindow.h"
 
 #include "base/wholefile.h"
-#include "chartscene.h"
-#include "infoboard.h"
 #include "infowindows/infowindow.h"
 #include "infowindows/picturewindow.h"
+#include "monitor/chartscene.h"
+#include "monitor/infoboard.h"
+#include "platform/core/scripteddialogs.h"
 #include "platform/filelists.h"
-#include "platform/scripteddialogs.h"
 #include "routedata/routefile.h"
 #include "settings/windows/viewerchooser.h"
 #include "state/appstate.h"

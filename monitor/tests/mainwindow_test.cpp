@@ -1,13 +1,13 @@
 // form1 built offscreen: the title screen, its failure, the menus and their working items.
-#include "mainwindow.h"
+#include "monitor/mainwindow.h"
 
-#include "chartscene.h"
-#include "infoboard.h"
+#include "monitor/chartscene.h"
+#include "monitor/infoboard.h"
 
-#include "../../routedata/tests/routefixtures.h"
-#include "platform/scripteddialogs.h"
+#include "platform/core/scripteddialogs.h"
 #include "routedata/routefile.h"
 #include "state/appstate.h"
+#include "tests/support/routefixtures.h"
 
 #include <QAction>
 #include <QFile>

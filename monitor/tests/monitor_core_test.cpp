@@ -1,8 +1,8 @@
 // Board and clock corners, the program clock, the version box text.
-#include "core/preferences.h"
-#include "core/programclock.h"
-#include "core/screenlayout.h"
-#include "core/versioninfo.h"
+#include "monitor/core/programclock.h"
+#include "monitor/core/screenlayout.h"
+#include "monitor/core/versioninfo.h"
+#include "settings/core/preferences.h"
 #include "state/messagetable.h"
 
 #include "base/wholefile.h"

@@ -1,7 +1,7 @@
 // The bundled sample under the position rules, minute by minute over a week: every ship
 // always has a previous and a next point, never runs backwards, and lies at its ports
 // while its timetable keeps it there.
-#include "core/shiptrack.h"
+#include "monitor/core/shiptrack.h"
 
 #include "routedata/routefile.h"
 #include "state/messagetable.h"

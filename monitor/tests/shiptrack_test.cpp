@@ -1,9 +1,9 @@
 // The ship position pass: timetable choice, base instants, searches, the second try,
 // interpolation and the status texts, and the index against the literal scans.
-#include "core/shiptrack.h"
+#include "monitor/core/shiptrack.h"
 
-#include "routebuilder.h"
 #include "state/messagetable.h"
+#include "tests/support/routebuilder.h"
 
 #include <random>
 

@@ -4,7 +4,7 @@
 
 #include "base/cp932.h"
 #include "base/wholefile.h"
-#include "routefixtures.h"
+#include "tests/support/routefixtures.h"
 
 #include <QDir>
 #include <QFile>

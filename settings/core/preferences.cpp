@@ -1,5 +1,5 @@
 // Key search and text building for NAVELLO.INI.
-#include "preferences.h"
+#include "settings/core/preferences.h"
 
 #include "base/cp932.h"
 #include "base/instant.h"

@@ -1,5 +1,5 @@
 // NAVELLO.INI: reading by key search, rebuilding byte for byte, defaults and save failures.
-#include "core/preferences.h"
+#include "settings/core/preferences.h"
 
 #include "base/cp932.h"
 #include "base/wholefile.h"

@@ -4,8 +4,8 @@
 #include "settings/windows/viewerchooser.h"
 
 #include "base/wholefile.h"
+#include "platform/core/scripteddialogs.h"
 #include "platform/filelists.h"
-#include "platform/scripteddialogs.h"
 #include "state/appstate.h"
 
 #include <QDeadlineTimer>

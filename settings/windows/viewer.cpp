@@ -1,8 +1,8 @@
 // Viewer start and choice.
-#include "viewer.h"
+#include "settings/windows/viewer.h"
 
-#include "platform/dialogs.h"
-#include "platform/launcher.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/launcher.h"
 #include "state/appstate.h"
 
 #include <QFileInfo>

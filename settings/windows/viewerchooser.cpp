@@ -1,10 +1,10 @@
 // Form4.
-#include "viewerchooser.h"
+#include "settings/windows/viewerchooser.h"
 
 #include "base/wholefile.h"
+#include "platform/core/twips.h"
 #include "platform/filelists.h"
 #include "platform/placement.h"
-#include "platform/twips.h"
 #include "settings/windows/viewer.h"
 #include "state/appstate.h"
 

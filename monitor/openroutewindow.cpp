@@ -1,0 +1,134 @@
+// Form2: file lists, header preview, OK / double click / CANCEL.
+#include "monitor/openroutewindow.h"
+
+#include "base/wholefile.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/twips.h"
+#include "platform/filelists.h"
+#include "platform/placement.h"
+#include "routedata/routefile.h"
+#include "state/appstate.h"
+
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace navello {
+
+OpenRouteWindow::OpenRouteWindow(AppState& state, const QString& startDir, QWidget* parent)
+    : QWidget(parent, Qt::Window), state_(state) {
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("航路ファイルを開く"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto* outer = new QGroupBox(QStringLiteral("航路ﾌｧｲﾙを開く"));
+    auto* listsFrame = new QGroupBox(QStringLiteral("航路ﾌｧｲﾙ"));
+    drives_ = new DriveList;
+    dirs_ = new DirList;
+    files_ = new FileList;
+    files_->setObjectName(QStringLiteral("File1"));
+    files_->setPattern(QStringLiteral("*.nvd"));
+    auto* left = new QVBoxLayout;
+    left->addWidget(drives_);
+    left->addWidget(dirs_);
+    auto* lists = new QHBoxLayout(listsFrame);
+    lists->addLayout(left, 1);
+    lists->addWidget(files_, 1);
+
+    filePath_ = new QLineEdit;
+    filePath_->setObjectName(QStringLiteral("file_path"));
+    auto* pathRow = new QHBoxLayout;
+    pathRow->addWidget(new QLabel(QStringLiteral("パス：")));
+    pathRow->addWidget(filePath_, 1);
+
+    auto* previewFrame =
+        new QGroupBox(QStringLiteral("この航路ﾌｧｲﾙで設定されている航路と運行会社"));
+    auto* previewForm = new QFormLayout(previewFrame);
+    auto readOnlyBox = [](const char* name) {
+        auto* box = new QLineEdit;
+        box->setObjectName(QString::fromLatin1(name));
+        box->setReadOnly(true);
+        return box;
+    };
+    lineName_ = readOnlyBox("LINENAME");
+    operator_ = readOnlyBox("OPERATOR");
+    datt_ = readOnlyBox("DATT");
+    previewForm->addRow(QStringLiteral("航路名:"), lineName_);
+    previewForm->addRow(QStringLiteral("運行会社:"), operator_);
+    previewForm->addRow(QStringLiteral("登録日:"), datt_);
+
+    auto* outerLayout = new QVBoxLayout(outer);
+    outerLayout->addWidget(listsFrame, 1);
+    outerLayout->addLayout(pathRow);
+    outerLayout->addWidget(previewFrame);
+
+    ok_ = new QPushButton(QStringLiteral("OK"));
+    ok_->setDefault(true);
+    cancel_ = new QPushButton(QStringLiteral("CANCEL"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(outer, 1);
+    layout->addLayout(buttons);
+    resize(560, 460);
+
+    linkFileLists(*drives_, *dirs_, *files_, startDir);
+    connect(dirs_, &DirList::pathChanged, this, &OpenRouteWindow::deriveCurrentFile);
+    connect(drives_, &DriveList::driveChosen, this, &OpenRouteWindow::deriveCurrentFile);
+    connect(files_, &FileList::fileClicked, this, &OpenRouteWindow::deriveCurrentFile);
+    connect(filePath_, &QLineEdit::textChanged, this, &OpenRouteWindow::preview);
+    connect(ok_, &QPushButton::clicked, this, [this] { openPath(filePath_->text()); });
+    connect(files_, &FileList::fileDoubleClicked, this,
+            [this](const QString& name) { openPath(joinPath(files_->path(), name)); });
+    connect(cancel_, &QPushButton::clicked, this, [this] {
+        close();
+        Q_EMIT cancelled();
+    });
+    deriveCurrentFile();
+
+    centreOnScreen(*this, size());
+}
+
+// The window's own copy of the current file: RouteData is not touched.
+void OpenRouteWindow::deriveCurrentFile() {
+    const QString dir = withTrailingSeparator(files_->path());
+    filePath_->setText(dir + files_->fileName());
+}
+
+void OpenRouteWindow::preview(const QString& path) {
+    RouteData scratch;
+    const RouteFileLocation where = RouteFileLocation::fromPath(path);
+    scratch.routeFileDir = where.dir;
+    scratch.routeFileBase = where.base;
+    const bool accepted = QFileInfo(path).isFile() && ReadRouteHeader(path, scratch).accepted;
+    lineName_->setText(accepted ? scratch.LINED : QString());
+    operator_->setText(accepted ? scratch.LTDD : QString());
+    datt_->setText(accepted ? scratch.DATTD : QString());
+}
+
+void OpenRouteWindow::openPath(const QString& path) {
+    const RouteReadResult r = openRouteFile(path, state_.routeData);
+    if (!r.accepted) {
+        state_.dialogs.message(programTitle(), r.message(path));
+        if (!path.endsWith(QLatin1String("nvd"))) {
+            lineName_->clear();
+            operator_->clear();
+            datt_->clear();
+        }
+        return;
+    }
+    state_.monitorState = QStringLiteral("active");
+    close();
+    Q_EMIT routeOpened();
+}
+
+}  // namespace navello

@@ -1,0 +1,70 @@
+// The process-wide state every window receives: route data, preferences, messages, modes.
+#pragma once
+
+#include "routedata/routedata.h"
+#include "settings/core/preferences.h"
+#include "state/messagetable.h"
+
+#include <QString>
+
+namespace navello {
+
+class Dialogs;
+
+// What the information window is asked to show, and for which record.
+struct InformationRequest {
+    QString request;  // "Welcome", "Topix", "ShipInfo", "PortLabel", ...
+    int index = 0;    // the port, location, sightseeing point or ship
+};
+
+// Paths fixed at start from the program directory.
+struct ProgramPaths {
+    QString programDir;  // ends in a separator
+    QString preferencesFile;
+    QString helpPage;
+    QString releaseNotes;
+
+    static ProgramPaths forDirectory(const QString& programDir);
+};
+
+// The six information texts, each the whole content of its file.
+struct InformationTexts {
+    QString welcome;   // welcome.txt
+    QString readme;    // Readme.txt
+    QString copyWr;    // Copywr.txt
+    QString basic;     // Basic.txt
+    QString surround;  // Surround.txt
+    QString topix;     // Topix.txt
+
+    // Reads the six files from the program directory; a missing one is
+    // created empty (where the directory allows) and reads as empty.
+    static InformationTexts load(const QString& programDir);
+};
+
+// One object per run, owned by main() and handed to every window.
+class AppState {
+public:
+    AppState(const QString& programDir, Dialogs& dialogs);
+
+    const ProgramPaths paths;
+    const MessageTable messages;
+    Dialogs& dialogs;
+
+    RouteData routeData;
+    Preferences preferences;
+    InformationTexts informationTexts;
+
+    QString monitorState;  // "active" with a route loaded, "sleep" on the title screen
+    QString computing;     // "ON" once the monitor screen is built
+    QString resetRequest;  // "CONTINUE", or "RESET" to return to the title screen
+    QString chartState;    // "有効" or "無効": whether the chart bitmap loaded
+    QString chartMode;     // picking on the chart: "GET>portm", "GET>locm", "GET>sight", "mappath"
+    QString ViewerMode;    // "SET", "HLPOPEN" or "DOCOPEN"
+    InformationRequest informationRequest;
+
+    // Program clock shift in whole seconds, from a command-line start instant;
+    // the preferences' time change is applied on top of it.
+    qint64 clockOffset = 0;
+};
+
+}  // namespace navello
