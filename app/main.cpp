@@ -1,10 +1,11 @@
 // NAVELLO entry: shared state, fonts, and the main window form1.
 #include "base/instant.h"
+#include "hub/programwindows.h"
+#include "monitor/core/routeopening.h"
 #include "monitor/mainwindow.h"
 #include "platform/core/dialogs.h"
 #include "platform/fonts.h"
 #include "platform/qtdialogs.h"
-#include "routedata/routefile.h"
 #include "state/appstate.h"
 
 #include <QApplication>
@@ -83,16 +84,13 @@ int main(int argc, char** argv) {
     // A route named on the command line opens as OK in the open window would;
     // one that cannot be read is reported and the title screen comes up.
     if (!parser.positionalArguments().isEmpty()) {
-        const QString path = QFileInfo(parser.positionalArguments().first()).absoluteFilePath();
-        const navello::RouteReadResult r = navello::openRouteFile(path, state.routeData);
-        if (r.accepted) {
-            state.monitorState = QStringLiteral("active");
-        } else {
-            dialogs.message(navello::programTitle(), r.message(path));
-        }
+        navello::openRouteForMonitoring(
+            state, QFileInfo(parser.positionalArguments().first()).absoluteFilePath());
     }
 
-    navello::MainWindow window(state);
+    navello::ProgramWindows windows(state);
+    navello::MainWindow window(state, windows);
+    windows.followTracks(window);
     QObject::connect(&window, &navello::MainWindow::programEndRequested, &app,
                      [](int exitCode) { QCoreApplication::exit(exitCode); });
     if (!window.load()) {

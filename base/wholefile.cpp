@@ -83,3 +83,11 @@ QString joinPath(const QString& dir, const QString& name) {
 }
 
 }  // namespace navello
+
+namespace navello {
+
+QString absoluteAgainst(const QString& dir, const QString& path) {
+    return QDir::isAbsolutePath(path) ? path : joinPath(dir, path);
+}
+
+}  // namespace navello

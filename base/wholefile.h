@@ -28,6 +28,9 @@ QString writeWholeFile(const QString& path, const QByteArray& bytes);
 // Joins a directory and a name with exactly one separator.
 QString joinPath(const QString& dir, const QString& name);
 
+// The path as it stands when absolute, else joined to the directory.
+QString absoluteAgainst(const QString& dir, const QString& path);
+
 // The directory with the separator added unless it already ends in one.
 QString withTrailingSeparator(const QString& dir);
 

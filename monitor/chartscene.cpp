@@ -283,4 +283,16 @@ void ChartView::mouseDoubleClickEvent(QMouseEvent* event) {
     Q_EMIT chartDoubleClicked(lastDown_);
 }
 
+ClickReference ChartScene::clickReferenceAt(const RouteData& route, const Preferences& preferences,
+                                            const QPoint& twips, const QSize& screenTwips) const {
+    QSize limits = pixelsToTwips(chartSize_);
+    if (!screenTwips.isEmpty()) {
+        limits = limits.boundedTo(screenTwips);
+    }
+    return clickReference(
+        route, preferences, twips, limits,
+        [this](const QString& text, bool english) { return measureLabel(text, english, true); },
+        shipMarkerRects());
+}
+
 }  // namespace navello

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "monitor/core/chartlayout.h"
+#include "monitor/core/clickrequests.h"
 #include "monitor/core/shiptrack.h"
 
 #include <QGraphicsItem>
@@ -25,7 +26,11 @@ class ChartScene : public QGraphicsScene {
     Q_OBJECT
 public:
     // Item kinds, kept in each clickable item's data.
-    enum Kind { PortLabelItem = 1, SightLabelItem, ClickRefLabelItem };
+    enum Kind {
+        PortLabelItem = int(ChartLabelKind::Port),
+        SightLabelItem = int(ChartLabelKind::Sight),
+        ClickRefLabelItem = int(ChartLabelKind::ClickReference)
+    };
 
     ChartScene(const QImage& chart, QObject* parent = nullptr);
 
@@ -38,6 +43,10 @@ public:
 
     // The click reference's label and frame as a click left them.
     void showClickReference(const ClickReference& r, const RouteData& route);
+    // What a click at the point refers to, within the chart and the screen
+    // (twips; an empty screen size sets no bound).
+    ClickReference clickReferenceAt(const RouteData& route, const Preferences& preferences,
+                                    const QPoint& twips, const QSize& screenTwips) const;
 
     // Size (twips) of a label's text in the font its language asks for.
     QSize measureLabel(const QString& text, bool english, bool bold) const;

@@ -100,7 +100,7 @@ void InfoBoard::buildShipList(const RouteData& route, const MessageTable&) {
 }
 
 void InfoBoard::showShipList() {
-    showingShip_ = false;
+    shownShip_ = 0;
     for (int k = 0; k < kRows && k < rowLabels_.size(); ++k) {
         rowLabels_[k]->hide();
         rowValues_[k]->hide();
@@ -148,7 +148,7 @@ void InfoBoard::showShipBoard(int i) {
     if (!route_ || i < 1 || i > route_->MAX_SHIP) {
         return;
     }
-    showingShip_ = true;
+    shownShip_ = i;
     const Ship& ship = route_->ship[i];
     heading_->hide();
     for (ClickLabel* label : ships_) {
@@ -214,7 +214,7 @@ void InfoBoard::layOutRows() {
 }
 
 void InfoBoard::showTracks(const QVector<ShipTrack>& tracks) {
-    if (!route_ || !showingShip_) {
+    if (!route_ || shownShip_ == 0) {
         return;
     }
     bool changed = false;

@@ -37,7 +37,9 @@ public:
     ClickLabel* shipLabel(int ship) const { return ships_.value(ship - 1); }
     ClickLabel* rowLabel(int row) const { return rowLabels_.value(row - 1); }
     ClickLabel* rowValue(int row) const { return rowValues_.value(row - 1); }
-    bool showingShip() const { return showingShip_; }
+    bool showingShip() const { return shownShip_ > 0; }
+    // The ship whose board is shown, 0 on the ship list.
+    int shownShip() const { return shownShip_; }
 
 Q_SIGNALS:
     void shipNameClicked(int ship);
@@ -58,7 +60,7 @@ private:
     QVector<ClickLabel*> ships_;
     QVector<ClickLabel*> rowLabels_;
     QVector<ClickLabel*> rowValues_;
-    bool showingShip_ = false;
+    int shownShip_ = 0;
 };
 
 }  // namespace navello

@@ -2,12 +2,14 @@
 #pragma once
 
 #include "monitor/core/shiptrack.h"
+#include "state/appstate.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QAction;
@@ -15,6 +17,7 @@ class QAction;
 namespace navello {
 
 class AppState;
+class WindowHub;
 class ChartScene;
 class ChartView;
 class InfoBoard;
@@ -22,7 +25,7 @@ class InfoBoard;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MainWindow(AppState& state, QWidget* parent = nullptr);
+    MainWindow(AppState& state, WindowHub& windows, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The load event: reads the preferences and information texts and builds
@@ -46,9 +49,6 @@ public:
     QLabel* clockLabel() const { return clock_; }
     InfoBoard* board() const { return board_; }
     const QVector<ShipTrack>& tracks() const { return tracks_; }
-    QWidget* infoWindow() const { return infoWindow_; }
-    QWidget* pictureWindow() const { return pictureWindow_; }
-    QWidget* viewerChooser() const { return viewerChooser_; }
 
 Q_SIGNALS:
     // The program has to end: 0 after "終了", 1 when the title picture failed.
@@ -57,6 +57,8 @@ Q_SIGNALS:
     void informationRequested();
 
 private:
+    // Loads again; the program ends when the title picture fails.
+    void reload();
     void buildMenus();
     void buildClientArea();
     bool buildTitleScreen();
@@ -64,28 +66,19 @@ private:
     bool buildMonitorScreen();
     void sizeAndPlace(const QSize& pictureTwips);
     void placeBoardAndClockLabels();
-    void requestInformation(const QString& request, int index);
+    void requestInformation(const std::optional<InformationRequest>& request);
 
     void chartClicked(const QPoint& twips);
     void chartLabelClicked(int kind, int index);
     void boardRowClicked(int row);
     void boardTitleClicked();
-    void boardSubTitleClicked();
-
-    void showInformation();
-    void informationMenu(const QString& request);
-    void showPicture(int ship);
-    void openViewer(const QString& document, const QString& mode);
-    void showViewerChooser();
 
     void backToTitle();
     void openRoute();
-    void showRouteFileInfo();
-    void printWindow();
     void exitProgram();
-    void showVersionBox();
 
     AppState& state_;
+    WindowHub& windows_;
     QTimer timer_;
     std::unique_ptr<RouteLookup> lookup_;
     QVector<ShipTrack> tracks_;
@@ -99,10 +92,6 @@ private:
     QLabel* status_ = nullptr;
     QLabel* clock_ = nullptr;
     InfoBoard* board_ = nullptr;
-    QPointer<QWidget> openRouteWindow_;
-    QPointer<QWidget> infoWindow_;
-    QPointer<QWidget> pictureWindow_;
-    QPointer<QWidget> viewerChooser_;
 };
 
 }  // namespace navello

@@ -2,7 +2,7 @@
 #include "monitor/openroutewindow.h"
 
 #include "base/wholefile.h"
-#include "platform/core/dialogs.h"
+#include "monitor/core/routeopening.h"
 #include "platform/core/twips.h"
 #include "platform/filelists.h"
 #include "platform/placement.h"
@@ -116,9 +116,7 @@ void OpenRouteWindow::preview(const QString& path) {
 }
 
 void OpenRouteWindow::openPath(const QString& path) {
-    const RouteReadResult r = openRouteFile(path, state_.routeData);
-    if (!r.accepted) {
-        state_.dialogs.message(programTitle(), r.message(path));
+    if (!openRouteForMonitoring(state_, path)) {
         if (!path.endsWith(QLatin1String("nvd"))) {
             lineName_->clear();
             operator_->clear();
@@ -126,7 +124,6 @@ void OpenRouteWindow::openPath(const QString& path) {
         }
         return;
     }
-    state_.monitorState = QStringLiteral("active");
     close();
     Q_EMIT routeOpened();
 }

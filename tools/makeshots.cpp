@@ -2,6 +2,7 @@
 // the title screen, the monitor with the board's ship list and with a ship's
 // board, the open route window and the route information window.
 // Usage: makeshots <program dir>  (the sample route lies in its sample/ folder)
+#include "hub/programwindows.h"
 #include "infowindows/infowindow.h"
 #include "monitor/chartscene.h"
 #include "monitor/infoboard.h"
@@ -43,7 +44,9 @@ int main(int argc, char** argv) {
     const QDir dir(QString::fromLocal8Bit(argv[1]));
     navello::ScriptedDialogs dialogs;
     navello::AppState state(dir.path(), dialogs);
-    navello::MainWindow window(state);
+    navello::ProgramWindows windows(state);
+    navello::MainWindow window(state, windows);
+    windows.followTracks(window);
 
     if (!window.load()) {
         std::fprintf(stderr, "makeshots: the title screen did not load\n");

@@ -7,6 +7,7 @@
 #include "platform/core/scripteddialogs.h"
 #include "routedata/routefile.h"
 #include "state/appstate.h"
+#include "tests/support/recordinghub.h"
 #include "tests/support/routefixtures.h"
 
 #include <QAction>
@@ -47,7 +48,8 @@ struct Form1 {
     ProgramDir program;
     ScriptedDialogs dialogs;
     AppState state{program.path(), dialogs};
-    MainWindow w{state};
+    testing::RecordingHub hub;
+    MainWindow w{state, hub};
 };
 
 TEST(MainWindow, TitleScreenShowsPictureWelcomeAndStatus) {

@@ -3,10 +3,12 @@
 #include "monitor/mainwindow.h"
 
 #include "base/wholefile.h"
+#include "hub/programwindows.h"
 #include "infowindows/infowindow.h"
 #include "infowindows/picturewindow.h"
 #include "monitor/chartscene.h"
 #include "monitor/infoboard.h"
+#include "monitor/openroutewindow.h"
 #include "platform/core/scripteddialogs.h"
 #include "platform/filelists.h"
 #include "routedata/routefile.h"
@@ -17,6 +19,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QGraphicsPolygonItem>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -42,6 +45,7 @@ struct LiveForm1 {
         state.monitorState = QStringLiteral("active");
         state.clockOffset =
             makeInstant(at.date(), at.time().msecsSinceStartOfDay() / 1000) - currentInstant();
+        windows.followTracks(w);
         EXPECT_TRUE(w.load());
         w.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
@@ -58,7 +62,8 @@ struct LiveForm1 {
     QTemporaryDir program;
     ScriptedDialogs dialogs;
     AppState state{program.path(), dialogs};
-    MainWindow w{state};
+    ProgramWindows windows{state};
+    MainWindow w{state, windows};
 };
 
 TEST(LiveMonitor, ShipsArePlacedWithTheirHeadingAndMoveOn) {
@@ -192,6 +197,43 @@ TEST(LiveMonitor, ClickingAShipMarkerOpensItsBoard) {
     EXPECT_EQ(f.w.board()->rowValue(1)->text(), t.positionText);
 }
 
+TEST(LiveMonitor, ChartDoubleClickReachesTheHub) {
+    LiveForm1 f;
+    QSignalSpy picked(&f.windows, &WindowHub::chartDoubleClicked);
+    const QPoint at = f.w.chartView()->mapFromScene(QPointF(3000, 2400) / 15.0);
+    // A real double click: press and release, then the second press.
+    QTest::mouseClick(f.w.chartView()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(f.w.chartView()->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(picked.count(), 1);
+    EXPECT_EQ(picked[0][0].toPoint(), QPoint(3000, 2400));
+}
+
+TEST(LiveMonitor, OpeningARouteClosesTheOpenWindowAndReloads) {
+    LiveForm1 f;
+    f.w.action("mn_openroute")->trigger();
+    EXPECT_FALSE(f.w.timer().isActive());
+    auto* open = qobject_cast<OpenRouteWindow*>(f.windows.window(QStringLiteral("Form2")));
+    ASSERT_NE(open, nullptr);
+    // Asked again, the same window comes to the front.
+    f.w.action("mn_openroute")->trigger();
+    EXPECT_EQ(f.windows.window(QStringLiteral("Form2")), open);
+
+    open->pathBox()->setText(QStringLiteral(NAVELLO_PROGRAM_DIR "/sample/SETOUCHI.nvd"));
+    QTest::mouseClick(open->okButton(), Qt::LeftButton);
+    EXPECT_TRUE(f.dialogs.messages.isEmpty());
+    EXPECT_FALSE(open->isVisible());
+    EXPECT_TRUE(f.w.timer().isActive());
+    EXPECT_EQ(f.state.monitorState, QStringLiteral("active"));
+
+    // CANCEL restarts the timer the window stopped.
+    f.w.action("mn_openroute")->trigger();
+    open = qobject_cast<OpenRouteWindow*>(f.windows.window(QStringLiteral("Form2")));
+    ASSERT_NE(open, nullptr);
+    EXPECT_FALSE(f.w.timer().isActive());
+    QTest::mouseClick(open->cancelButton(), Qt::LeftButton);
+    EXPECT_TRUE(f.w.timer().isActive());
+}
+
 TEST(LiveMonitor, ClockShowsTheTimeChange) {
     struct Case {
         const char* change;
@@ -220,7 +262,7 @@ TEST(LiveMonitor, LabelAndBoardClicksOpenTheInformationWindow) {
     ChartLabel* label = f.w.chartScene()->portLabel(3);
     f.clickChart(QPointF(label->topLeftTwips()) +
                  QPointF(label->sizeTwips().width(), label->sizeTwips().height()) / 2);
-    auto* info = qobject_cast<InfoWindow*>(f.w.infoWindow());
+    auto* info = qobject_cast<InfoWindow*>(f.windows.window(QStringLiteral("InfoForm")));
     ASSERT_NE(info, nullptr);
     EXPECT_TRUE(info->isVisible());
     EXPECT_EQ(info->titleLabel()->text(), QStringLiteral("尾道"));
@@ -231,18 +273,18 @@ TEST(LiveMonitor, LabelAndBoardClicksOpenTheInformationWindow) {
     f.click(f.w.board()->shipLabel(1));
     f.w.tick();
     f.click(f.w.board()->title());
-    info = qobject_cast<InfoWindow*>(f.w.infoWindow());
+    info = qobject_cast<InfoWindow*>(f.windows.window(QStringLiteral("InfoForm")));
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->titleLabel()->text(), QStringLiteral("さざなみ銀河"));
     EXPECT_EQ(info->subtitleLabel()->text(), QStringLiteral("SAZANAMI GINGA"));
     f.click(f.w.board()->rowValue(2));
-    info = qobject_cast<InfoWindow*>(f.w.infoWindow());
+    info = qobject_cast<InfoWindow*>(f.windows.window(QStringLiteral("InfoForm")));
     EXPECT_EQ(info->titleLabel()->text(), QStringLiteral("明石海峡～播磨灘"));
     EXPECT_EQ(info->subtitleLabel()->text(), QStringLiteral("Akashi Strait to Harima-nada"));
     EXPECT_TRUE(info->textBox()->toPlainText().contains(
         QStringLiteral("(Transit Time:  2027/03/10 19:10:00)")));
     f.click(f.w.board()->rowValue(3));
-    info = qobject_cast<InfoWindow*>(f.w.infoWindow());
+    info = qobject_cast<InfoWindow*>(f.windows.window(QStringLiteral("InfoForm")));
     EXPECT_EQ(info->titleLabel()->text(), QStringLiteral("神戸～別府"));
     EXPECT_TRUE(info->textBox()->toPlainText().contains(
         QStringLiteral("(Arrival Time:  2027/03/11 6:50:00)")));
@@ -251,7 +293,7 @@ TEST(LiveMonitor, LabelAndBoardClicksOpenTheInformationWindow) {
     f.state.informationRequest = {QStringLiteral("ShipInfo"), 1};
     info->fill();
     f.click(info->titleLabel());
-    auto* picture = qobject_cast<PictureWindow*>(f.w.pictureWindow());
+    auto* picture = qobject_cast<PictureWindow*>(f.windows.window(QStringLiteral("PictureForm")));
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->windowTitle(), QStringLiteral("SAZANAMI GINGA"));
 }
@@ -261,8 +303,9 @@ TEST(LiveMonitor, PhotoSyncroOpensThePictureOrSaysThePathIsWrong) {
     f.state.preferences.photoSyncro = QStringLiteral("YES");
     f.click(f.w.board()->shipLabel(4));
     f.click(f.w.board()->title());
-    ASSERT_NE(f.w.pictureWindow(), nullptr);
-    EXPECT_EQ(f.w.pictureWindow()->windowTitle(), QStringLiteral("UMINEKO No.2"));
+    ASSERT_NE(f.windows.window(QStringLiteral("PictureForm")), nullptr);
+    EXPECT_EQ(f.windows.window(QStringLiteral("PictureForm"))->windowTitle(),
+              QStringLiteral("UMINEKO No.2"));
 
     f.state.routeData.ship[4].imageFile = QStringLiteral("missing.bmp");
     f.click(f.w.board()->title());
@@ -301,7 +344,7 @@ TEST(LiveMonitor, HelpOpensInTheViewerAndABrokenViewerLeadsToTheChooser) {
     ASSERT_EQ(f.dialogs.messages.size(), 1);
     EXPECT_TRUE(f.dialogs.messages[0].text.startsWith(f.state.messages[17]));
     EXPECT_TRUE(f.dialogs.messages[0].text.endsWith(f.state.messages[18]));
-    auto* chooser = qobject_cast<ViewerChooser*>(f.w.viewerChooser());
+    auto* chooser = qobject_cast<ViewerChooser*>(f.windows.window(QStringLiteral("Form4")));
     ASSERT_NE(chooser, nullptr);
     EXPECT_EQ(f.state.ViewerMode, QStringLiteral("HLPOPEN"));
 

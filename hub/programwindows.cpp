@@ -1,0 +1,119 @@
+// Opening, bringing forward and closing the secondary windows in the program's order.
+#include "hub/programwindows.h"
+
+#include "infowindows/infowindow.h"
+#include "infowindows/picturewindow.h"
+#include "monitor/mainwindow.h"
+#include "monitor/openroutewindow.h"
+#include "platform/core/dialogs.h"
+#include "settings/windows/viewer.h"
+#include "settings/windows/viewerchooser.h"
+#include "state/appstate.h"
+
+#include <QFileInfo>
+
+namespace navello {
+namespace {
+
+// A return to the main window with a new route closes these, in this order
+// (the edit, editor, save and preferences windows join as they are built).
+const char* const kClosedOnReturn[] = {"Form2", "Form14", "RouteEditor", "Form16", "Form18"};
+
+}  // namespace
+
+ProgramWindows::ProgramWindows(AppState& state, QObject* parent)
+    : WindowHub(parent), state_(state) {}
+
+// The windows are top-level widgets without a parent: the hub outlives none of them.
+ProgramWindows::~ProgramWindows() {
+    for (const QPointer<QWidget>& w : std::as_const(open_)) {
+        delete w.data();
+    }
+}
+
+void ProgramWindows::followTracks(const MainWindow& mainWindow) {
+    mainWindow_ = &mainWindow;
+}
+
+QWidget* ProgramWindows::window(const QString& objectName) const {
+    return open_.value(objectName).data();
+}
+
+QObject* ProgramWindows::openWindow(const QString& objectName) const {
+    return window(objectName);
+}
+
+void ProgramWindows::close(const QString& objectName) {
+    if (QWidget* w = window(objectName)) {
+        w->close();
+    }
+}
+
+void ProgramWindows::adopt(QWidget* w) {
+    open_.insert(w->objectName(), w);
+    w->show();
+}
+
+void ProgramWindows::showOpenRoute(const QString& startDir) {
+    if (QWidget* open = window(QStringLiteral("Form2"))) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    auto* w = new OpenRouteWindow(state_, startDir);
+    connect(w, &OpenRouteWindow::routeOpened, this, [this] {
+        closeForReturn();
+        Q_EMIT routeOpened();
+    });
+    connect(w, &OpenRouteWindow::cancelled, this, &WindowHub::routeOpenCancelled);
+    adopt(w);
+}
+
+void ProgramWindows::showInformation() {
+    close(QStringLiteral("InfoForm"));
+    auto* info = new InfoWindow(state_, [this](int ship) -> const ShipTrack* {
+        if (!mainWindow_) {
+            return nullptr;
+        }
+        const QVector<ShipTrack>& tracks = mainWindow_->tracks();
+        return ship >= 1 && ship < tracks.size() ? &tracks[ship] : nullptr;
+    });
+    connect(info, &InfoWindow::pictureRequested, this, &ProgramWindows::showPicture);
+    connect(info, &InfoWindow::viewerRequested, this, &ProgramWindows::openViewer);
+    info->fill();
+    adopt(info);
+    info->place();
+}
+
+void ProgramWindows::showPicture(int ship) {
+    const QString path = PictureWindow::picturePath(state_, ship);
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        state_.dialogs.message(programTitle(),
+                               QStringLiteral("船舶画像ファイルのパスが正しく指定されていません。\r"
+                                              "画像ファイルのパスを確認してみて下さい。\r\r"
+                                              "指定されている画像ファイル：\r") +
+                                   path);
+        return;
+    }
+    close(QStringLiteral("PictureForm"));
+    adopt(new PictureWindow(state_, ship));
+}
+
+void ProgramWindows::openViewer(const QString& document, const QString& mode) {
+    if (OpenInViewer(state_, document, mode)) {
+        showViewerChooser();
+    }
+}
+
+void ProgramWindows::showViewerChooser() {
+    close(QStringLiteral("Form4"));
+    adopt(new ViewerChooser(state_));
+}
+
+void ProgramWindows::closeForReturn() {
+    for (const char* name : kClosedOnReturn) {
+        close(QString::fromLatin1(name));
+    }
+}
+
+}  // namespace navello

@@ -1,0 +1,45 @@
+// The program's window hub: creates, brings forward and closes the secondary windows.
+#pragma once
+
+#include "state/windowhub.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+namespace navello {
+
+class AppState;
+class MainWindow;
+
+class ProgramWindows : public WindowHub {
+    Q_OBJECT
+public:
+    explicit ProgramWindows(AppState& state, QObject* parent = nullptr);
+    ~ProgramWindows() override;
+
+    // The information window takes the ships' current tracks from the main window.
+    void followTracks(const MainWindow& mainWindow);
+
+    void showOpenRoute(const QString& startDir) override;
+    void showInformation() override;
+    void showPicture(int ship) override;
+    void openViewer(const QString& document, const QString& mode) override;
+    void showViewerChooser() override;
+    void closeForReturn() override;
+    QObject* openWindow(const QString& objectName) const override;
+
+    QWidget* window(const QString& objectName) const;
+
+private:
+    // Closes the window of that name if it is open.
+    void close(const QString& objectName);
+    // Registers a new window under its object name and shows it.
+    void adopt(QWidget* window);
+
+    AppState& state_;
+    const MainWindow* mainWindow_ = nullptr;
+    QHash<QString, QPointer<QWidget>> open_;
+};
+
+}  // namespace navello

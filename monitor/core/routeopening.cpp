@@ -1,0 +1,20 @@
+// Reading a route into the shared state for monitoring.
+#include "monitor/core/routeopening.h"
+
+#include "platform/core/dialogs.h"
+#include "routedata/routefile.h"
+#include "state/appstate.h"
+
+namespace navello {
+
+bool openRouteForMonitoring(AppState& state, const QString& path) {
+    const RouteReadResult r = openRouteFile(path, state.routeData);
+    if (!r.accepted) {
+        state.dialogs.message(programTitle(), r.message(path));
+        return false;
+    }
+    state.monitorState = QStringLiteral("active");
+    return true;
+}
+
+}  // namespace navello

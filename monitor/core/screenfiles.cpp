@@ -1,0 +1,49 @@
+// Preferences and texts on every load; picture paths of the title, chart and board, messages 13
+// to 16.
+#include "monitor/core/screenfiles.h"
+
+#include "base/wholefile.h"
+#include "platform/core/dialogs.h"
+#include "state/appstate.h"
+
+namespace navello {
+namespace {
+
+QString pathOrNone(const QString& dir, const QString& name) {
+    return name.isEmpty() ? QString() : absoluteAgainst(dir, name);
+}
+
+}  // namespace
+
+void loadProgramFiles(AppState& s) {
+    const QString prefsError = LoadPreferences(s.preferences, s.paths.preferencesFile);
+    if (!prefsError.isEmpty()) {
+        s.dialogs.message(
+            programTitle(),
+            QStringLiteral("環境設定ファイルを読み込めませんでした。初期設定で起動します。\r") +
+                prefsError);
+    }
+    s.informationTexts = InformationTexts::load(s.paths.programDir);
+}
+
+ScreenPicture titlePicture(const AppState& s) {
+    const QString& name = s.preferences.firstImage;
+    return {pathOrNone(s.paths.programDir, name), s.messages[16] + s.paths.programDir + name};
+}
+
+ScreenPicture chartPicture(const AppState& s) {
+    const RouteData& route = s.routeData;
+    return {pathOrNone(route.routeFileDir, route.MAPPATH), s.messages[13] + route.MAPPATH};
+}
+
+std::optional<ScreenPicture> boardPicture(const AppState& s) {
+    const QString& name = s.preferences.infoBoardImage;
+    if (name == QLatin1String("NONE")) {
+        return std::nullopt;
+    }
+    return ScreenPicture{
+        pathOrNone(s.paths.programDir, name),
+        s.messages[14] + s.paths.programDir + name + QStringLiteral("\r\r") + s.messages[15]};
+}
+
+}  // namespace navello

@@ -1,0 +1,30 @@
+// A window hub for window tests: it opens nothing and records what it was asked for.
+#pragma once
+
+#include "state/windowhub.h"
+
+#include <QStringList>
+
+namespace navello::testing {
+
+class RecordingHub : public WindowHub {
+public:
+    // One line per request: "showInformation", "showPicture 4", "openViewer DOC HLPOPEN", ...
+    QStringList requests;
+
+    void showOpenRoute(const QString& startDir) override {
+        requests.append(QStringLiteral("showOpenRoute ") + startDir);
+    }
+    void showInformation() override { requests.append(QStringLiteral("showInformation")); }
+    void showPicture(int ship) override {
+        requests.append(QStringLiteral("showPicture %1").arg(ship));
+    }
+    void openViewer(const QString& document, const QString& mode) override {
+        requests.append(QStringLiteral("openViewer %1 %2").arg(document, mode));
+    }
+    void showViewerChooser() override { requests.append(QStringLiteral("showViewerChooser")); }
+    void closeForReturn() override { requests.append(QStringLiteral("closeForReturn")); }
+    QObject* openWindow(const QString&) const override { return nullptr; }
+};
+
+}  // namespace navello::testing
