@@ -1,6 +1,8 @@
 // Literal and indexed key searches over a route file text.
 #include "routedata/keysearch.h"
 
+#include "base/keyscan.h"
+
 namespace navello {
 namespace {
 
@@ -18,13 +20,7 @@ const QString kRecordPrefixes[] = {QStringLiteral("PO"), QStringLiteral("LO"),
 }  // namespace
 
 QString FindKeyValue(const QString& text, const QString& key) {
-    const qsizetype at = text.indexOf(key);
-    if (at < 0) {
-        return {};
-    }
-    const qsizetype start = at + key.size();
-    const qsizetype end = text.indexOf(kCr, start);
-    return text.mid(start, end < 0 ? -1 : end - start);
+    return findKeyValue(text, key).value_or(QString());
 }
 
 QStringList ReadRecordFields(const QString& text, const QString& key, int count) {

@@ -3,6 +3,7 @@
 
 #include "base/instant.h"
 #include "base/numeric.h"
+#include "routedata/recordtables.h"
 
 #include <QHash>
 #include <QSet>
@@ -31,27 +32,20 @@ private:
         problems_.append(key + QStringLiteral(": ") + what);
     }
 
-    template <typename Table>
-    void keysOf(const Table& table, int count, const char* prefix) {
-        for (int n = 1; n <= count; ++n) {
-            const QString expected = QString::fromLatin1(prefix) + QString::number(n);
-            if (table[n].key != expected) {
-                problem(expected,
-                        QStringLiteral("キー「%1」が番号と合いません。").arg(table[n].key));
-            }
-        }
-    }
-
     void keys() {
-        keysOf(d_.port, d_.MAX_PORT, "PO");
-        keysOf(d_.location, d_.MAX_LOCATE, "LO");
-        keysOf(d_.routePoint, d_.MAX_ROUTE, "RO");
-        keysOf(d_.seaway, d_.MAX_SEAWAY, "SW");
-        keysOf(d_.sightseeingPoint, d_.MAX_SIGHTSEEING, "GH");
-        keysOf(d_.ship, d_.MAX_SHIP, "SH");
+        forEachTable([&](const auto& layout) {
+            for (int n = 1; n <= layout.countIn(d_); ++n) {
+                const QString expected = layout.keyOf(n);
+                if (layout.in(d_)[n].key != expected) {
+                    problem(
+                        expected,
+                        QStringLiteral("キー「%1」が番号と合いません。").arg(layout.in(d_)[n].key));
+                }
+            }
+        });
         for (int i = 1; i <= d_.MAX_SHIP; ++i) {
             for (int j = 1; j <= d_.MAX_SCHD[i]; ++j) {
-                const QString expected = QStringLiteral("S%1D%2").arg(i).arg(j);
+                const QString expected = scheduleKey(i, j);
                 if (d_.schedule[i][j].key != expected) {
                     problem(expected, QStringLiteral("キー「%1」が番号と合いません。")
                                           .arg(d_.schedule[i][j].key));
@@ -106,8 +100,8 @@ private:
 
     void dayAndTime(const QString& key, const char* which, const QString& day,
                     const QString& time) {
-        const auto days = toWholeNumber(day);
-        if (!days || *days < 0 || day.contains(QLatin1Char('.'))) {
+        const auto days = dayOffset(day);
+        if (!days || *days < 0) {
             problem(key, QStringLiteral("%1の日数「%2」が0以上の整数ではありません。")
                              .arg(QString::fromUtf8(which), day));
         }
@@ -165,8 +159,7 @@ private:
                     problem(e.key, QStringLiteral("運航モード「%1」は使えません。").arg(e.mode));
                 }
                 for (const QString& route : splitRouteList(e.routeList)) {
-                    const auto n = toWholeNumber(route);
-                    if (!n || route.contains(QLatin1Char('.')) || *n < 1 || *n > d_.MAX_ROUTE) {
+                    if (!routeNumber(route, d_.MAX_ROUTE)) {
                         problem(e.key,
                                 QStringLiteral("航路リストの「%1」という航路点はありません。")
                                     .arg(route));
@@ -182,52 +175,30 @@ private:
         }
     }
 
-    void fieldsOf(const QString& key, std::initializer_list<const QString*> values) {
-        for (const QString* v : values) {
-            if (v->contains(QLatin1Char(',')) || v->contains(QLatin1Char('\r')) ||
-                v->contains(QLatin1Char('\n'))) {
-                problem(key, QStringLiteral("項目「%1」にカンマか改行が含まれています。").arg(*v));
+    // Every main-file field but the key: a comma or a line break would split the record.
+    template <typename Record>
+    void fieldsOf(const QString& key, const Record& r, const RecordLayout<Record>& layout) {
+        for (const Field<Record>& f : layout.fields.subspan(1)) {
+            const QString& v = r.*f.member;
+            if (v.contains(QLatin1Char(',')) || v.contains(QLatin1Char('\r')) ||
+                v.contains(QLatin1Char('\n'))) {
+                problem(key, QStringLiteral("項目「%1」にカンマか改行が含まれています。").arg(v));
             }
         }
     }
 
     void fields() {
-        for (int n = 1; n <= d_.MAX_PORT; ++n) {
-            const Port& p = d_.port[n];
-            fieldsOf(p.key,
-                     {&p.code, &p.name, &p.x, &p.y, &p.longitude, &p.latitude, &p.englishName});
-        }
-        for (int n = 1; n <= d_.MAX_LOCATE; ++n) {
-            const Location& p = d_.location[n];
-            fieldsOf(p.key,
-                     {&p.code, &p.name, &p.x, &p.y, &p.longitude, &p.latitude, &p.englishName});
-        }
-        for (int n = 1; n <= d_.MAX_ROUTE; ++n) {
-            const RoutePoint& r = d_.routePoint[n];
-            fieldsOf(r.key,
-                     {&r.pointCode, &r.routeCode, &r.arrivalDay, &r.arrivalTime, &r.boardingDay,
-                      &r.boardingTime, &r.departureDay, &r.departureTime, &r.remarks});
-        }
-        for (int n = 1; n <= d_.MAX_SEAWAY; ++n) {
-            const Seaway& s = d_.seaway[n];
-            fieldsOf(s.key, {&s.code, &s.fromCode, &s.toCode, &s.lineStyle});
-        }
-        for (int n = 1; n <= d_.MAX_SIGHTSEEING; ++n) {
-            const SightseeingPoint& g = d_.sightseeingPoint[n];
-            fieldsOf(g.key,
-                     {&g.code, &g.name, &g.englishName, &g.x, &g.y, &g.longitude, &g.latitude});
-        }
-        fieldsOf(QStringLiteral("CPI1"), {&d_.companyInfo.name, &d_.companyInfo.englishName});
-        for (int n = 1; n <= d_.MAX_SHIP; ++n) {
-            const Ship& s = d_.ship[n];
-            fieldsOf(s.key, {&s.code, &s.name, &s.englishName, &s.grossTonnage, &s.length,
-                             &s.breadth, &s.builder, &s.yearCompleted, &s.imageFile});
-        }
+        forEachTable([&](const auto& layout) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(layout)>, TableLayout<Ship>>) {
+                fieldsOf(QString::fromLatin1(kCompanyKey), d_.companyInfo, kCompany);
+            }
+            for (int n = 1; n <= layout.countIn(d_); ++n) {
+                fieldsOf(layout.in(d_)[n].key, layout.in(d_)[n], layout.record);
+            }
+        });
         for (int i = 1; i <= d_.MAX_SHIP; ++i) {
             for (int j = 1; j <= d_.MAX_SCHD[i]; ++j) {
-                const ScheduleEntry& e = d_.schedule[i][j];
-                fieldsOf(e.key, {&e.startDate, &e.startTime, &e.endDate, &e.endTime, &e.mode,
-                                 &e.routeList, &e.remarks});
+                fieldsOf(d_.schedule[i][j].key, d_.schedule[i][j], kSchedule);
             }
         }
     }

@@ -1,6 +1,8 @@
 // Table sizing of the route data model.
 #include "routedata/routedata.h"
 
+#include "base/numeric.h"
+
 #include <algorithm>
 
 namespace navello {
@@ -44,6 +46,54 @@ QStringList splitRouteList(const QString& routeList) {
         start = end + 1;
     }
     return routes;
+}
+
+std::optional<int> routeNumber(const QString& route, int maxRoute) {
+    const auto n = toWholeNumber(route);
+    if (!n || route.contains(QLatin1Char('.')) || *n < 1 || *n > maxRoute) {
+        return std::nullopt;
+    }
+    return int(*n);
+}
+
+std::optional<qint64> dayOffset(const QString& day) {
+    const auto days = toWholeNumber(day);
+    if (!days || day.contains(QLatin1Char('.'))) {
+        return std::nullopt;
+    }
+    return *days;
+}
+
+namespace {
+
+template <typename Table>
+int firstWithCode(const Table& table, int count, const QString& code) {
+    for (int n = 1; n <= count; ++n) {
+        if (table[n].code == code) {
+            return n;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int findPort(const RouteData& d, const QString& code) {
+    return firstWithCode(d.port, d.MAX_PORT, code);
+}
+
+int findLocation(const RouteData& d, const QString& code) {
+    return firstWithCode(d.location, d.MAX_LOCATE, code);
+}
+
+const ChartPoint* findChartPoint(const RouteData& d, const QString& code) {
+    if (const int l = findLocation(d, code)) {
+        return &d.location[l];
+    }
+    if (const int p = findPort(d, code)) {
+        return &d.port[p];
+    }
+    return nullptr;
 }
 
 }  // namespace navello

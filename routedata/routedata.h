@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <optional>
+
 namespace navello {
 
 // Every field holds the file's text exactly, untrimmed and unconverted; only
@@ -167,5 +169,20 @@ struct RouteData {
 // "_" ("12_13_14_" gives 12, 13, 14). The count is the number of "_" after
 // the first character; text after the last "_" is not a route.
 QStringList splitRouteList(const QString& routeList);
+
+// The route point record a route number of a route list names: a whole
+// number without a decimal point, from 1 to MAX_ROUTE; nothing otherwise.
+std::optional<int> routeNumber(const QString& route, int maxRoute);
+
+// A day offset of a route point: a whole number without a decimal point.
+std::optional<qint64> dayOffset(const QString& day);
+
+// The first port, or location, with the code; 0 when none has it.
+int findPort(const RouteData& data, const QString& code);
+int findLocation(const RouteData& data, const QString& code);
+
+// The point a code names, looked up as the seaways and the position pass do:
+// the locations first, then the ports; nullptr when none has the code.
+const ChartPoint* findChartPoint(const RouteData& data, const QString& code);
 
 }  // namespace navello

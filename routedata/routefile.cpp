@@ -4,8 +4,10 @@
 #include "base/cp932.h"
 #include "base/instant.h"
 #include "base/numeric.h"
+#include "base/textfile.h"
 #include "base/wholefile.h"
 #include "routedata/keysearch.h"
+#include "routedata/recordtables.h"
 
 #include <QFileInfo>
 
@@ -99,45 +101,34 @@ bool readScheduleCounts(const QString& text, RouteData& d, RouteReadResult& fail
     return true;
 }
 
-// Reads the records of one table: fields in file order through assign.
-template <typename Record, typename Assign>
-bool readTable(const QString& text, const KeyFinder& finder, const char* prefix, int count,
-               int fieldCount, QVector<Record>& table, Assign assign, RouteReadResult& failure) {
+template <typename Record>
+void assignFields(Record& record, const RecordLayout<Record>& layout, const QStringList& fields) {
+    for (size_t k = 0; k < layout.fields.size(); ++k) {
+        record.*layout.fields[k].member = fields[qsizetype(k)];
+    }
+}
+
+// Reads the records of one table, each followed by its side file when it has one.
+template <typename Record, typename Side>
+bool readTable(const QString& text, const KeyFinder& finder, const TableLayout<Record>& layout,
+               RouteData& d, Side side, RouteReadResult& failure) {
+    const int count = layout.countIn(d);
+    QVector<Record>& table = layout.in(d);
     table = QVector<Record>(count + 1);
     for (int n = 1; n <= count; ++n) {
-        const QString key = QString::fromLatin1(prefix) + QString::number(n);
-        RecordFields r = readRecord(text, finder, key, fieldCount);
+        const QString key = layout.keyOf(n);
+        RecordFields r = readRecord(text, finder, key, int(layout.record.fields.size()));
         if (!r.error.isEmpty()) {
             failure = refused(key, r.error);
             return false;
         }
-        assign(table[n], r.fields, n);
+        assignFields(table[n], layout.record, r.fields);
+        if (layout.record.sideSuffix != nullptr) {
+            table[n].*layout.record.side.member =
+                side(QString::fromLatin1(layout.record.sideSuffix) + QString::number(n));
+        }
     }
     return true;
-}
-
-void assignChartPoint(ChartPoint& p, const QStringList& f) {
-    p.key = f[0];
-    p.code = f[1];
-    p.name = f[2];
-    p.x = f[3];
-    p.y = f[4];
-    p.longitude = f[5];
-    p.latitude = f[6];
-    p.englishName = f[7];
-}
-
-const char* const kHeaderKeys[] = {
-    "MAPPATH=",    "INFOBOADLOCATE=", "PL_Lang=",    "PL_Design=",  "P_BkColor=",
-    "P_FrColor=",  "P_YOKO=",         "SGL_Lang=",   "SGL_Design=", "SG_BkColor=",
-    "SG_FrColor=", "SG_YOKO=",        "SeawayColor="};
-
-QString* headerField(RouteData& d, int i) {
-    QString* fields[] = {&d.MAPPATH,    &d.INFOBOADLOCATE, &d.PL_Lang,    &d.PL_Design,
-                         &d.P_BkColor,  &d.P_FrColor,      &d.P_YOKO,     &d.SGL_Lang,
-                         &d.SGL_Design, &d.SG_BkColor,     &d.SG_FrColor, &d.SG_YOKO,
-                         &d.SeawayColor};
-    return fields[i];
 }
 
 }  // namespace
@@ -183,31 +174,34 @@ RouteReadResult ReadRouteHeader(const QString& path, RouteData& target, SideFile
     RouteData& d = target;
     d.fileText = decodeCp932(file.bytes);
     const QString& text = d.fileText;
-    d.LINED = FindKeyValue(text, QStringLiteral("LINED="));
-    d.LTDD = FindKeyValue(text, QStringLiteral("LTDD="));
-    d.DATTD = FindKeyValue(text, QStringLiteral("DATTD="));
+    // The route's names first, the rest of the header once the counts are read.
+    const auto headerFrom = [&](qsizetype first, qsizetype end) {
+        for (qsizetype i = first; i < end; ++i) {
+            d.*kHeaderFields[i].member =
+                FindKeyValue(text, QString::fromLatin1(kHeaderFields[i].key));
+        }
+    };
+    headerFrom(0, 3);
 
     RouteReadResult failure;
-    const struct {
-        const char* key;
-        int RouteData::*count;
-    } counts[] = {
-        {"MAX_ROUTE=", &RouteData::MAX_ROUTE},   {"MAX_PORT=", &RouteData::MAX_PORT},
-        {"MAX_LOCATE=", &RouteData::MAX_LOCATE}, {"MAX_SHIP=", &RouteData::MAX_SHIP},
-        {"MAX_SEAWAY=", &RouteData::MAX_SEAWAY}, {"MAX_SIGHTSEEING=", &RouteData::MAX_SIGHTSEEING}};
-    for (const auto& c : counts) {
-        const auto n = readCount(text, QString::fromLatin1(c.key), failure);
+    const std::pair<const char*, int RouteData::*> counts[] = {
+        {kRoutePoints.countKey, kRoutePoints.count},
+        {kPorts.countKey, kPorts.count},
+        {kLocations.countKey, kLocations.count},
+        {kShips.countKey, kShips.count},
+        {kSeaways.countKey, kSeaways.count},
+        {kSightseeingPoints.countKey, kSightseeingPoints.count}};
+    for (const auto& [key, count] : counts) {
+        const auto n = readCount(text, QString::fromLatin1(key), failure);
         if (!n) {
             return failure;
         }
-        d.*c.count = *n;
+        d.*count = *n;
     }
     if (!readScheduleCounts(text, d, failure)) {
         return failure;
     }
-    for (int i = 0; i < int(std::size(kHeaderKeys)); ++i) {
-        *headerField(d, i) = FindKeyValue(text, QString::fromLatin1(kHeaderKeys[i]));
-    }
+    headerFrom(3, qsizetype(std::size(kHeaderFields)));
     d.routeInfoText = readSideFile(d, QStringLiteral(".swi"), sideFiles);
     return acceptedResult();
 }
@@ -221,91 +215,30 @@ RouteReadResult ReadRouteFile(RouteData& d, SideFiles sideFiles, KeySearch searc
         finder = std::make_unique<LiteralKeyFinder>(text);
     }
     RouteReadResult failure;
-    auto count = [&](const char* key, int& into) {
-        const auto n = readCount(text, QString::fromLatin1(key), failure);
-        if (n) {
-            into = *n;
-        }
-        return n.has_value();
-    };
     auto side = [&](const QString& suffix) { return readSideFile(d, suffix, sideFiles); };
-
-    if (!count("MAX_ROUTE=", d.MAX_ROUTE) || !readTable(
-                                                 text, *finder, "RO", d.MAX_ROUTE, 10, d.routePoint,
-                                                 [](RoutePoint& r, const QStringList& f, int) {
-                                                     r = {f[0], f[1], f[2], f[3], f[4],
-                                                          f[5], f[6], f[7], f[8], f[9]};
-                                                 },
-                                                 failure)) {
-        return failure;
-    }
-    if (!count("MAX_PORT=", d.MAX_PORT) ||
-        !readTable(
-            text, *finder, "PO", d.MAX_PORT, 8, d.port,
-            [&](Port& p, const QStringList& f, int n) {
-                assignChartPoint(p, f);
-                p.remarks = side(QStringLiteral(".p") + QString::number(n));
-            },
-            failure)) {
-        return failure;
-    }
-    if (!count("MAX_LOCATE=", d.MAX_LOCATE) ||
-        !readTable(
-            text, *finder, "LO", d.MAX_LOCATE, 8, d.location,
-            [&](Location& l, const QStringList& f, int n) {
-                assignChartPoint(l, f);
-                l.remarks = side(QStringLiteral(".l") + QString::number(n));
-            },
-            failure)) {
-        return failure;
-    }
-    if (!count("MAX_SEAWAY=", d.MAX_SEAWAY) || !readTable(
-                                                   text, *finder, "SW", d.MAX_SEAWAY, 5, d.seaway,
-                                                   [](Seaway& s, const QStringList& f, int) {
-                                                       s = {f[0], f[1], f[2], f[3], f[4]};
-                                                   },
-                                                   failure)) {
-        return failure;
-    }
-    if (!count("MAX_SIGHTSEEING=", d.MAX_SIGHTSEEING) ||
-        !readTable(
-            text, *finder, "GH", d.MAX_SIGHTSEEING, 8, d.sightseeingPoint,
-            [&](SightseeingPoint& g, const QStringList& f, int n) {
-                g = {f[0], f[1], f[2],
-                     f[3], f[4], f[5],
-                     f[6], f[7], side(QStringLiteral(".g") + QString::number(n))};
-            },
-            failure)) {
+    // Each table after its count, in the order the tables refer to each other.
+    auto table = [&](const auto& layout) {
+        const auto n = readCount(text, QString::fromLatin1(layout.countKey), failure);
+        if (!n) {
+            return false;
+        }
+        d.*layout.count = *n;
+        return readTable(text, *finder, layout, d, side, failure);
+    };
+    if (!table(kRoutePoints) || !table(kPorts) || !table(kLocations) || !table(kSeaways) ||
+        !table(kSightseeingPoints)) {
         return failure;
     }
     {
-        const QString key = QStringLiteral("CPI1");
-        RecordFields r = readRecord(text, *finder, key, 3);
+        const QString key = QString::fromLatin1(kCompanyKey);
+        RecordFields r = readRecord(text, *finder, key, int(kCompany.fields.size()));
         if (!r.error.isEmpty()) {
             return refused(key, r.error);
         }
-        d.companyInfo = {r.fields[0], r.fields[1], r.fields[2], side(QStringLiteral(".cpi"))};
+        assignFields(d.companyInfo, kCompany, r.fields);
+        d.companyInfo.*kCompany.side.member = side(QString::fromLatin1(kCompany.sideSuffix));
     }
-    if (!count("MAX_SHIP=", d.MAX_SHIP) ||
-        !readTable(
-            text, *finder, "SH", d.MAX_SHIP, 10, d.ship,
-            [&](Ship& s, const QStringList& f, int n) {
-                s = {f[0],
-                     f[1],
-                     f[2],
-                     f[3],
-                     f[4],
-                     f[5],
-                     f[6],
-                     f[7],
-                     f[8],
-                     f[9],
-                     side(QStringLiteral(".s") + QString::number(n))};
-            },
-            failure)) {
-        return failure;
-    }
-    if (!readScheduleCounts(text, d, failure)) {
+    if (!table(kShips) || !readScheduleCounts(text, d, failure)) {
         return failure;
     }
     const int entries = d.maxScheduleEntries();
@@ -313,13 +246,12 @@ RouteReadResult ReadRouteFile(RouteData& d, SideFiles sideFiles, KeySearch searc
         QVector<QVector<ScheduleEntry>>(d.MAX_SHIP + 1, QVector<ScheduleEntry>(entries + 1));
     for (int i = 1; i <= d.MAX_SHIP; ++i) {
         for (int j = 1; j <= d.MAX_SCHD[i]; ++j) {
-            const QString key = QStringLiteral("S%1D%2").arg(i).arg(j);
-            RecordFields r = readRecord(text, *finder, key, 8);
+            const QString key = scheduleKey(i, j);
+            RecordFields r = readRecord(text, *finder, key, int(kSchedule.fields.size()));
             if (!r.error.isEmpty()) {
                 return refused(key, r.error);
             }
-            const QStringList& f = r.fields;
-            d.schedule[i][j] = {f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7]};
+            assignFields(d.schedule[i][j], kSchedule, r.fields);
         }
     }
     return acceptedResult();
@@ -352,25 +284,21 @@ void BuildRouteFileText(RouteData& d, const QString& routeName, const QString& o
     QString t;
     t.reserve(d.fileText.size() + 4096);
     auto line = [&t](const QString& s) { t += s + kCr; };
-    auto record = [&t](std::initializer_list<const QString*> fields) {
-        for (const QString* f : fields) {
-            t += *f + QLatin1Char(',');
+    auto record = [&t](const auto& r, const auto& layout) {
+        for (const auto& f : layout.fields) {
+            t += r.*f.member + QLatin1Char(',');
         }
         t += kCr;
     };
     line(QStringLiteral("NAVELLO 航路設定用ファイル－Constructed by Ver.1.0"));
-    line(QStringLiteral("LINED=") + d.LINED);
-    line(QStringLiteral("LTDD=") + d.LTDD);
-    line(QStringLiteral("DATTD=") + d.DATTD);
-    for (int i = 1; i < int(std::size(kHeaderKeys)); ++i) {
-        line(QString::fromLatin1(kHeaderKeys[i]) + *headerField(d, i));
+    for (const HeaderField& h : kHeaderFields) {
+        if (h.member != &RouteData::MAPPATH) {  // it follows the counts
+            line(QString::fromLatin1(h.key) + d.*h.member);
+        }
     }
-    line(QStringLiteral("MAX_PORT=") + QString::number(d.MAX_PORT));
-    line(QStringLiteral("MAX_LOCATE=") + QString::number(d.MAX_LOCATE));
-    line(QStringLiteral("MAX_ROUTE=") + QString::number(d.MAX_ROUTE));
-    line(QStringLiteral("MAX_SEAWAY=") + QString::number(d.MAX_SEAWAY));
-    line(QStringLiteral("MAX_SIGHTSEEING=") + QString::number(d.MAX_SIGHTSEEING));
-    line(QStringLiteral("MAX_SHIP=") + QString::number(d.MAX_SHIP));
+    forEachTable([&](const auto& layout) {
+        line(QString::fromLatin1(layout.countKey) + QString::number(layout.countIn(d)));
+    });
     QString schd = QStringLiteral("MAX_SCHD=");
     for (int i = 1; i <= d.MAX_SHIP; ++i) {
         schd += QString::number(i < d.MAX_SCHD.size() ? d.MAX_SCHD[i] : 0) + QLatin1Char(',');
@@ -378,49 +306,26 @@ void BuildRouteFileText(RouteData& d, const QString& routeName, const QString& o
     line(schd);
     line(QStringLiteral("MAPPATH=") + d.MAPPATH);
 
-    auto chartPoints = [&](const auto& table, int count) {
-        for (int n = 1; n <= count; ++n) {
-            const ChartPoint& p = table[n];
-            record(
-                {&p.key, &p.code, &p.name, &p.x, &p.y, &p.longitude, &p.latitude, &p.englishName});
+    forEachTable([&](const auto& layout) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(layout)>, TableLayout<Ship>>) {
+            // The company line stands before the ships, its key always "CPI1".
+            line(QString::fromLatin1(kCompanySection));
+            t += QLatin1String(kCompanyKey) + QLatin1Char(',');
+            for (const auto& f : kCompany.fields.subspan(1)) {
+                t += d.companyInfo.*f.member + QLatin1Char(',');
+            }
+            t += kCr;
         }
-    };
-    line(QStringLiteral("<PORT>"));
-    chartPoints(d.port, d.MAX_PORT);
-    line(QStringLiteral("<LOCATE>"));
-    chartPoints(d.location, d.MAX_LOCATE);
-    line(QStringLiteral("<ROUTE>"));
-    for (int n = 1; n <= d.MAX_ROUTE; ++n) {
-        const RoutePoint& r = d.routePoint[n];
-        record({&r.key, &r.pointCode, &r.routeCode, &r.arrivalDay, &r.arrivalTime, &r.boardingDay,
-                &r.boardingTime, &r.departureDay, &r.departureTime, &r.remarks});
-    }
-    line(QStringLiteral("<SEAWAYS>"));
-    for (int n = 1; n <= d.MAX_SEAWAY; ++n) {
-        const Seaway& s = d.seaway[n];
-        record({&s.key, &s.code, &s.fromCode, &s.toCode, &s.lineStyle});
-    }
-    line(QStringLiteral("<INFORMATION OF LAND>"));
-    for (int n = 1; n <= d.MAX_SIGHTSEEING; ++n) {
-        const SightseeingPoint& g = d.sightseeingPoint[n];
-        record({&g.key, &g.code, &g.name, &g.englishName, &g.x, &g.y, &g.longitude, &g.latitude});
-    }
-    line(QStringLiteral("<INFORMATION OF CORPRATION>"));
-    const QString cpi = QStringLiteral("CPI1");
-    record({&cpi, &d.companyInfo.name, &d.companyInfo.englishName});
-    line(QStringLiteral("<SHIPS>"));
-    for (int n = 1; n <= d.MAX_SHIP; ++n) {
-        const Ship& s = d.ship[n];
-        record({&s.key, &s.code, &s.name, &s.englishName, &s.grossTonnage, &s.length, &s.breadth,
-                &s.builder, &s.yearCompleted, &s.imageFile});
-    }
+        line(QString::fromLatin1(layout.section));
+        for (int n = 1; n <= layout.countIn(d); ++n) {
+            record(layout.in(d)[n], layout.record);
+        }
+    });
     for (int i = 1; i <= d.MAX_SHIP; ++i) {
         line(QStringLiteral("<SCHEDULE-%1>").arg(i));
         const int entries = i < d.MAX_SCHD.size() ? d.MAX_SCHD[i] : 0;
         for (int j = 1; j <= entries; ++j) {
-            const ScheduleEntry& e = d.schedule[i][j];
-            record({&e.key, &e.startDate, &e.startTime, &e.endDate, &e.endTime, &e.mode,
-                    &e.routeList, &e.remarks});
+            record(d.schedule[i][j], kSchedule);
         }
     }
     d.fileText = t;
@@ -428,43 +333,24 @@ void BuildRouteFileText(RouteData& d, const QString& routeName, const QString& o
 
 RouteWriteResult WriteRouteFiles(const RouteData& d, const QString& path, const QString& dir,
                                  const QString& base) {
-    std::vector<std::pair<QString, const QString*>> files;
+    TextFiles files;
     files.emplace_back(path, &d.fileText);
     const QString stem = withTrailingSeparator(dir) + base;
-    files.emplace_back(stem + QStringLiteral(".cpi"), &d.companyInfo.information);
+    files.emplace_back(stem + QString::fromLatin1(kCompany.sideSuffix),
+                       &(d.companyInfo.*kCompany.side.member));
     files.emplace_back(stem + QStringLiteral(".swi"), &d.routeInfoText);
-    for (int n = 1; n <= d.MAX_LOCATE; ++n) {
-        files.emplace_back(stem + QStringLiteral(".l") + QString::number(n),
-                           &d.location[n].remarks);
-    }
-    for (int n = 1; n <= d.MAX_PORT; ++n) {
-        files.emplace_back(stem + QStringLiteral(".p") + QString::number(n), &d.port[n].remarks);
-    }
-    for (int n = 1; n <= d.MAX_SHIP; ++n) {
-        files.emplace_back(stem + QStringLiteral(".s") + QString::number(n), &d.ship[n].remarks);
-    }
-    for (int n = 1; n <= d.MAX_SIGHTSEEING; ++n) {
-        files.emplace_back(stem + QStringLiteral(".g") + QString::number(n),
-                           &d.sightseeingPoint[n].guideText);
-    }
-
-    std::vector<QByteArray> encoded;
-    encoded.reserve(files.size());
-    for (const auto& [file, text] : files) {
-        const Cp932Encoding e = encodeCp932(*text);
-        if (!e.ok()) {
-            return {file, QStringLiteral("%1: 文字「%2」はShift-JISで保存できません。")
-                              .arg(file, text->mid(e.firstUnencodable, 1))};
+    auto sideFilesOf = [&](const auto& layout) {
+        for (int n = 1; n <= layout.countIn(d); ++n) {
+            files.emplace_back(
+                stem + QString::fromLatin1(layout.record.sideSuffix) + QString::number(n),
+                &(layout.in(d)[n].*layout.record.side.member));
         }
-        encoded.push_back(e.bytes);
-    }
-    for (size_t i = 0; i < files.size(); ++i) {
-        const QString error = writeWholeFile(files[i].first, encoded[i]);
-        if (!error.isEmpty()) {
-            return {files[i].first, error};
-        }
-    }
-    return {};
+    };
+    sideFilesOf(kLocations);
+    sideFilesOf(kPorts);
+    sideFilesOf(kShips);
+    sideFilesOf(kSightseeingPoints);
+    return writeTextFiles(files);
 }
 
 }  // namespace navello

@@ -1,6 +1,7 @@
 // Reading and writing route data files: the main ".nvd" file and its side files.
 #pragma once
 
+#include "base/textfile.h"
 #include "routedata/routedata.h"
 
 #include <QDate>
@@ -59,11 +60,7 @@ RouteReadResult openRouteFile(const QString& path, RouteData& data,
 void BuildRouteFileText(RouteData& data, const QString& routeName, const QString& operatorName,
                         const QString& routeInformation, const QDate& today);
 
-struct RouteWriteResult {
-    QString failedPath;  // the first file that could not be written
-    QString error;       // empty on success
-    bool ok() const { return error.isEmpty(); }
-};
+using RouteWriteResult = TextWriteResult;
 
 // Writes fileText to path and the side files to dir + base + suffix, each
 // replaced whole with nothing added. Everything is encoded first, so a text

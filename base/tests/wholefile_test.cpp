@@ -1,12 +1,19 @@
 // Whole-file reads and safe replacement, in temporary directories.
 #include "base/wholefile.h"
 
+#include "base/keyscan.h"
+#include "base/textfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
 #include <unistd.h>
+#include <csignal>
 
 namespace navello {
 namespace {
@@ -66,6 +73,52 @@ TEST(WholeFile, UnwritableTargetIsReportedWithItsPath) {
         writeWholeFile(blocker + QStringLiteral("/NAVELLO.INI"), QByteArray("new"));
     EXPECT_TRUE(error.contains(QStringLiteral("plain/NAVELLO.INI"))) << error.toStdString();
     EXPECT_EQ(readWholeFile(blocker).bytes, QByteArray("old"));
+}
+
+// A file size limit makes the write itself fail part-way, for root as for anyone:
+// the short write and the failed flush must cancel the save.
+TEST(WholeFile, WriteCutShortKeepsTheOldFileAndLeavesNoTemporary) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("SETO.nvd"));
+    ASSERT_EQ(writeWholeFile(path, QByteArray("old")), QString());
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const QString error = writeWholeFile(path, QByteArray(256 * 1024, 'x'));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_TRUE(error.contains(QStringLiteral("SETO.nvd"))) << error.toStdString();
+    EXPECT_EQ(readWholeFile(path).bytes, QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("SETO.nvd")});
+}
+
+TEST(TextFile, AnUnencodableTextStopsTheWriteBeforeAnyFile) {
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("a.txt"));
+    const QString second = dir.filePath(QStringLiteral("b.txt"));
+    const QString good = QStringLiteral("港\r");
+    const QString bad = QStringLiteral("港と한");
+    const TextWriteResult r = writeTextFiles({{first, &good}, {second, &bad}});
+    EXPECT_EQ(r.failedPath, second);
+    EXPECT_EQ(r.error, second + QStringLiteral(": 文字「한」はShift-JISで保存できません。"));
+    EXPECT_FALSE(QFile::exists(first));
+    EXPECT_FALSE(QFile::exists(second));
+
+    EXPECT_EQ(writeTextFile(first, good), QString());
+    EXPECT_EQ(readWholeFile(first).bytes, QByteArray("\x8d\x60\r"));
+}
+
+TEST(KeyScan, MissingKeyDiffersFromAnEmptyValue) {
+    const QString text = QStringLiteral("HEAD\rLINED=\rLTDD=ナベロ汽船\rTAIL=last");
+    EXPECT_EQ(findKeyValue(text, QStringLiteral("LINED=")), QString());
+    EXPECT_EQ(findKeyValue(text, QStringLiteral("LTDD=")), QStringLiteral("ナベロ汽船"));
+    EXPECT_EQ(findKeyValue(text, QStringLiteral("TAIL=")), QStringLiteral("last"));
+    EXPECT_EQ(findKeyValue(text, QStringLiteral("MAPPATH=")), std::nullopt);
 }
 
 TEST(Paths, JoinNeverDoublesTheSeparator) {

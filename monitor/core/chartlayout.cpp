@@ -10,17 +10,9 @@ double coordinate(const QString& text) {
     return numericValue(text).value_or(0);
 }
 
-// Locations first, then ports, as the seaways look their ends up.
 std::optional<QPointF> pointByCode(const RouteData& d, const QString& code) {
-    for (int n = 1; n <= d.MAX_LOCATE; ++n) {
-        if (d.location[n].code == code) {
-            return chartPosition(d.location[n]);
-        }
-    }
-    for (int n = 1; n <= d.MAX_PORT; ++n) {
-        if (d.port[n].code == code) {
-            return chartPosition(d.port[n]);
-        }
+    if (const ChartPoint* p = findChartPoint(d, code)) {
+        return chartPosition(*p);
     }
     return std::nullopt;
 }

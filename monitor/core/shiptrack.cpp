@@ -45,22 +45,8 @@ public:
         }
         return out;
     }
-    int locationFor(const QString& code) const override {
-        for (int n = 1; n <= d_.MAX_LOCATE; ++n) {
-            if (d_.location[n].code == code) {
-                return n;
-            }
-        }
-        return 0;
-    }
-    int portFor(const QString& code) const override {
-        for (int n = 1; n <= d_.MAX_PORT; ++n) {
-            if (d_.port[n].code == code) {
-                return n;
-            }
-        }
-        return 0;
-    }
+    int locationFor(const QString& code) const override { return findLocation(d_, code); }
+    int portFor(const QString& code) const override { return findPort(d_, code); }
 
 private:
     const RouteData& d_;
@@ -439,11 +425,8 @@ private:
     // Step 7.
     void lookUpPoints(ShipTrack& t) const {
         auto record = [&](const QString& route) -> const RoutePoint* {
-            const auto n = toWholeNumber(route);
-            if (!n || route.contains(QLatin1Char('.')) || *n < 1 || *n > d_.MAX_ROUTE) {
-                return nullptr;
-            }
-            return &d_.routePoint[int(*n)];
+            const auto n = routeNumber(route, d_.MAX_ROUTE);
+            return n ? &d_.routePoint[*n] : nullptr;
         };
         auto point = [&](const QString& route, QString& name, QString& english, QString& x,
                          QString& y, QString& ns, QString& ew, QString& info) {
@@ -667,9 +650,9 @@ private:
 }  // namespace
 
 std::optional<qint64> routeTimeOffset(const QString& day, const QString& time) {
-    const auto days = toWholeNumber(day);
+    const auto days = dayOffset(day);
     const auto seconds = parseTimeText(time);
-    if (!days || day.contains(QLatin1Char('.')) || !seconds) {
+    if (!days || !seconds) {
         return std::nullopt;
     }
     return *days * kDay + *seconds;

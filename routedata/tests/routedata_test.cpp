@@ -69,5 +69,41 @@ TEST(RouteList, EachRouteNumberEndsWithAnUnderscore) {
     }
 }
 
+TEST(RouteData, RouteNumbersAndDayOffsets) {
+    const struct {
+        const char* text;
+        std::optional<int> route;
+        std::optional<qint64> days;
+    } cases[] = {{"1", 1, 1},
+                 {"3", 3, 3},
+                 {"4", std::nullopt, 4},
+                 {"0", std::nullopt, 0},
+                 {"-1", std::nullopt, -1},
+                 {" 2 ", 2, 2},
+                 {"2.0", std::nullopt, std::nullopt},
+                 {"", std::nullopt, std::nullopt},
+                 {"RO2", std::nullopt, std::nullopt}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(routeNumber(QString::fromLatin1(c.text), 3), c.route) << c.text;
+        EXPECT_EQ(dayOffset(QString::fromLatin1(c.text)), c.days) << c.text;
+    }
+}
+
+TEST(RouteData, CodesFindLocationsBeforePortsAndTheFirstOfEqualCodes) {
+    RouteData d;
+    d.MAX_PORT = 2;
+    d.MAX_LOCATE = 1;
+    d.resizeTables();
+    d.port[1].code = QStringLiteral("P1");
+    d.port[2].code = QStringLiteral("X");
+    d.location[1].code = QStringLiteral("X");
+    EXPECT_EQ(findPort(d, QStringLiteral("P1")), 1);
+    EXPECT_EQ(findPort(d, QStringLiteral("X")), 2);
+    EXPECT_EQ(findLocation(d, QStringLiteral("P1")), 0);
+    EXPECT_EQ(findChartPoint(d, QStringLiteral("X")), &d.location[1]);
+    EXPECT_EQ(findChartPoint(d, QStringLiteral("P1")), &d.port[1]);
+    EXPECT_EQ(findChartPoint(d, QStringLiteral("L9")), nullptr);
+}
+
 }  // namespace
 }  // namespace navello

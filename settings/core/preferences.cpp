@@ -3,7 +3,9 @@
 
 #include "base/cp932.h"
 #include "base/instant.h"
+#include "base/keyscan.h"
 #include "base/numeric.h"
+#include "base/textfile.h"
 #include "base/wholefile.h"
 
 #include <optional>
@@ -13,19 +15,8 @@ namespace {
 
 const QChar kCr(u'\r');
 
-// The value after the first occurrence of the key, up to the next carriage return.
-std::optional<QString> keyValue(const QString& text, const QString& key) {
-    const qsizetype at = text.indexOf(key);
-    if (at < 0) {
-        return std::nullopt;
-    }
-    const qsizetype start = at + key.size();
-    const qsizetype end = text.indexOf(kCr, start);
-    return text.mid(start, end < 0 ? -1 : end - start);
-}
-
 void readText(const QString& text, const char* key, QString& field) {
-    if (auto v = keyValue(text, QString::fromLatin1(key))) {
+    if (auto v = findKeyValue(text, QString::fromLatin1(key))) {
         field = *v;
     }
 }
@@ -34,7 +25,7 @@ void readText(const QString& text, const char* key, QString& field) {
 
 Preferences parsePreferenceText(const QString& text) {
     Preferences p;
-    if (auto etxl = keyValue(text, QStringLiteral("ETXL="))) {
+    if (auto etxl = findKeyValue(text, QStringLiteral("ETXL="))) {
         const qsizetype comma = etxl->indexOf(QLatin1Char(','));
         if (comma < 0) {
             p.etxlHorizontal = *etxl;
@@ -49,7 +40,7 @@ Preferences parsePreferenceText(const QString& text) {
     readText(text, "PhotoSyncro=", p.photoSyncro);
     readText(text, "PL_OnOff=", p.plOnOff);
     readText(text, "SGL_OnOff=", p.sglOnOff);
-    if (auto change = keyValue(text, QStringLiteral("TimeChange="))) {
+    if (auto change = findKeyValue(text, QStringLiteral("TimeChange="))) {
         p.timeChangeSign = change->left(1);
         if (auto seconds = parseTimeText(change->mid(1))) {
             p.timeChange = *seconds;
@@ -58,7 +49,7 @@ Preferences parsePreferenceText(const QString& text) {
     readText(text, "ShipLocClickRef=", p.shipLocClickRef);
     readText(text, "CrPointClickRef=", p.crPointClickRef);
     readText(text, "CrClickPointBold=", p.crClickPointBold);
-    if (auto lag = keyValue(text, QStringLiteral("PointLagNum="))) {
+    if (auto lag = findKeyValue(text, QStringLiteral("PointLagNum="))) {
         if (auto n = toWholeNumber(*lag)) {
             p.pointLagNum = int(*n);
         }
@@ -104,12 +95,7 @@ QString BuildPreferenceText(const Preferences& p) {
 }
 
 QString SavePreferences(const QString& iniPath, const QString& text) {
-    const Cp932Encoding encoded = encodeCp932(text + QStringLiteral("\r\n"));
-    if (!encoded.ok()) {
-        return QStringLiteral("%1: 文字「%2」はShift-JISで保存できません。")
-            .arg(iniPath, text.mid(encoded.firstUnencodable, 1));
-    }
-    return writeWholeFile(iniPath, encoded.bytes);
+    return writeTextFile(iniPath, text + QStringLiteral("\r\n"));
 }
 
 }  // namespace navello
