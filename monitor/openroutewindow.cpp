@@ -4,7 +4,7 @@
 #include "base/wholefile.h"
 #include "monitor/core/routeopening.h"
 #include "platform/core/twips.h"
-#include "platform/filelists.h"
+#include "platform/filechooser.h"
 #include "platform/placement.h"
 #include "routedata/routefile.h"
 #include "state/appstate.h"
@@ -29,17 +29,10 @@ OpenRouteWindow::OpenRouteWindow(AppState& state, const QString& startDir, QWidg
 
     auto* outer = new QGroupBox(QStringLiteral("航路ﾌｧｲﾙを開く"));
     auto* listsFrame = new QGroupBox(QStringLiteral("航路ﾌｧｲﾙ"));
-    drives_ = new DriveList;
-    dirs_ = new DirList;
-    files_ = new FileList;
-    files_->setObjectName(QStringLiteral("File1"));
-    files_->setPattern(QStringLiteral("*.nvd"));
-    auto* left = new QVBoxLayout;
-    left->addWidget(drives_);
-    left->addWidget(dirs_);
-    auto* lists = new QHBoxLayout(listsFrame);
-    lists->addLayout(left, 1);
-    lists->addWidget(files_, 1);
+    chooser_ = new FileChooser(startDir);
+    chooser_->setPattern(QStringLiteral("*.nvd"));
+    auto* lists = new QVBoxLayout(listsFrame);
+    lists->addWidget(chooser_);
 
     filePath_ = new QLineEdit;
     filePath_->setObjectName(QStringLiteral("file_path"));
@@ -81,14 +74,11 @@ OpenRouteWindow::OpenRouteWindow(AppState& state, const QString& startDir, QWidg
     layout->addLayout(buttons);
     resize(560, 460);
 
-    linkFileLists(*drives_, *dirs_, *files_, startDir);
-    connect(dirs_, &DirList::pathChanged, this, &OpenRouteWindow::deriveCurrentFile);
-    connect(drives_, &DriveList::driveChosen, this, &OpenRouteWindow::deriveCurrentFile);
-    connect(files_, &FileList::fileClicked, this, &OpenRouteWindow::deriveCurrentFile);
+    connect(chooser_, &FileChooser::choiceChanged, this, &OpenRouteWindow::deriveCurrentFile);
     connect(filePath_, &QLineEdit::textChanged, this, &OpenRouteWindow::preview);
     connect(ok_, &QPushButton::clicked, this, [this] { openPath(filePath_->text()); });
-    connect(files_, &FileList::fileDoubleClicked, this,
-            [this](const QString& name) { openPath(joinPath(files_->path(), name)); });
+    connect(chooser_, &FileChooser::fileDoubleClicked, this,
+            [this](const QString& name) { openPath(joinPath(chooser_->directory(), name)); });
     connect(cancel_, &QPushButton::clicked, this, [this] {
         close();
         Q_EMIT cancelled();
@@ -100,8 +90,7 @@ OpenRouteWindow::OpenRouteWindow(AppState& state, const QString& startDir, QWidg
 
 // The window's own copy of the current file: RouteData is not touched.
 void OpenRouteWindow::deriveCurrentFile() {
-    const QString dir = withTrailingSeparator(files_->path());
-    filePath_->setText(dir + files_->fileName());
+    filePath_->setText(withTrailingSeparator(chooser_->directory()) + chooser_->fileName());
 }
 
 void OpenRouteWindow::preview(const QString& path) {

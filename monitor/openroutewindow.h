@@ -1,6 +1,7 @@
 // Form2, the open route file window: browse, preview the header, and open for monitoring.
 #pragma once
 
+#include "platform/filechooser.h"
 #include "routedata/routedata.h"
 
 #include <QWidget>
@@ -11,9 +12,6 @@ class QPushButton;
 namespace navello {
 
 class AppState;
-class DirList;
-class DriveList;
-class FileList;
 
 class OpenRouteWindow : public QWidget {
     Q_OBJECT
@@ -24,8 +22,8 @@ public:
     QLineEdit* lineNameBox() const { return lineName_; }
     QLineEdit* operatorBox() const { return operator_; }
     QLineEdit* dateBox() const { return datt_; }
-    FileList* fileList() const { return files_; }
-    DirList* dirList() const { return dirs_; }
+    FileList* fileList() const { return chooser_->files(); }
+    DirList* dirList() const { return chooser_->dirs(); }
     QPushButton* okButton() const { return ok_; }
     QPushButton* cancelButton() const { return cancel_; }
 
@@ -41,9 +39,7 @@ private:
     void openPath(const QString& path);
 
     AppState& state_;
-    DriveList* drives_ = nullptr;
-    DirList* dirs_ = nullptr;
-    FileList* files_ = nullptr;
+    FileChooser* chooser_ = nullptr;
     QLineEdit* filePath_ = nullptr;
     QLineEdit* lineName_ = nullptr;
     QLineEdit* operator_ = nullptr;

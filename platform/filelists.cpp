@@ -101,6 +101,11 @@ void FileList::setExecutablesOnly(bool on) {
     refresh();
 }
 
+void FileList::setCaseSensitive(bool on) {
+    caseSensitive_ = on;
+    refresh();
+}
+
 QString FileList::fileName() const {
     const QListWidgetItem* item = currentItem();
     return item && item->isSelected() ? item->text() : QString();
@@ -123,6 +128,9 @@ void FileList::refresh() {
     QDir::Filters filters = QDir::Files;
     if (executablesOnly_) {
         filters |= QDir::Executable;
+    }
+    if (caseSensitive_) {
+        filters |= QDir::CaseSensitive;
     }
     const QStringList names = dir.entryList(pattern_.split(QLatin1Char(';'), Qt::SkipEmptyParts),
                                             filters, QDir::Name | QDir::IgnoreCase);

@@ -45,6 +45,8 @@ public:
     void setPattern(const QString& pattern);
     // Show only executable regular files (the Linux form of "*.exe").
     void setExecutablesOnly(bool on);
+    // Patterns match case for case; by default "*.bmp" also finds "CHART.BMP".
+    void setCaseSensitive(bool on);
     QString fileName() const;  // the selected name, empty when none
     QStringList fileNames() const;
 Q_SIGNALS:
@@ -56,6 +58,7 @@ private:
     QString path_;
     QString pattern_ = QStringLiteral("*");
     bool executablesOnly_ = false;
+    bool caseSensitive_ = false;
 };
 
 // Wires the three lists as the open and choose windows use them: choosing a

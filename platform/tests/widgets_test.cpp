@@ -1,5 +1,6 @@
 // The widget side of the adaptation layer: file lists, fonts, printing to PDF.
 #include "platform/core/scripteddialogs.h"
+#include "platform/filechooser.h"
 #include "platform/filelists.h"
 #include "platform/fonts.h"
 #include "platform/printing.h"
@@ -45,6 +46,11 @@ TEST(FileLists, PatternAndExecutableFilters) {
     list.setPattern(QStringLiteral("*.p1;*.nvd"));
     EXPECT_EQ(list.fileNames().size(), 3);
 
+    list.setCaseSensitive(true);
+    EXPECT_EQ(list.fileNames(),
+              (QStringList{QStringLiteral("kobe.nvd"), QStringLiteral("kobe.p1")}));
+    list.setCaseSensitive(false);
+
     list.setPattern(QStringLiteral("*"));
     list.setExecutablesOnly(true);
     EXPECT_EQ(list.fileNames(), QStringList{QStringLiteral("viewer")});
@@ -65,6 +71,41 @@ TEST(FileLists, ClickingAFileTellsItsName) {
     EXPECT_EQ(clicked.first().first().toString(), QStringLiteral("a.nvd"));
     ASSERT_EQ(doubled.count(), 1);
     EXPECT_EQ(list.fileName(), QStringLiteral("a.nvd"));
+}
+
+TEST(FileChooser, TellsEveryChoiceAndThePathChosen) {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("routes"));
+    touch(dir.filePath(QStringLiteral("routes/SETO.nvd")));
+    touch(dir.filePath(QStringLiteral("top.nvd")));
+    FileChooser chooser(dir.path());
+    chooser.setPattern(QStringLiteral("*.nvd"));
+    chooser.show();
+    QSignalSpy changed(&chooser, &FileChooser::choiceChanged);
+    QSignalSpy doubled(&chooser, &FileChooser::fileDoubleClicked);
+    EXPECT_EQ(chooser.files()->fileNames(), QStringList{QStringLiteral("top.nvd")});
+    EXPECT_TRUE(chooser.chosenPath().isEmpty());
+
+    // Into the subdirectory: the file list follows.
+    DirList* dirs = chooser.dirs();
+    QListWidgetItem* routes = dirs->findItems(QStringLiteral("routes"), Qt::MatchEndsWith).value(0);
+    ASSERT_NE(routes, nullptr);
+    Q_EMIT dirs->itemActivated(routes);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(chooser.directory(), QDir(dir.path()).filePath(QStringLiteral("routes")));
+    ASSERT_EQ(chooser.files()->fileNames(), QStringList{QStringLiteral("SETO.nvd")});
+
+    FileList* files = chooser.files();
+    const QPoint at = files->visualItemRect(files->item(0)).center();
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(files->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_GE(changed.count(), 2);
+    EXPECT_EQ(chooser.chosenPath(), dir.filePath(QStringLiteral("routes/SETO.nvd")));
+    ASSERT_EQ(doubled.count(), 1);
+    EXPECT_EQ(doubled[0][0].toString(), QStringLiteral("SETO.nvd"));
+
+    chooser.setFilesShown(false);
+    EXPECT_FALSE(files->isVisible());
 }
 
 TEST(FileLists, DirectoryListWalksDownAndUp) {

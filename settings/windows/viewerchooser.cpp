@@ -3,7 +3,7 @@
 
 #include "base/wholefile.h"
 #include "platform/core/twips.h"
-#include "platform/filelists.h"
+#include "platform/filechooser.h"
 #include "platform/placement.h"
 #include "settings/windows/viewer.h"
 #include "state/appstate.h"
@@ -25,27 +25,16 @@ ViewerChooser::ViewerChooser(AppState& state, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
 
     auto* frame = new QGroupBox(QStringLiteral("ﾌﾞﾗｳｻﾞの指定"));
-    drives_ = new DriveList;
-    drives_->setObjectName(QStringLiteral("Drive1"));
-    dirs_ = new DirList;
-    dirs_->setObjectName(QStringLiteral("Dir1"));
-    files_ = new FileList;
-    files_->setObjectName(QStringLiteral("File1"));
-    files_->setExecutablesOnly(true);
+    chooser_ = new FileChooser(QDir::currentPath());
+    chooser_->setExecutablesOnly(true);
     auto* label = new QLabel(QStringLiteral("指定されているﾌﾞﾗｳｻﾞのﾊﾟｽ："));
     label->setObjectName(QStringLiteral("Label1"));
     path_ = new QLabel(state.preferences.brousePath);
     path_->setObjectName(QStringLiteral("Blauz_Path"));
     path_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    auto* lists = new QHBoxLayout;
-    auto* left = new QVBoxLayout;
-    left->addWidget(drives_);
-    left->addWidget(dirs_);
-    lists->addLayout(left, 1);
-    lists->addWidget(files_, 1);
     auto* inner = new QVBoxLayout(frame);
-    inner->addLayout(lists, 1);
+    inner->addWidget(chooser_, 1);
     inner->addWidget(label);
     inner->addWidget(path_);
 
@@ -63,11 +52,8 @@ ViewerChooser::ViewerChooser(AppState& state, QWidget* parent)
     layout->addLayout(buttons);
     resize(520, 400);
 
-    linkFileLists(*drives_, *dirs_, *files_, QDir::currentPath());
-    connect(drives_, &DriveList::driveChosen, this, &ViewerChooser::rebuildChosenPath);
-    connect(dirs_, &DirList::pathChanged, this, &ViewerChooser::rebuildChosenPath);
-    connect(files_, &FileList::fileClicked, this, &ViewerChooser::rebuildChosenPath);
-    connect(files_, &FileList::fileDoubleClicked, this, [this] {
+    connect(chooser_, &FileChooser::choiceChanged, this, &ViewerChooser::rebuildChosenPath);
+    connect(chooser_, &FileChooser::fileDoubleClicked, this, [this] {
         rebuildChosenPath();
         confirm();
     });
@@ -78,9 +64,8 @@ ViewerChooser::ViewerChooser(AppState& state, QWidget* parent)
 }
 
 void ViewerChooser::rebuildChosenPath() {
-    const QString name = files_->fileName();
-    chosen_ = name.isEmpty() ? QString() : joinPath(files_->path(), name);
-    path_->setText(chosen_.isEmpty() ? withTrailingSeparator(files_->path()) : chosen_);
+    chosen_ = chooser_->chosenPath();
+    path_->setText(chosen_.isEmpty() ? withTrailingSeparator(chooser_->directory()) : chosen_);
 }
 
 void ViewerChooser::confirm() {

@@ -1,6 +1,8 @@
 // Form4, the viewer chooser: drive, directory and program lists, the chosen path.
 #pragma once
 
+#include "platform/filechooser.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -9,17 +11,14 @@ class QPushButton;
 namespace navello {
 
 class AppState;
-class DirList;
-class DriveList;
-class FileList;
 
 class ViewerChooser : public QWidget {
     Q_OBJECT
 public:
     explicit ViewerChooser(AppState& state, QWidget* parent = nullptr);
 
-    FileList* fileList() const { return files_; }
-    DirList* dirList() const { return dirs_; }
+    FileList* fileList() const { return chooser_->files(); }
+    DirList* dirList() const { return chooser_->dirs(); }
     QLabel* pathLabel() const { return path_; }
     QPushButton* okButton() const { return ok_; }
     QPushButton* cancelButton() const { return cancel_; }
@@ -30,9 +29,7 @@ private:
     void confirm();
 
     AppState& state_;
-    DriveList* drives_;
-    DirList* dirs_;
-    FileList* files_;
+    FileChooser* chooser_;
     QLabel* path_;
     QPushButton* ok_;
     QPushButton* cancel_;
