@@ -23,6 +23,7 @@ function(navello_add_test name)
     else()
         target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
     endif()
+    target_link_libraries(${name} PRIVATE navello_testsupport)
     # Every test prints Qt texts readably when a comparison fails.
     target_compile_options(${name} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/qtprinters.h)
     target_compile_definitions(${name} PRIVATE

@@ -14,6 +14,7 @@
 #include "routedata/routefile.h"
 #include "settings/windows/viewerchooser.h"
 #include "state/appstate.h"
+#include "tests/support/programdir.h"
 
 #include <QAction>
 #include <QDeadlineTimer>
@@ -35,10 +36,6 @@ namespace {
 // form1 on the sample, with the program clock started at a fixed instant.
 struct LiveForm1 {
     explicit LiveForm1(const QDateTime& at = QDateTime(QDate(2027, 3, 10), QTime(19, 30))) {
-        for (const char* name : {"NAVELLO.INI", "sunset.bmp", "woodboad.bmp"}) {
-            QFile::copy(QStringLiteral(NAVELLO_PROGRAM_DIR "/") + QString::fromLatin1(name),
-                        program.filePath(QString::fromLatin1(name)));
-        }
         EXPECT_TRUE(openRouteFile(QStringLiteral(NAVELLO_PROGRAM_DIR "/sample/SETOUCHI.nvd"),
                                   state.routeData, SideFiles::ReadOnly)
                         .accepted);
@@ -59,7 +56,7 @@ struct LiveForm1 {
                           w.chartView()->mapFromScene(twips / 15.0));
     }
 
-    QTemporaryDir program;
+    testing::ProgramDir program;
     ScriptedDialogs dialogs;
     AppState state{program.path(), dialogs};
     ProgramWindows windows{state};
@@ -324,19 +321,11 @@ TEST(LiveMonitor, HelpOpensInTheViewerAndABrokenViewerLeadsToTheChooser) {
     ASSERT_TRUE(QFile::copy(QStringLiteral(RECORD_ARGUMENTS), viewer));
     const QString record = dir.filePath(QStringLiteral("args.txt"));
     qputenv("RECORD_ARGUMENTS_TO", record.toLocal8Bit());
-    auto recorded = [&] {
-        QDeadlineTimer deadline(10000);
-        while (!QFile::exists(record) && !deadline.hasExpired()) {
-            QThread::msleep(20);
-        }
-        const QString text = QString::fromUtf8(readWholeFile(record).bytes).trimmed();
-        QFile::remove(record);
-        return text;
-    };
+    auto recorded = [&] { return testing::waitForRecordedArguments(record, /*remove=*/true); };
 
     f.state.preferences.brousePath = viewer;
     f.w.action("mn_htmlhelp")->trigger();
-    EXPECT_EQ(recorded(), f.state.paths.helpPage);
+    EXPECT_EQ(recorded(), QStringList{f.state.paths.helpPage});
 
     f.state.preferences.brousePath = dir.filePath(QStringLiteral("gone"));
     f.dialogs.answers = {Answer::Yes};
@@ -355,7 +344,7 @@ TEST(LiveMonitor, HelpOpensInTheViewerAndABrokenViewerLeadsToTheChooser) {
     QTest::mouseClick(files->viewport(), Qt::LeftButton, {},
                       files->visualItemRect(files->item(0)).center());
     QTest::mouseClick(chooser->okButton(), Qt::LeftButton);
-    EXPECT_EQ(recorded(), QStringLiteral("file:") + f.state.paths.helpPage);
+    EXPECT_EQ(recorded(), QStringList{QStringLiteral("file:") + f.state.paths.helpPage});
     EXPECT_EQ(f.state.preferences.brousePath, viewer);
     qunsetenv("RECORD_ARGUMENTS_TO");
 }

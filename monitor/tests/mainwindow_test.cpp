@@ -7,6 +7,7 @@
 #include "platform/core/scripteddialogs.h"
 #include "routedata/routefile.h"
 #include "state/appstate.h"
+#include "tests/support/programdir.h"
 #include "tests/support/recordinghub.h"
 #include "tests/support/routefixtures.h"
 
@@ -26,26 +27,15 @@
 namespace navello {
 namespace {
 
-// A program directory with the distribution's preferences and title picture.
-class ProgramDir {
-public:
-    explicit ProgramDir(bool withPicture = true) {
-        for (const char* name : {"NAVELLO.INI", "sunset.bmp"}) {
-            if (!withPicture && QByteArray(name) == "sunset.bmp") {
-                continue;
-            }
-            QFile::copy(QStringLiteral(NAVELLO_PROGRAM_DIR "/") + QString::fromLatin1(name),
-                        dir.filePath(QString::fromLatin1(name)));
+// form1 over a program directory with the preferences and the title picture,
+// answering its questions from a script.
+struct Form1 {
+    explicit Form1(bool withPicture = true) {
+        if (withPicture) {
+            program.add("sunset.bmp");
         }
     }
-    QString path() const { return dir.path(); }
-    QTemporaryDir dir;
-};
-
-// form1 over such a directory, answering its questions from a script.
-struct Form1 {
-    explicit Form1(bool withPicture = true) : program(withPicture) {}
-    ProgramDir program;
+    testing::ProgramDir program{"NAVELLO.INI"};
     ScriptedDialogs dialogs;
     AppState state{program.path(), dialogs};
     testing::RecordingHub hub;
@@ -197,8 +187,7 @@ struct MonitorForm1 : Form1 {
             chart.fill(Qt::blue);
             EXPECT_TRUE(chart.save(routes.filePath(QStringLiteral("chart.bmp"))));
         }
-        QFile::copy(QStringLiteral(NAVELLO_PROGRAM_DIR "/woodboad.bmp"),
-                    program.dir.filePath(QStringLiteral("woodboad.bmp")));
+        program.add("woodboad.bmp");
         EXPECT_TRUE(openRouteFile(path, state.routeData).accepted);
         state.monitorState = QStringLiteral("active");
     }

@@ -1,6 +1,8 @@
 // Program start: arguments arrive whole, never through a shell; failures are told.
 #include "platform/core/launcher.h"
 
+#include "tests/support/programdir.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,18 +13,6 @@
 namespace navello {
 namespace {
 
-QStringList waitForLines(const QString& path) {
-    QDeadlineTimer deadline(10000);
-    while (!QFile::exists(path) && !deadline.hasExpired()) {
-        QThread::msleep(20);
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
 TEST(Launcher, PassesEachArgumentAsItStands) {
     QTemporaryDir dir;
     const QString record = dir.filePath(QStringLiteral("args.txt"));
@@ -32,7 +22,7 @@ TEST(Launcher, PassesEachArgumentAsItStands) {
         QStringLiteral("x; touch ") + marker,
         QStringLiteral("$(touch ") + marker + QStringLiteral(")"), QStringLiteral("港.htm")};
     ASSERT_TRUE(startProgram(QStringLiteral(RECORD_ARGUMENTS), QStringList{record} + args));
-    EXPECT_EQ(waitForLines(record), args);
+    EXPECT_EQ(testing::waitForRecordedArguments(record), args);
     EXPECT_FALSE(QFile::exists(marker));
 }
 
@@ -42,7 +32,7 @@ TEST(Launcher, ProgramPathWithBlanksStarts) {
     ASSERT_TRUE(QFile::copy(QStringLiteral(RECORD_ARGUMENTS), program));
     const QString record = dir.filePath(QStringLiteral("args.txt"));
     ASSERT_TRUE(startProgram(program, {record, QStringLiteral("one")}));
-    EXPECT_EQ(waitForLines(record), QStringList{QStringLiteral("one")});
+    EXPECT_EQ(testing::waitForRecordedArguments(record), QStringList{QStringLiteral("one")});
 }
 
 TEST(Launcher, ReportsAProgramThatCannotStart) {

@@ -7,6 +7,7 @@
 #include "platform/core/scripteddialogs.h"
 #include "platform/filelists.h"
 #include "state/appstate.h"
+#include "tests/support/programdir.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -37,14 +38,7 @@ protected:
     }
     void TearDown() override { qunsetenv("RECORD_ARGUMENTS_TO"); }
 
-    QStringList recorded() {
-        QDeadlineTimer deadline(10000);
-        while (!QFile::exists(record) && !deadline.hasExpired()) {
-            QThread::msleep(20);
-        }
-        return QString::fromUtf8(readWholeFile(record).bytes)
-            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
+    QStringList recorded() { return testing::waitForRecordedArguments(record); }
 
     QTemporaryDir root;
     QString programDir, viewer, record;
