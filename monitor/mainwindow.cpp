@@ -9,14 +9,11 @@
 #include "monitor/core/programclock.h"
 #include "monitor/core/screenfiles.h"
 #include "monitor/core/screenlayout.h"
-#include "monitor/core/versioninfo.h"
 #include "monitor/infoboard.h"
 #include "monitor/screenlabels.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/twips.h"
-#include "platform/menus.h"
 #include "platform/placement.h"
-#include "platform/printing.h"
 #include "state/appstate.h"
 #include "state/windowhub.h"
 
@@ -36,10 +33,6 @@ const QSize kClockSize(4200, 300);
 const QSize kBoardSize(3600, 4800);
 // Shown when the chart bitmap cannot be loaded and the user goes on without it.
 const QSize kEmptyChartSize(9600, 7200);
-
-QString versionBoxTitle() {
-    return QStringLiteral("Version Information");
-}
 
 // A picture file, or a null image when none is named or it cannot be read.
 QImage readPicture(const ScreenPicture& picture) {
@@ -61,67 +54,6 @@ MainWindow::~MainWindow() = default;
 
 QAction* MainWindow::action(const char* objectName) const {
     return findChild<QAction*>(QString::fromLatin1(objectName));
-}
-
-void MainWindow::buildMenus() {
-    // Each item's work is one call: the windows, the viewer and the dialogs do the rest.
-    auto info = [this](const char* request) {
-        return [this, request] {
-            requestInformation(InformationRequest{QString::fromLatin1(request), 0});
-        };
-    };
-    auto viewer = [this](const QString& document, const char* mode) {
-        return [this, document, mode] { windows_.openViewer(document, QString::fromLatin1(mode)); };
-    };
-    QMenuBar& bar = *menuBar();
-    addMenu(bar, "mn_file", u"ファイル",
-            {{"mn_openroute", u"航路ﾌｧｲﾙを開く", [this] { openRoute(); }},
-             {"mn_editroute", u"航路ﾌｧｲﾙの編集"},
-             {"MN_CrVer", u"航路ﾌｧｲﾙのﾊﾞｰｼﾞｮﾝ情報",
-              [this] {
-                  state_.dialogs.message(
-                      versionBoxTitle(),
-                      buildRouteFileInfoText(state_.routeData, state_.chartState));
-              }},
-             {},
-             {"mn_backtotitle", u"最初の画面に戻る", [this] { backToTitle(); }},
-             {},
-             {"mn_print", u"印刷",
-              [this] {
-                  printWindowImage(*this, state_.dialogs,
-                                   joinPath(QDir::homePath(), QStringLiteral("navello.pdf")));
-              }},
-             {},
-             {"mn_end", u"終了", [this] { exitProgram(); }}});
-    addMenu(bar, "mn_option", u"オプション",
-            {{"MN_SCREEN", u"環境設定"},
-             {"MN_ClickReff", u"ｸﾘｯｸﾚﾌｧﾚﾝｽ設定"},
-             {"mn_browser", u"HTMLﾌﾞﾗｳｻﾞ設定", [this] {
-                  state_.ViewerMode = QStringLiteral("SET");
-                  windows_.showViewerChooser();
-              }}});
-    addMenu(bar, "mn_info", u"情報",
-            {{"mn_welcome", u"ようこそ", info("Welcome")},
-             {"mn_topix", u"プログラムの特徴", info("Topix")},
-             {"mn_readme", u"インストールについて", info("Readme")},
-             {"mn_basic", u"基本操作説明", info("Basic")},
-             {"mn_surround", u"環境設定説明", info("Surround")},
-             {},
-             {"mn_htmlhelp", u"HTMLによるヘルプ", viewer(state_.paths.helpPage, "HLPOPEN")},
-             {"mn_release", u"詳細リリース情報", viewer(state_.paths.releaseNotes, "DOCOPEN")},
-             {},
-             {"mn_copyright", u"著作権情報", info("CopyWr")},
-             {"mn_version", u"バージョン情報", [this] {
-                  state_.dialogs.message(
-                      versionBoxTitle(),
-                      buildProgramVersionText(state_.paths.programDir, state_.messages));
-              }}});
-    connect(this, &MainWindow::informationRequested, &windows_, &WindowHub::showInformation);
-
-    // Their windows are not part of this build yet.
-    for (const char* pending : {"mn_editroute", "MN_SCREEN", "MN_ClickReff"}) {
-        action(pending)->setEnabled(false);
-    }
 }
 
 void MainWindow::buildClientArea() {

@@ -297,30 +297,83 @@ private:
         return e;
     }
 
+    // Where a search keeps the point it found: the previous or the next one.
+    struct PointFound {
+        Instant& best;
+        Instant& daytime;
+        QString& route;
+        QString& rcode;
+        QString& rlorpm;
+        QString& lpDtl;
+        QString& rbikom;
+
+        void take(Instant value, const QString& r, const RoutePoint& p, const char* which,
+                  const char* kind) const {
+            best = daytime = value;
+            route = r;
+            rcode = p.routeCode;
+            rlorpm = QString::fromLatin1(kind);
+            lpDtl = QString::fromLatin1(which);
+            rbikom = p.remarks;
+        }
+    };
+
+    // The order in which a search meets a record's time points, by route code:
+    // 'A', 'B', 'C' the points and 'p' where the port is weighed.
+    struct MeetingOrder {
+        const char* io;
+        const char* iao;
+    };
+    static constexpr MeetingOrder kPastOrder{"ACp", "ABpCp"};
+    static constexpr MeetingOrder kNextOrder{"ApC", "ApBCp"};
+
+    template <typename Point, typename Port>
+    static void meet(const RoutePoint& p, const PointTimes& x, const MeetingOrder& order,
+                     Point point, Port port) {
+        if (p.routeCode == QLatin1String("AP")) {
+            point(*x.A, "A", "L");
+            return;
+        }
+        const char* steps = p.routeCode == QLatin1String("IO")    ? order.io
+                            : p.routeCode == QLatin1String("IAO") ? order.iao
+                                                                  : "";
+        for (; *steps != 0; ++steps) {
+            switch (*steps) {
+                case 'A':
+                    point(*x.A, "A", "P");
+                    break;
+                case 'B':
+                    point(*x.B, "B", "P");
+                    break;
+                case 'C':
+                    point(*x.C, "C", "P");
+                    break;
+                default:
+                    port();
+                    break;
+            }
+        }
+    }
+
     // Step 5c: the previous point and port of one ship.
     void previousPass(ShipTrack& t, const Extremes& e) const {
         const Instant datePartOfBase = datePart(t.BaseDayTime);
         const qint64 cycle = qint64(t.Exactdvdnom) * kDay;
+        const PointFound found{t.BestPastTime, t.Pastdaytime, t.PastRoute, t.PastRcode,
+                               t.PastRlorpm,   t.PastLpDtl,   t.PastRbikom};
         forEachRecord(t, [&](const QString& r, int j, const RoutePoint& p, const PointTimes& x) {
             auto point = [&](qint64 X, const char* which, const char* kind) {
                 if (t.PastSearchWanted != kYes) {
                     return;
                 }
-                const Instant full = X + t.BaseDayTime;
-                const Instant day = X + datePartOfBase;
                 std::optional<Instant> value;
-                if (full <= now_) {
-                    value = day;
+                if (X + t.BaseDayTime <= now_) {
+                    value = X + datePartOfBase;
                 } else if (j == e.lastWaypoint) {
-                    value = day - cycle;
+                    value = X + datePartOfBase - cycle;
                 }
                 if (value && *value >= t.BestPastTime) {
-                    t.BestPastTime = t.Pastdaytime = *value;
-                    t.PastRoute = r;
-                    t.PastRcode = p.routeCode;
-                    t.PastRlorpm = QString::fromLatin1(kind);
-                    t.PastLpDtl = QString::fromLatin1(which);
-                    t.PastRbikom = p.remarks;
+                    found.take(*value, r, p, which, kind);
                 }
             };
             auto port = [&] {
@@ -336,19 +389,7 @@ private:
                     t.PastPortbiko = p.remarks;
                 }
             };
-            if (p.routeCode == QLatin1String("AP")) {
-                point(*x.A, "A", "L");
-            } else if (p.routeCode == QLatin1String("IO")) {
-                point(*x.A, "A", "P");
-                point(*x.C, "C", "P");
-                port();
-            } else if (p.routeCode == QLatin1String("IAO")) {
-                point(*x.A, "A", "P");
-                point(*x.B, "B", "P");
-                port();
-                point(*x.C, "C", "P");
-                port();
-            }
+            meet(p, x, kPastOrder, point, port);
         });
     }
 
@@ -356,59 +397,39 @@ private:
     void nextPass(ShipTrack& t, const Extremes& e) const {
         const Instant datePartOfBase = datePart(t.BaseDayTime);
         const qint64 cycle = qint64(t.Exactdvdnom) * kDay;
+        const PointFound found{t.BestNextTime, t.Nextdaytime, t.NextRoute, t.NextRcode,
+                               t.NextRlorpm,   t.NextLpDtl,   t.NextRbikom};
         forEachRecord(t, [&](const QString& r, int j, const RoutePoint& p, const PointTimes& x) {
             auto point = [&](qint64 X, const char* which, const char* kind) {
                 if (t.NextSearchWanted != kYes) {
                     return;
                 }
-                const Instant full = X + t.BaseDayTime;
-                const Instant day = X + datePartOfBase;
                 std::optional<Instant> value;
-                if (full > now_) {
-                    value = day;
+                if (X + t.BaseDayTime > now_) {
+                    value = X + datePartOfBase;
                 } else if (j == e.firstWaypoint) {
-                    value = day + cycle;
+                    value = X + datePartOfBase + cycle;
                 }
                 if (value && *value < t.BestNextTime) {
-                    t.BestNextTime = t.Nextdaytime = *value;
-                    t.NextRoute = r;
-                    t.NextRcode = p.routeCode;
-                    t.NextRlorpm = QString::fromLatin1(kind);
-                    t.NextLpDtl = QString::fromLatin1(which);
-                    t.NextRbikom = p.remarks;
+                    found.take(*value, r, p, which, kind);
                 }
             };
             auto port = [&] {
                 const Instant arrivalDay = *x.A + datePartOfBase;
-                if (*x.A + t.BaseDayTime >= now_) {
-                    if (arrivalDay <= t.BestNextPortTime) {
-                        t.BestNextPortTime = arrivalDay;
-                        t.NextPortdaytime = *x.A + t.BaseDayTime;
-                        t.NextPortRoute = r;
-                        t.NextPortbiko = p.remarks;
-                    }
-                } else if (j == e.firstDeparturePort) {
-                    if (arrivalDay + cycle <= t.BestNextPortTime) {
-                        t.BestNextPortTime = arrivalDay + cycle;
-                        t.NextPortdaytime = *x.A + t.BaseDayTime + cycle;
-                        t.NextPortRoute = r;
-                        t.NextPortbiko = p.remarks;
-                    }
+                const bool ahead = *x.A + t.BaseDayTime >= now_;
+                if (!ahead && j != e.firstDeparturePort) {
+                    return;
+                }
+                // A port already passed counts once more a cycle later.
+                const qint64 later = ahead ? 0 : cycle;
+                if (arrivalDay + later <= t.BestNextPortTime) {
+                    t.BestNextPortTime = arrivalDay + later;
+                    t.NextPortdaytime = *x.A + t.BaseDayTime + later;
+                    t.NextPortRoute = r;
+                    t.NextPortbiko = p.remarks;
                 }
             };
-            if (p.routeCode == QLatin1String("AP")) {
-                point(*x.A, "A", "L");
-            } else if (p.routeCode == QLatin1String("IO")) {
-                point(*x.A, "A", "P");
-                port();
-                point(*x.C, "C", "P");
-            } else if (p.routeCode == QLatin1String("IAO")) {
-                point(*x.A, "A", "P");
-                port();
-                point(*x.B, "B", "P");
-                point(*x.C, "C", "P");
-                port();
-            }
+            meet(p, x, kNextOrder, point, port);
         });
     }
 
