@@ -3,6 +3,7 @@
 
 #include "base/wholefile.h"
 #include "monitor/core/routeopening.h"
+#include "platform/buttonrow.h"
 #include "platform/core/twips.h"
 #include "platform/filechooser.h"
 #include "platform/placement.h"
@@ -61,17 +62,13 @@ OpenRouteWindow::OpenRouteWindow(AppState& state, const QString& startDir, QWidg
     outerLayout->addLayout(pathRow);
     outerLayout->addWidget(previewFrame);
 
-    ok_ = new QPushButton(QStringLiteral("OK"));
-    ok_->setDefault(true);
-    cancel_ = new QPushButton(QStringLiteral("CANCEL"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
+    const ButtonRow buttons = okCancelRow();
+    ok_ = buttons.ok;
+    cancel_ = buttons.cancel;
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(outer, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
     resize(560, 460);
 
     connect(chooser_, &FileChooser::choiceChanged, this, &OpenRouteWindow::deriveCurrentFile);

@@ -2,6 +2,7 @@
 #include "settings/windows/viewerchooser.h"
 
 #include "base/wholefile.h"
+#include "platform/buttonrow.h"
 #include "platform/core/twips.h"
 #include "platform/filechooser.h"
 #include "platform/placement.h"
@@ -38,18 +39,12 @@ ViewerChooser::ViewerChooser(AppState& state, QWidget* parent)
     inner->addWidget(label);
     inner->addWidget(path_);
 
-    ok_ = new QPushButton(QStringLiteral("OK"));
-    ok_->setObjectName(QStringLiteral("Command1"));
-    ok_->setDefault(true);
-    cancel_ = new QPushButton(QStringLiteral("CANCEL"));
-    cancel_->setObjectName(QStringLiteral("Command2"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
+    const ButtonRow buttons = okCancelRow("Command1", "Command2");
+    ok_ = buttons.ok;
+    cancel_ = buttons.cancel;
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
     resize(520, 400);
 
     connect(chooser_, &FileChooser::choiceChanged, this, &ViewerChooser::rebuildChosenPath);

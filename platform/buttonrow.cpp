@@ -1,0 +1,25 @@
+// The OK / CANCEL row.
+#include "platform/buttonrow.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+
+namespace navello {
+
+ButtonRow okCancelRow(const char* okName, const char* cancelName) {
+    ButtonRow row{new QHBoxLayout, new QPushButton(QStringLiteral("OK")),
+                  new QPushButton(QStringLiteral("CANCEL"))};
+    row.ok->setDefault(true);
+    if (okName != nullptr) {
+        row.ok->setObjectName(QString::fromLatin1(okName));
+    }
+    if (cancelName != nullptr) {
+        row.cancel->setObjectName(QString::fromLatin1(cancelName));
+    }
+    row.layout->addStretch(1);
+    row.layout->addWidget(row.ok);
+    row.layout->addWidget(row.cancel);
+    return row;
+}
+
+}  // namespace navello

@@ -1,0 +1,18 @@
+// The OK and CANCEL buttons at the foot of a window.
+#pragma once
+
+class QHBoxLayout;
+class QPushButton;
+
+namespace navello {
+
+struct ButtonRow {
+    QHBoxLayout* layout;  // right-aligned, to be added to the window's layout
+    QPushButton* ok;      // the default button
+    QPushButton* cancel;
+};
+
+// Captions "OK" and "CANCEL"; the object names where given ("Command1").
+ButtonRow okCancelRow(const char* okName = nullptr, const char* cancelName = nullptr);
+
+}  // namespace navello
