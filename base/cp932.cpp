@@ -82,23 +82,32 @@ QString decodeCp932(const QByteArray& bytes) {
     out.reserve(bytes.size());
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype n = bytes.size();
+    const EncodeTable& canonical = encodeTable();
+    bool afterStrayLead = false;
     for (qsizetype i = 0; i < n; ++i) {
         const unsigned char b = data[i];
         if (isSingleByteCharacter(b)) {
             out.append(QChar(singleByteUnicode(b)));
+            afterStrayLead = false;
             continue;
         }
         const int row = leadRow(b);
         if (row >= 0 && i + 1 < n) {
             const std::uint16_t unicode = kDoubleByte[row][data[i + 1]];
-            if (unicode != 0) {
+            const auto code = static_cast<std::uint16_t>(b << 8 | data[i + 1]);
+            // Written back, a duplicate code takes its canonical form, whose
+            // first byte could pair with a stray lead byte before it and read
+            // as another character: such a code stays stray bytes too.
+            if (unicode != 0 && !(afterStrayLead && canonical[unicode] != code)) {
                 out.append(QChar(char16_t(unicode)));
                 ++i;
+                afterStrayLead = false;
                 continue;
             }
         }
         // Not a character: keep the byte itself; the next byte starts afresh.
         out.append(QChar(char16_t(kEscapeBase + b)));
+        afterStrayLead = row >= 0;
     }
     return out;
 }

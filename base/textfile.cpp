@@ -7,23 +7,17 @@
 namespace navello {
 
 TextWriteResult writeTextFiles(const TextFiles& files) {
-    std::vector<QByteArray> encoded;
+    std::vector<FileWrite> encoded;
     encoded.reserve(files.size());
     for (const auto& [path, text] : files) {
-        const Cp932Encoding e = encodeCp932(*text);
+        Cp932Encoding e = encodeCp932(*text);
         if (!e.ok()) {
             return {path, QStringLiteral("%1: 文字「%2」はShift-JISで保存できません。")
                               .arg(path, text->mid(e.firstUnencodable, 1))};
         }
-        encoded.push_back(e.bytes);
+        encoded.push_back({path, std::move(e.bytes)});
     }
-    for (size_t i = 0; i < files.size(); ++i) {
-        const QString error = writeWholeFile(files[i].first, encoded[i]);
-        if (!error.isEmpty()) {
-            return {files[i].first, error};
-        }
-    }
-    return {};
+    return writeFilesTogether(encoded);
 }
 
 QString writeTextFile(const QString& path, const QString& text) {

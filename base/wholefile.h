@@ -1,8 +1,10 @@
-// Reading a file whole and replacing a file whole without ever leaving it half-written.
+// Reading a file whole and replacing files whole without ever leaving one half-written.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
+
+#include <vector>
 
 namespace navello {
 
@@ -14,22 +16,47 @@ struct FileReadResult {
 };
 
 // Reads the whole file. A missing file is not an error: it reads as empty
-// with exists = false.
+// with exists = false. Only a regular file (after following links) is read:
+// a directory, a device, a FIFO or a link that leads nowhere is refused with
+// an error naming it, and so is a file that cannot be opened.
 FileReadResult readWholeFile(const QString& path);
 
 // Reads the whole file; a missing file is first created empty (when the
 // directory allows it) and reads as empty text.
 FileReadResult readWholeFileCreating(const QString& path);
 
-// Replaces the file with the bytes. On failure the old file stays as it was
-// and the result is an error text naming the path; empty on success.
+// Whether the path names a regular file, after following links.
+bool isRegularFile(const QString& path);
+
+struct FileWrite {
+    QString path;
+    QByteArray bytes;
+};
+
+struct WriteResult {
+    QString failedPath;  // the file that could not be written
+    QString error;       // names the file and the system's reason; empty on success
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Replaces a set of files together: every file is written to a temporary
+// name in its own directory first; only when all are written are they
+// renamed into place, the first file of the list last. On any failure the
+// temporaries are removed and every old file is left as it was.
+WriteResult writeFilesTogether(const std::vector<FileWrite>& files);
+
+// Replaces one file the same way. Returns the error text, empty on success.
 QString writeWholeFile(const QString& path, const QByteArray& bytes);
 
-// Joins a directory and a name with exactly one separator.
-QString joinPath(const QString& dir, const QString& name);
+// Writes all the bytes to an open descriptor; the system's reason for a
+// failure ("No space left on device"), empty when everything was written.
+QString writeAll(int fd, const QByteArray& bytes);
 
 // The path as it stands when absolute, else joined to the directory.
 QString absoluteAgainst(const QString& dir, const QString& path);
+
+// Joins a directory and a name with exactly one separator.
+QString joinPath(const QString& dir, const QString& name);
 
 // The directory with the separator added unless it already ends in one.
 QString withTrailingSeparator(const QString& dir);

@@ -35,8 +35,10 @@ const QSize kBoardSize(3600, 4800);
 const QSize kEmptyChartSize(9600, 7200);
 
 // A picture file, or a null image when none is named or it cannot be read.
+// Only a regular file is read: a FIFO or a device named as a picture would
+// block or never end.
 QImage readPicture(const ScreenPicture& picture) {
-    return picture.path.isEmpty() ? QImage() : QImageReader(picture.path).read();
+    return isRegularFile(picture.path) ? QImageReader(picture.path).read() : QImage();
 }
 
 }  // namespace

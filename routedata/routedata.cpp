@@ -24,14 +24,10 @@ void RouteData::resizeTables() {
     ship.resize(MAX_SHIP + 1);
     MAX_SCHD.resize(MAX_SHIP + 1);
     MAX_SCHD[0] = 0;
-    const int entries = maxScheduleEntries();
+    // Each ship's timetable at its own length.
     schedule.resize(MAX_SHIP + 1);
     for (int i = 0; i <= MAX_SHIP; ++i) {
-        schedule[i].resize(entries + 1);
-        // Entries beyond a ship's own count stay empty.
-        for (int j = (i == 0 ? 0 : MAX_SCHD[i]) + 1; j <= entries; ++j) {
-            schedule[i][j] = ScheduleEntry();
-        }
+        schedule[i].resize(MAX_SCHD[i] + 1);
     }
 }
 

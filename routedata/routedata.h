@@ -142,8 +142,8 @@ struct RouteData {
     QVector<Seaway> seaway{Seaway()};
     QVector<SightseeingPoint> sightseeingPoint{SightseeingPoint()};
     QVector<Ship> ship{Ship()};
-    // schedule[i][j]: entry j of ship i; the second bound is the largest
-    // element of MAX_SCHD, and shorter timetables leave the rest empty.
+    // schedule[i][j]: entry j (1..MAX_SCHD[i]) of ship i; each ship's row
+    // holds its own entries and the unused entry 0.
     QVector<QVector<ScheduleEntry>> schedule{QVector<ScheduleEntry>{ScheduleEntry()}};
     CompanyInfo companyInfo;
 

@@ -11,6 +11,7 @@
 
 #include <QFileInfo>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -23,11 +24,23 @@ QString sideFilePath(const RouteData& d, const QString& suffix) {
     return d.routeFileDir + d.routeFileBase + suffix;
 }
 
-QString readSideFile(const RouteData& d, const QString& suffix, SideFiles mode) {
+// A side file's text. One that is missing reads as empty (and is created
+// where asked); one that exists but cannot be read sets error, so that a
+// later save never replaces its text with nothing.
+QString readSideFile(const RouteData& d, const QString& suffix, SideFiles mode, QString& error) {
     const QString path = sideFilePath(d, suffix);
     const FileReadResult r =
         mode == SideFiles::CreateMissing ? readWholeFileCreating(path) : readWholeFile(path);
+    if (!r.ok() && error.isEmpty()) {
+        error = r.error;
+    }
     return decodeCp932(r.bytes);
+}
+
+RouteReadResult sideFileRefused(const QString& error) {
+    RouteReadResult r;
+    r.error = QStringLiteral("航路ﾌｧｲﾙの付属ファイルを読み込めません。\r\r") + error;
+    return r;
 }
 
 RouteReadResult refused(const QString& key, const QString& error) {
@@ -43,9 +56,19 @@ RouteReadResult acceptedResult() {
     return r;
 }
 
+// The fewest characters a record of the table takes in the text: its key
+// ("PO1") and a comma after each field.
+template <typename Record>
+qsizetype shortestRecord(const TableLayout<Record>& layout) {
+    return qsizetype(std::strlen(layout.prefix)) + 1 + qsizetype(layout.record.fields.size());
+}
+constexpr qsizetype kShortestScheduleEntry = 4 + 8;  // "S1D1" and eight commas
+
 // A count: the whole number after its key; refuses empty, non-numeric and
-// negative texts.
-std::optional<int> readCount(const QString& text, const QString& key, RouteReadResult& failure) {
+// negative texts, and a count of records the text is too short to hold, so
+// that no table is ever sized by a number the file cannot back.
+std::optional<int> readCount(const QString& text, const QString& key, qsizetype shortest,
+                             RouteReadResult& failure) {
     if (!text.contains(key)) {
         failure = refused(key, QStringLiteral("件数の行がありません。"));
         return std::nullopt;
@@ -60,7 +83,18 @@ std::optional<int> readCount(const QString& text, const QString& key, RouteReadR
         failure = refused(key, QStringLiteral("件数「%1」は使えません。").arg(value));
         return std::nullopt;
     }
+    if (*n * shortest > text.size()) {
+        failure = refused(
+            key, QStringLiteral("件数「%1」の記録はこのファイルに収まりません。").arg(value));
+        return std::nullopt;
+    }
     return int(*n);
+}
+
+template <typename Record>
+std::optional<int> readCount(const QString& text, const TableLayout<Record>& layout,
+                             RouteReadResult& failure) {
+    return readCount(text, QString::fromLatin1(layout.countKey), shortestRecord(layout), failure);
 }
 
 // MAX_SCHD: MAX_SHIP numbers after the key, each ended by a comma.
@@ -76,10 +110,15 @@ bool readScheduleCounts(const QString& text, RouteData& d, RouteReadResult& fail
         return false;
     }
     qsizetype p = at + key.size();
+    // The list ends at its line's end, found once: the scan stays linear.
+    qsizetype lineEnd = text.indexOf(kCr, p);
+    if (lineEnd < 0) {
+        lineEnd = text.size();
+    }
+    qint64 entries = 0;
     for (int i = 1; i <= d.MAX_SHIP; ++i) {
-        const qsizetype comma = text.indexOf(QLatin1Char(','), p);
-        const qsizetype cr = text.indexOf(kCr, p);
-        if (comma < 0 || (cr >= 0 && cr < comma)) {
+        const qsizetype comma = p < lineEnd ? text.indexOf(QLatin1Char(','), p) : -1;
+        if (comma < 0 || comma > lineEnd) {
             failure = refused(
                 key, QStringLiteral("船舶%1のスケジュール件数がありません（%2隻分が必要です）。")
                          .arg(i)
@@ -93,6 +132,14 @@ bool readScheduleCounts(const QString& text, RouteData& d, RouteReadResult& fail
                 refused(key, QStringLiteral("船舶%1のスケジュール件数「%2」が数値ではありません。")
                                  .arg(i)
                                  .arg(value));
+            return false;
+        }
+        entries += *n;
+        if (entries * kShortestScheduleEntry > text.size()) {
+            failure = refused(
+                key,
+                QStringLiteral("船舶%1までのスケジュール件数の記録はこのファイルに収まりません。")
+                    .arg(i));
             return false;
         }
         d.MAX_SCHD[i] = int(*n);
@@ -184,25 +231,23 @@ RouteReadResult ReadRouteHeader(const QString& path, RouteData& target, SideFile
     headerFrom(0, 3);
 
     RouteReadResult failure;
-    const std::pair<const char*, int RouteData::*> counts[] = {
-        {kRoutePoints.countKey, kRoutePoints.count},
-        {kPorts.countKey, kPorts.count},
-        {kLocations.countKey, kLocations.count},
-        {kShips.countKey, kShips.count},
-        {kSeaways.countKey, kSeaways.count},
-        {kSightseeingPoints.countKey, kSightseeingPoints.count}};
-    for (const auto& [key, count] : counts) {
-        const auto n = readCount(text, QString::fromLatin1(key), failure);
-        if (!n) {
-            return failure;
+    auto count = [&](const auto& layout) {
+        const auto n = readCount(text, layout, failure);
+        if (n) {
+            d.*layout.count = *n;
         }
-        d.*count = *n;
-    }
-    if (!readScheduleCounts(text, d, failure)) {
+        return n.has_value();
+    };
+    if (!count(kRoutePoints) || !count(kPorts) || !count(kLocations) || !count(kShips) ||
+        !count(kSeaways) || !count(kSightseeingPoints) || !readScheduleCounts(text, d, failure)) {
         return failure;
     }
     headerFrom(3, qsizetype(std::size(kHeaderFields)));
-    d.routeInfoText = readSideFile(d, QStringLiteral(".swi"), sideFiles);
+    QString sideError;
+    d.routeInfoText = readSideFile(d, QStringLiteral(".swi"), sideFiles, sideError);
+    if (!sideError.isEmpty()) {
+        return sideFileRefused(sideError);
+    }
     return acceptedResult();
 }
 
@@ -215,15 +260,25 @@ RouteReadResult ReadRouteFile(RouteData& d, SideFiles sideFiles, KeySearch searc
         finder = std::make_unique<LiteralKeyFinder>(text);
     }
     RouteReadResult failure;
-    auto side = [&](const QString& suffix) { return readSideFile(d, suffix, sideFiles); };
+    QString sideError;
+    auto side = [&](const QString& suffix) {
+        return readSideFile(d, suffix, sideFiles, sideError);
+    };
     // Each table after its count, in the order the tables refer to each other.
     auto table = [&](const auto& layout) {
-        const auto n = readCount(text, QString::fromLatin1(layout.countKey), failure);
+        const auto n = readCount(text, layout, failure);
         if (!n) {
             return false;
         }
         d.*layout.count = *n;
-        return readTable(text, *finder, layout, d, side, failure);
+        if (!readTable(text, *finder, layout, d, side, failure)) {
+            return false;
+        }
+        if (!sideError.isEmpty()) {
+            failure = sideFileRefused(sideError);
+            return false;
+        }
+        return true;
     };
     if (!table(kRoutePoints) || !table(kPorts) || !table(kLocations) || !table(kSeaways) ||
         !table(kSightseeingPoints)) {
@@ -237,13 +292,18 @@ RouteReadResult ReadRouteFile(RouteData& d, SideFiles sideFiles, KeySearch searc
         }
         assignFields(d.companyInfo, kCompany, r.fields);
         d.companyInfo.*kCompany.side.member = side(QString::fromLatin1(kCompany.sideSuffix));
+        if (!sideError.isEmpty()) {
+            return sideFileRefused(sideError);
+        }
     }
     if (!table(kShips) || !readScheduleCounts(text, d, failure)) {
         return failure;
     }
-    const int entries = d.maxScheduleEntries();
-    d.schedule =
-        QVector<QVector<ScheduleEntry>>(d.MAX_SHIP + 1, QVector<ScheduleEntry>(entries + 1));
+    // Each ship's timetable at its own length: no grid of ships by the longest timetable.
+    d.schedule = QVector<QVector<ScheduleEntry>>(d.MAX_SHIP + 1);
+    for (int i = 0; i <= d.MAX_SHIP; ++i) {
+        d.schedule[i].resize(d.MAX_SCHD[i] + 1);
+    }
     for (int i = 1; i <= d.MAX_SHIP; ++i) {
         for (int j = 1; j <= d.MAX_SCHD[i]; ++j) {
             const QString key = scheduleKey(i, j);

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -162,6 +163,21 @@ TEST(Navroute, PositionsPrintOneObjectPerShip) {
         EXPECT_EQ(ship.size(), 34);
         EXPECT_TRUE(ship[QStringLiteral("SchedId")].isDouble());
     }
+}
+
+TEST(Navroute, ASideFileThatCannotBeReadIsNeverReplaced) {
+    QTemporaryDir dir;
+    copySample(dir);
+    const QString route = dir.filePath(QStringLiteral("SETOUCHI.nvd"));
+    const QString side = dir.filePath(QStringLiteral("SETOUCHI.p1"));
+    ASSERT_TRUE(QFile::remove(side));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("SETOUCHI.p1")));
+    const QByteArray before = readWholeFile(route).bytes;
+    const ToolRun run = navroute({QStringLiteral("rewrite"), route, route});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains("SETOUCHI.p1")) << run.err.constData();
+    EXPECT_EQ(readWholeFile(route).bytes, before);
+    EXPECT_TRUE(QFileInfo(side).isDir());
 }
 
 TEST(Navroute, RefusedFilesAndUsageExitWithTwo) {

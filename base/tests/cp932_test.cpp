@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace navello {
 namespace {
 
@@ -83,6 +85,32 @@ TEST(Cp932, LengthCountsFullWidthAsTwoBytes) {
     EXPECT_EQ(cp932Length(QStringLiteral("ﾅﾍﾞﾛ号")), 6);
     EXPECT_EQ(cp932Length(QStringLiteral("さんふらわあ")), 12);
     EXPECT_EQ(cp932Length(QString()), 0);
+}
+
+// A stray lead byte before a duplicate code: written back, the code's canonical
+// form must not pair with the stray byte into another character.
+TEST(Cp932, ReadWriteReadGivesTheSameTextForAnyBytes) {
+    auto stable = [](const QByteArray& bytes) {
+        const QString once = decodeCp932(bytes);
+        return decodeCp932(encodeCp932(once).bytes) == once;
+    };
+    EXPECT_TRUE(stable(QByteArray("\xEE\xEE\xEF", 3)));
+    EXPECT_EQ(encodeCp932(decodeCp932(QByteArray("\xEE\xEE\xEF", 3))).bytes,
+              QByteArray("\xEE\xEE\xEF", 3));
+
+    // Random strings drawn mostly from lead bytes, the NEC and IBM rows and trail bytes.
+    std::mt19937 random(20261221);
+    const unsigned char likely[] = {0x81, 0x87, 0x88, 0x9F, 0xE0, 0xED, 0xEE, 0xEF, 0xFA,
+                                    0xFB, 0xFC, 0x40, 0x7E, 0x80, 0xA0, 0xFD, 0x20};
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray bytes;
+        const int length = 1 + int(random() % 12);
+        for (int k = 0; k < length; ++k) {
+            const unsigned pick = random();
+            bytes.append(char(pick % 3 == 0 ? pick >> 8 : likely[(pick >> 8) % std::size(likely)]));
+        }
+        ASSERT_TRUE(stable(bytes)) << bytes.toHex(' ').toStdString();
+    }
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <unistd.h>
 #include <csignal>
@@ -95,6 +97,29 @@ TEST(WholeFile, WriteCutShortKeepsTheOldFileAndLeavesNoTemporary) {
     EXPECT_TRUE(error.contains(QStringLiteral("SETO.nvd"))) << error.toStdString();
     EXPECT_EQ(readWholeFile(path).bytes, QByteArray("old"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("SETO.nvd")});
+}
+
+TEST(WholeFile, AFullDiskIsToldInTheSystemsWords) {
+    const int fd = ::open("/dev/full", O_WRONLY);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(writeAll(fd, QByteArray(1000, 'x')), QStringLiteral("No space left on device"));
+    ::close(fd);
+}
+
+TEST(WholeFile, SpecialFilesAreRefusedNamingThem) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("NAVELLO.INI"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString loop = dir.filePath(QStringLiteral("loop"));
+    ASSERT_TRUE(QFile::link(loop, loop));
+    for (const QString& path : {fifo, loop, QStringLiteral("/dev/zero"), dir.path()}) {
+        const FileReadResult r = readWholeFile(path);
+        EXPECT_TRUE(r.exists) << path.toStdString();
+        EXPECT_FALSE(r.ok()) << path.toStdString();
+        EXPECT_TRUE(r.error.startsWith(path)) << r.error.toStdString();
+        EXPECT_TRUE(r.bytes.isEmpty());
+        EXPECT_FALSE(isRegularFile(path));
+    }
 }
 
 TEST(TextFile, AnUnencodableTextStopsTheWriteBeforeAnyFile) {

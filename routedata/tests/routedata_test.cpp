@@ -18,7 +18,7 @@ TEST(RouteData, StartsEmptyWithOnlyTheUnusedEntryZero) {
     EXPECT_TRUE(data.fileText.isEmpty());
 }
 
-TEST(RouteData, ScheduleTableTakesTheLargestTimetableAsItsSecondBound) {
+TEST(RouteData, EachTimetableIsHeldAtItsOwnLength) {
     RouteData data;
     data.MAX_SHIP = 3;
     data.MAX_SCHD = {0, 3, 0, 5};
@@ -27,8 +27,9 @@ TEST(RouteData, ScheduleTableTakesTheLargestTimetableAsItsSecondBound) {
     EXPECT_EQ(data.ship.size(), 4);
     EXPECT_EQ(data.port.size(), 3);
     ASSERT_EQ(data.schedule.size(), 4);
+    const qsizetype lengths[] = {1, 4, 1, 6};
     for (int i = 0; i <= 3; ++i) {
-        EXPECT_EQ(data.schedule[i].size(), 6) << i;
+        EXPECT_EQ(data.schedule[i].size(), lengths[i]) << i;
     }
     EXPECT_EQ(data.maxScheduleEntries(), 5);
 }
@@ -42,7 +43,7 @@ TEST(RouteData, ShrinkingClearsEntriesBeyondAShipsCount) {
     data.schedule[2][2].key = QStringLiteral("S2D2");
     data.MAX_SCHD = {0, 1, 2};
     data.resizeTables();
-    EXPECT_TRUE(data.schedule[1][2].key.isEmpty());
+    EXPECT_EQ(data.schedule[1].size(), 2);  // the entry beyond ship 1's count is gone
     EXPECT_EQ(data.schedule[2][2].key, QStringLiteral("S2D2"));
 }
 

@@ -8,10 +8,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 namespace navello {
 namespace {
@@ -120,7 +126,7 @@ TEST(RouteWriter, SideFilesAboveTheCountsStay) {
     EXPECT_FALSE(readWholeFile(path).bytes.contains("PO2,"));
 }
 
-TEST(RouteWriter, FirstUnwritableFileStopsTheSaveAndIsNamed) {
+TEST(RouteWriter, AFileThatCannotBeReplacedStopsTheSaveBeforeAnyFile) {
     QTemporaryDir dir;
     RouteData d = smallRoute();
     BuildRouteFileText(d, d.LINED, d.LTDD, d.routeInfoText, QDate(2026, 1, 1));
@@ -131,10 +137,8 @@ TEST(RouteWriter, FirstUnwritableFileStopsTheSaveAndIsNamed) {
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(r.failedPath, dir.filePath(QStringLiteral("R.p1")));
     EXPECT_TRUE(r.error.contains(QStringLiteral("R.p1")));
-    // Written before it, whole; nothing after it.
-    EXPECT_EQ(readWholeFile(dir.filePath(QStringLiteral("R.nvd"))).bytes, sjis(d.fileText));
-    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("R.l1"))));
-    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("R.p2"))));
+    // The set is replaced whole or not at all, and no temporary stays behind.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST(RouteWriter, TextShiftJisCannotHoldWritesNothing) {
@@ -200,9 +204,9 @@ TEST(RouteReader, FirstOccurrenceDecidesAndHeaderBlanksStay) {
     EXPECT_EQ(d.port[12].englishName, QStringLiteral("Port 12"));
     EXPECT_EQ(d.MAX_SCHD, QVector<int>({0, 2, 4}));
     ASSERT_EQ(d.schedule.size(), 3);
-    EXPECT_EQ(d.schedule[1].size(), 5);
+    EXPECT_EQ(d.schedule[1].size(), 3);
+    EXPECT_EQ(d.schedule[2].size(), 5);
     EXPECT_EQ(d.schedule[2][4].key, QStringLiteral("S2D4"));
-    EXPECT_TRUE(d.schedule[1][3].key.isEmpty());
 }
 
 TEST(RouteReader, ExtensionMustBeLowerCaseNvd) {
@@ -326,6 +330,137 @@ TEST(RouteReader, UnreadablePathIsRefused) {
     EXPECT_FALSE(r.accepted);
     EXPECT_TRUE(r.message(path).contains(path));
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// Writes the small route into the directory as R.nvd with its side files.
+QString writeSmallRoute(const QTemporaryDir& dir) {
+    RouteData d = smallRoute();
+    BuildRouteFileText(d, d.LINED, d.LTDD, d.routeInfoText, QDate(2026, 1, 1));
+    const QString path = dir.filePath(QStringLiteral("R.nvd"));
+    EXPECT_TRUE(WriteRouteFiles(d, path, dir.path(), QStringLiteral("R")).ok());
+    return path;
+}
+
+TEST(RouteReader, ASideFileThatExistsButCannotBeReadRefusesTheRoute) {
+    // A directory, a FIFO and a link that leads nowhere in a side file's place.
+    const struct {
+        const char* side;
+        int kind;  // 0 directory, 1 FIFO, 2 dangling link
+    } cases[] = {{"R.p1", 0}, {"R.swi", 1}, {"R.s2", 2}, {"R.cpi", 0}};
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString path = writeSmallRoute(dir);
+        const QString side = dir.filePath(QString::fromLatin1(c.side));
+        ASSERT_TRUE(QFile::remove(side));
+        if (c.kind == 0) {
+            ASSERT_TRUE(QDir(dir.path()).mkdir(QString::fromLatin1(c.side)));
+        } else if (c.kind == 1) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(side).constData(), 0600), 0);
+        } else {
+            ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("gone")), side));
+        }
+        RouteData data = smallRoute();
+        const RouteData before = data;
+        const RouteReadResult r = openRouteFile(path, data);
+        EXPECT_FALSE(r.accepted) << c.side;
+        EXPECT_TRUE(r.message(path).contains(QString::fromLatin1(c.side))) << r.error.toStdString();
+        EXPECT_EQ(data, before) << c.side;
+    }
+}
+
+TEST(RouteReader, SpecialFilesAreNeverReadAsTheMainFile) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("F.nvd"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = dir.filePath(QStringLiteral("Z.nvd"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    for (const QString& path : {fifo, zero, dir.path() + QStringLiteral("/D.nvd")}) {
+        if (path.endsWith(QLatin1String("D.nvd"))) {
+            ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("D.nvd")));
+        }
+        RouteData data;
+        const RouteReadResult r = openRouteFile(path, data);
+        EXPECT_FALSE(r.accepted) << path.toStdString();
+        EXPECT_TRUE(r.message(path).contains(QStringLiteral("通常のファイルではありません")))
+            << r.message(path).toStdString();
+    }
+}
+
+TEST(RouteReader, CountsTheTextCannotHoldAreRefusedBeforeAnyTable) {
+    const struct {
+        const char* name;
+        QString text;
+        const char* key;
+    } cases[] = {
+        {"routes", QStringLiteral("MAX_ROUTE=100000000\rMAX_PORT=0\r"), "MAX_ROUTE="},
+        {"ships", QStringLiteral("MAX_ROUTE=0\rMAX_PORT=0\rMAX_LOCATE=0\rMAX_SHIP=100000000\r"),
+         "MAX_SHIP="},
+        {"timetable",
+         QStringLiteral("MAX_ROUTE=0\rMAX_PORT=0\rMAX_LOCATE=0\rMAX_SHIP=2\rMAX_SEAWAY=0\r"
+                        "MAX_SIGHTSEEING=0\rMAX_SCHD=0,20000,\rSH1,,,,,,,,,,\rSH2,,,,,,,,,,\r"),
+         "MAX_SCHD="},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString path = writeMain(dir, QStringLiteral("X.nvd"), c.text);
+        RouteData data;
+        const RouteReadResult r = openRouteFile(path, data, SideFiles::ReadOnly);
+        EXPECT_FALSE(r.accepted) << c.name;
+        EXPECT_EQ(r.key, QString::fromLatin1(c.key)) << c.name;
+        EXPECT_TRUE(r.error.contains(QStringLiteral("収まりません"))) << r.error.toStdString();
+    }
+}
+
+TEST(RouteReader, AnUnendedTimetableCountListIsRefused) {
+    // 100,000 ships' counts with no line end: read once, refused at the missing last one.
+    QString text = QStringLiteral(
+        "MAX_ROUTE=0\rMAX_PORT=0\rMAX_LOCATE=0\rMAX_SHIP=100001\r"
+        "MAX_SEAWAY=0\rMAX_SIGHTSEEING=0\r");
+    for (int i = 0; i < 100001; ++i) {
+        text += QStringLiteral("SH%1,,,,,,,,,,\r").arg(i + 1);
+    }
+    text += QStringLiteral("MAX_SCHD=") + QStringLiteral("0,").repeated(100000);
+    QTemporaryDir dir;
+    const QString path = writeMain(dir, QStringLiteral("X.nvd"), text);
+    RouteData data;
+    const RouteReadResult r = openRouteFile(path, data, SideFiles::ReadOnly);
+    EXPECT_FALSE(r.accepted);
+    EXPECT_EQ(r.key, QStringLiteral("MAX_SCHD="));
+    EXPECT_TRUE(r.error.contains(QStringLiteral("船舶100001"))) << r.error.toStdString();
+}
+
+// A file size limit makes the third file's write fail: the old set stays whole.
+TEST(RouteWriter, ASaveThatFailsPartWayLeavesEveryOldFile) {
+    QTemporaryDir dir;
+    const QString path = writeSmallRoute(dir);
+    QHash<QString, QByteArray> before;
+    for (const QString& name : QDir(dir.path()).entryList(QDir::Files)) {
+        before.insert(name, readWholeFile(dir.filePath(name)).bytes);
+    }
+    RouteData d;
+    ASSERT_TRUE(openRouteFile(path, d).accepted);
+    d.LINED = QStringLiteral("新しい航路名");
+    d.routeInfoText = QString(64 * 1024, QLatin1Char('x'));  // .swi, written second
+    BuildRouteFileText(d, d.LINED, d.LTDD, d.routeInfoText, QDate(2026, 2, 2));
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 16 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const RouteWriteResult r = WriteRouteFiles(d, path, dir.path(), QStringLiteral("R"));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(r.failedPath, dir.filePath(QStringLiteral("R.swi")));
+    EXPECT_TRUE(r.error.contains(QStringLiteral("File too large"))) << r.error.toStdString();
+    QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(names.size(), before.size()) << names.join(QLatin1Char(' ')).toStdString();
+    for (auto it = before.constBegin(); it != before.constEnd(); ++it) {
+        EXPECT_EQ(readWholeFile(dir.filePath(it.key())).bytes, it.value())
+            << it.key().toStdString();
+    }
 }
 
 }  // namespace

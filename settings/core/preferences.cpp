@@ -50,7 +50,8 @@ Preferences parsePreferenceText(const QString& text) {
     readText(text, "CrPointClickRef=", p.crPointClickRef);
     readText(text, "CrClickPointBold=", p.crClickPointBold);
     if (auto lag = findKeyValue(text, QStringLiteral("PointLagNum="))) {
-        if (auto n = toWholeNumber(*lag)) {
+        // Only the tolerances the click reference window offers, 0 to 200 twips.
+        if (auto n = toWholeNumber(*lag); n && *n >= 0 && *n <= kMaxPointLagNum) {
             p.pointLagNum = int(*n);
         }
     }

@@ -28,8 +28,12 @@ struct Preferences {
     bool operator==(const Preferences&) const = default;
 };
 
+// The largest pointing tolerance the program uses (twips).
+constexpr int kMaxPointLagNum = 200;
+
 // Fills the record by searching the file text for every key. A key that is
-// missing (or a value that does not convert) keeps the initial value.
+// missing, or a value that does not convert or lies outside what the program
+// uses, keeps the initial value.
 Preferences parsePreferenceText(const QString& text);
 
 // Reads the preferences file whole. A missing file gives the initial values

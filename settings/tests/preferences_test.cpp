@@ -74,8 +74,20 @@ TEST(Preferences, ToleranceTextsConvertToWholeNumbers) {
     struct Case {
         const char* value;
         int expected;
-    } cases[] = {{"50", 50},      {"  75  ", 75}, {"62.5", 63}, {"62.4", 62},
-                 {" 12.7\t", 13}, {"abc", 100},   {"", 100}};
+    } cases[] = {{"50", 50},
+                 {"  75  ", 75},
+                 {"62.5", 63},
+                 {"62.4", 62},
+                 {" 12.7\t", 13},
+                 {"abc", 100},
+                 {"", 100},
+                 // Outside 0 to 200 twips, the range the program offers: the initial value.
+                 {"200", 200},
+                 {"0", 0},
+                 {"201", 100},
+                 {"-5", 100},
+                 {"99999999999", 100},
+                 {"4294967396", 100}};
     for (const Case& c : cases) {
         const Preferences p = parsePreferenceText(QStringLiteral("PointLagNum=") +
                                                   QString::fromLatin1(c.value) + QLatin1Char('\r'));
