@@ -6,6 +6,7 @@
 #include "platform/core/dialogs.h"
 #include "platform/fonts.h"
 #include "platform/qtdialogs.h"
+#include "platform/translations.h"
 #include "state/appstate.h"
 
 #include <QApplication>
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     navello::installFontSubstitutions();
+    navello::installJapaneseTranslations();
     navello::QtDialogs dialogs;
     navello::AppState state(QCoreApplication::applicationDirPath(), dialogs);
     if (startAt) {

@@ -35,8 +35,10 @@ void ProgramWindows::followTracks(const MainWindow& mainWindow) {
     mainWindow_ = &mainWindow;
 }
 
+// A window closed but not yet deleted is no longer open.
 QWidget* ProgramWindows::window(const QString& objectName) const {
-    return open_.value(objectName).data();
+    QWidget* w = open_.value(objectName).data();
+    return w && w->isVisible() ? w : nullptr;
 }
 
 QObject* ProgramWindows::openWindow(const QString& objectName) const {
@@ -100,7 +102,13 @@ void ProgramWindows::showPicture(int ship) {
 }
 
 void ProgramWindows::openViewer(const QString& document, const QString& mode) {
-    if (OpenInViewer(state_, document, mode)) {
+    const QPointer<ProgramWindows> self(this);
+    const bool failed = OpenInViewer(state_, document, mode, [self, mode] {
+        if (self && askForViewerChooser(self->state_, mode)) {
+            self->showViewerChooser();
+        }
+    });
+    if (failed) {
         showViewerChooser();
     }
 }

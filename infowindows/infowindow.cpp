@@ -7,6 +7,7 @@
 #include "platform/clicklabel.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/twips.h"
+#include "platform/placement.h"
 #include "state/appstate.h"
 
 #include <QDateTime>
@@ -98,7 +99,7 @@ void InfoWindow::place() {
                                            pixelsToTwips(screen->size().width()),
                                            pixelsToTwips(frameGeometry().width()));
     if (at) {
-        move(screen->geometry().topLeft() + twipsToPixels(*at));
+        placeFrame(*this, screen->geometry().topLeft() + twipsToPixels(*at));
     }
 }
 

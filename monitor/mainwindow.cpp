@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QImageReader>
 #include <QLabel>
@@ -141,14 +142,20 @@ bool MainWindow::buildMonitorScreen() {
             s.monitorState = QStringLiteral("sleep");
             return false;
         }
-        chart = QImage(twipsToPixels(kEmptyChartSize), QImage::Format_RGB32);
-        chart.fill(QColor(232, 240, 246));
+        // The chart's own size is unknown: the window's picture area as it
+        // was, else the default; plain sea under every chart object.
+        const QSize size = shownPicture_.isEmpty() ? twipsToPixels(kEmptyChartSize) : shownPicture_;
+        chart = QImage(size, QImage::Format_RGB32);
+        chart.fill(QColor(120, 172, 212));
     }
     picture1_->hide();
     scene_ = new ChartScene(chart, client_);
     chart_ = new ChartView(scene_, client_);
     chart_->move(0, 0);
     chart_->lower();
+    // Made after the client area may already be on screen (a message box
+    // above ran the event loop): shown explicitly, or it would stay hidden.
+    chart_->show();
     connect(chart_, &ChartView::chartClicked, this, &MainWindow::chartClicked);
     connect(chart_, &ChartView::labelClicked, this, &MainWindow::chartLabelClicked);
     connect(chart_, &ChartView::chartDoubleClicked, &windows_, &WindowHub::reportChartDoubleClick);
@@ -213,6 +220,7 @@ bool MainWindow::buildTitleScreen() {
 
 void MainWindow::sizeAndPlace(const QSize& pictureTwips) {
     const QSize picture = twipsToPixels(pictureTwips);
+    shownPicture_ = picture;
     const int statusHeight = twipsToPixels(kStatusHeight);
     const QSize client(picture.width(), picture.height() + statusHeight);
     client_->setFixedSize(client);
@@ -327,6 +335,12 @@ void MainWindow::openRoute() {
 void MainWindow::exitProgram() {
     timer_.stop();
     Q_EMIT programEndRequested(0);
+}
+
+// The close box ends the program as "終了" does, whatever other windows are open.
+void MainWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    exitProgram();
 }
 
 }  // namespace navello

@@ -50,6 +50,9 @@ public:
     InfoBoard* board() const { return board_; }
     const QVector<ShipTrack>& tracks() const { return tracks_; }
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 Q_SIGNALS:
     // The program has to end: 0 after "終了", 1 when the title picture failed.
     void programEndRequested(int exitCode);
@@ -92,6 +95,7 @@ private:
     QLabel* status_ = nullptr;
     QLabel* clock_ = nullptr;
     InfoBoard* board_ = nullptr;
+    QSize shownPicture_;  // pixels: the picture area of the screen shown last
 };
 
 }  // namespace navello

@@ -4,12 +4,14 @@
 #include "base/wholefile.h"
 #include "monitor/core/routeopening.h"
 #include "platform/buttonrow.h"
+#include "platform/closing.h"
 #include "platform/core/twips.h"
 #include "platform/filechooser.h"
 #include "platform/placement.h"
 #include "routedata/routefile.h"
 #include "state/appstate.h"
 
+#include <QCloseEvent>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -32,6 +34,8 @@ OpenRouteWindow::OpenRouteWindow(AppState& state, const QString& startDir, QWidg
     auto* listsFrame = new QGroupBox(QStringLiteral("航路ﾌｧｲﾙ"));
     chooser_ = new FileChooser(startDir);
     chooser_->setPattern(QStringLiteral("*.nvd"));
+    // Only what the reader takes: "UPPER.NVD" is not a route file.
+    chooser_->setCaseSensitive(true);
     auto* lists = new QVBoxLayout(listsFrame);
     lists->addWidget(chooser_);
 
@@ -76,10 +80,9 @@ OpenRouteWindow::OpenRouteWindow(AppState& state, const QString& startDir, QWidg
     connect(ok_, &QPushButton::clicked, this, [this] { openPath(filePath_->text()); });
     connect(chooser_, &FileChooser::fileDoubleClicked, this,
             [this](const QString& name) { openPath(joinPath(chooser_->directory(), name)); });
-    connect(cancel_, &QPushButton::clicked, this, [this] {
-        close();
-        Q_EMIT cancelled();
-    });
+    // CANCEL, Escape and the close box all end the window the same way.
+    connect(cancel_, &QPushButton::clicked, this, &QWidget::close);
+    closeOnEscape(*this);
     deriveCurrentFile();
 
     centreOnScreen(*this, size());
@@ -110,8 +113,18 @@ void OpenRouteWindow::openPath(const QString& path) {
         }
         return;
     }
+    opened_ = true;
     close();
     Q_EMIT routeOpened();
+}
+
+void OpenRouteWindow::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    // Closed without a route, by any means: the main window's timer runs again.
+    if (!opened_ && !cancelled_) {
+        cancelled_ = true;
+        Q_EMIT cancelled();
+    }
 }
 
 }  // namespace navello

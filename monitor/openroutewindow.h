@@ -30,8 +30,11 @@ public:
 Q_SIGNALS:
     // A route was read into RouteData and monitorState is "active".
     void routeOpened();
-    // The window was closed without opening a route.
+    // The window was closed without opening a route (CANCEL, Escape or the close box).
     void cancelled();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void deriveCurrentFile();
@@ -46,6 +49,8 @@ private:
     QLineEdit* datt_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
+    bool opened_ = false;
+    bool cancelled_ = false;
 };
 
 }  // namespace navello

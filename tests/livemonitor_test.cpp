@@ -222,6 +222,17 @@ TEST(LiveMonitor, OpeningARouteClosesTheOpenWindowAndReloads) {
     EXPECT_TRUE(f.w.timer().isActive());
     EXPECT_EQ(f.state.monitorState, QStringLiteral("active"));
 
+    // The close box and Escape restart the timer the window stopped, as CANCEL does.
+    f.w.action("mn_openroute")->trigger();
+    ASSERT_NE(f.windows.window(QStringLiteral("Form2")), nullptr);
+    EXPECT_FALSE(f.w.timer().isActive());
+    f.windows.window(QStringLiteral("Form2"))->close();
+    EXPECT_TRUE(f.w.timer().isActive());
+    f.w.action("mn_openroute")->trigger();
+    QTest::keyClick(f.windows.window(QStringLiteral("Form2")), Qt::Key_Escape);
+    EXPECT_EQ(f.windows.window(QStringLiteral("Form2")), nullptr);
+    EXPECT_TRUE(f.w.timer().isActive());
+
     // CANCEL restarts the timer the window stopped.
     f.w.action("mn_openroute")->trigger();
     open = qobject_cast<OpenRouteWindow*>(f.windows.window(QStringLiteral("Form2")));

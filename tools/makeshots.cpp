@@ -11,6 +11,7 @@
 #include "platform/core/scripteddialogs.h"
 #include "platform/filelists.h"
 #include "platform/fonts.h"
+#include "platform/translations.h"
 #include "routedata/routefile.h"
 #include "state/appstate.h"
 
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     navello::installFontSubstitutions();
+    navello::installJapaneseTranslations();
     const QDir dir(QString::fromLocal8Bit(argv[1]));
     navello::ScriptedDialogs dialogs;
     navello::AppState state(dir.path(), dialogs);

@@ -50,7 +50,8 @@ InformationContent whereabouts(const ShipTrack& t, bool ports) {
                                        : timeLine("(Transit Time:  ", t.Pastdaytime);
         const QString nextTime = ports ? timeLine("(Arrival Time:  ", t.NextPortdaytime)
                                        : timeLine("(Transit Time:  ", t.Nextdaytime);
-        c.text = block(past, pastTime) + kCrLf + kCrLf + block(next, nextTime);
+        // The remark line's end, then two empty lines before the next block.
+        c.text = block(past, pastTime) + kCrLf + kCrLf + kCrLf + block(next, nextTime);
         return c;
     }
     c.title = past.name;

@@ -106,7 +106,7 @@ TEST(Information, WhereaboutsBetweenTwoPortsAndTwoPoints) {
     EXPECT_EQ(points.title, QStringLiteral("明石海峡～播磨灘"));
     EXPECT_EQ(points.subtitle, QStringLiteral("Akashi Strait to Harima-nada"));
     EXPECT_TRUE(points.text.contains(QStringLiteral(
-        "(Transit Time:  2027/03/10 19:10:00)\r\n\r\n潮の速い海峡。\r\n\r\n播磨灘")));
+        "(Transit Time:  2027/03/10 19:10:00)\r\n\r\n潮の速い海峡。\r\n\r\n\r\n播磨灘")));
     EXPECT_TRUE(
         points.text.endsWith(QStringLiteral("(Transit Time:  2027/03/10 20:20:00)\r\n\r\n")));
     const InformationContent ports =

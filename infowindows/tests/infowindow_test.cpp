@@ -96,7 +96,7 @@ TEST(PictureWindow, SizedToThePictureAndCentred) {
     EXPECT_EQ(w.closeLabel()->geometry().bottomRight(), QPoint(320 - 8 - 1, 180 - 8 - 1));
 }
 
-TEST(PictureWindow, LargerThanTheScreenGoesPastItsEdges) {
+TEST(PictureWindow, LargerThanTheScreenKeepsItsTitleBarOnTheScreen) {
     Windows f;
     QTemporaryDir dir;
     QImage big(3000, 2400, QImage::Format_RGB32);
@@ -107,8 +107,9 @@ TEST(PictureWindow, LargerThanTheScreenGoesPastItsEdges) {
     f.state.informationRequest = {QStringLiteral("ShipInfo"), 1};
     PictureWindow w(f.state, 1);
     EXPECT_EQ(w.centralWidget()->size(), QSize(3000, 2400));
-    EXPECT_LT(w.x(), 0);
-    EXPECT_LT(w.y(), 0);
+    // Centred by the rule it would start above and left of the screen.
+    const QRect area = w.screen()->availableGeometry();
+    EXPECT_EQ(w.frameGeometry().topLeft(), area.topLeft());
 }
 
 TEST(PictureWindow, PictureInformation) {

@@ -290,5 +290,41 @@ TEST(MonitorScreen, MissingBoardPictureIsReportedAndTheBoardStays) {
     EXPECT_EQ(f.w.board()->title()->text(), QStringLiteral("瀬戸内テスト航路"));
 }
 
+// Opened from the File menu over the title screen: the message box about the
+// missing chart runs the event loop, and the chart still shows every object.
+TEST(MonitorScreen, AMissingChartAnsweredOkDrawsEveryObjectOverPlainSea) {
+    MonitorForm1 f(QStringLiteral("RIGHTDOWN"), /*withChart=*/false);
+    f.state.monitorState = QStringLiteral("sleep");
+    ASSERT_TRUE(f.w.load());
+    f.w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.w));
+
+    f.state.monitorState = QStringLiteral("active");
+    f.dialogs.runsEventLoop = true;
+    f.dialogs.answers = {Answer::Ok};
+    ASSERT_TRUE(f.w.load());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f.dialogs.messages.size(), 1);
+    ASSERT_NE(f.w.chartView(), nullptr);
+    EXPECT_TRUE(f.w.chartView()->isVisible());
+    // The title picture's area, as the window had it.
+    EXPECT_EQ(f.w.chartView()->size(), QSize(640, 480));
+    ASSERT_NE(f.w.chartScene()->shipMarker(1), nullptr);
+    EXPECT_GT(f.w.chartScene()->items().size(), 5);
+    const QImage shown = f.w.chartView()->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(3, 3), QColor(120, 172, 212));
+}
+
+TEST(MainWindow, TheCloseBoxEndsTheProgramAsEndDoes) {
+    Form1 f;
+    ASSERT_TRUE(f.w.load());
+    f.w.show();
+    QSignalSpy ended(&f.w, &MainWindow::programEndRequested);
+    f.w.close();
+    ASSERT_EQ(ended.count(), 1);
+    EXPECT_EQ(ended[0][0].toInt(), 0);
+    EXPECT_FALSE(f.w.timer().isActive());
+}
+
 }  // namespace
 }  // namespace navello

@@ -1,6 +1,7 @@
 // Form2 driven with real clicks: previewing leaves RouteData alone, OK and double click open.
 #include "monitor/openroutewindow.h"
 
+#include "base/wholefile.h"
 #include "platform/core/scripteddialogs.h"
 #include "platform/filelists.h"
 #include "routedata/routefile.h"
@@ -48,6 +49,27 @@ protected:
     AppState state{programDir.path(), dialogs};
     QPointer<OpenRouteWindow> window;
 };
+
+TEST_F(OpenRouteWindowTest, OnlyFilesTheReaderTakesAreListed) {
+    ASSERT_EQ(writeWholeFile(routes.filePath(QStringLiteral("UPPER.NVD")), QByteArray("x")),
+              QString());
+    window->dirList()->setPath(routes.path());
+    Q_EMIT window->dirList()->pathChanged(routes.path());
+    EXPECT_EQ(window->fileList()->fileNames(), QStringList{QStringLiteral("SETO.nvd")});
+}
+
+TEST_F(OpenRouteWindowTest, EscapeAndTheCloseBoxCancelToo) {
+    QSignalSpy cancelled(window.data(), &OpenRouteWindow::cancelled);
+    QTest::keyClick(window.data(), Qt::Key_Escape);
+    EXPECT_EQ(cancelled.count(), 1);
+    EXPECT_FALSE(window->isVisible());
+
+    auto* again = new OpenRouteWindow(state, routes.path());
+    again->show();
+    QSignalSpy closed(again, &OpenRouteWindow::cancelled);
+    again->close();  // the close box
+    EXPECT_EQ(closed.count(), 1);
+}
 
 TEST_F(OpenRouteWindowTest, ClickingAFilePreviewsItsHeaderOnly) {
     ASSERT_EQ(window->fileList()->fileNames(), QStringList{QStringLiteral("SETO.nvd")});

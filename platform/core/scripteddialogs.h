@@ -3,6 +3,7 @@
 
 #include "platform/core/dialogs.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <QVector>
 
@@ -19,9 +20,14 @@ public:
     std::deque<Answer> answers;     // next message answers; default button when empty
     std::deque<QString> inputs;     // next input answers; a null text or none left cancels
     std::deque<QString> savePaths;  // next save answers; cancel when empty
+    // Like a real modal box, let the event loop run while asking.
+    bool runsEventLoop = false;
 
     Answer message(const MessageBoxRequest& request) override {
         messages.append(request);
+        if (runsEventLoop) {
+            QCoreApplication::processEvents();
+        }
         if (answers.empty()) {
             return request.defaultButton;
         }

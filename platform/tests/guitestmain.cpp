@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/fonts.h"
+#include "platform/translations.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
@@ -13,5 +14,6 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     navello::installFontSubstitutions();
+    navello::installJapaneseTranslations();
     return RUN_ALL_TESTS();
 }

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QImage>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -106,6 +108,14 @@ TEST(FileChooser, TellsEveryChoiceAndThePathChosen) {
 
     chooser.setFilesShown(false);
     EXPECT_FALSE(files->isVisible());
+}
+
+TEST(Translations, StandardButtonsSpeakJapanese) {
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QStringLiteral("キャンセル"));
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text(), QStringLiteral("はい(&Y)"));
+    EXPECT_EQ(box.button(QMessageBox::No)->text(), QStringLiteral("いいえ(&N)"));
 }
 
 TEST(FileLists, DirectoryListWalksDownAndUp) {

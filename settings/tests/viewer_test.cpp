@@ -65,6 +65,42 @@ TEST_F(ViewerTest, BrokenViewerPathAsksAndYesSetsTheMode) {
     EXPECT_EQ(dialogs.messages[1].buttons, Buttons::YesNo);
 }
 
+// xdg-open without a browser starts, then ends at once with a failure status.
+TEST_F(ViewerTest, AViewerThatFailsAtOnceIsAFailedStart) {
+    const QString failing = root.filePath(QStringLiteral("no browser"));
+    ASSERT_EQ(writeWholeFile(failing, QByteArray("#!/bin/sh\necho not found >&2\nexit 3\n")),
+              QString());
+    ASSERT_TRUE(QFile::setPermissions(failing, QFile::ReadOwner | QFile::ExeOwner));
+    state->preferences.brousePath = failing;
+    bool failedLater = false;
+    EXPECT_FALSE(OpenInViewer(*state, state->paths.helpPage, QStringLiteral("HLPOPEN"),
+                              [&] { failedLater = true; }));
+    QTRY_VERIFY_WITH_TIMEOUT(failedLater, 8000);
+    dialogs.answers = {Answer::Yes};
+    EXPECT_TRUE(askForViewerChooser(*state, QStringLiteral("HLPOPEN")));
+    EXPECT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(state->ViewerMode, QStringLiteral("HLPOPEN"));
+
+    // One that succeeds is never reported.
+    state->preferences.brousePath = viewer;
+    bool reported = false;
+    EXPECT_FALSE(OpenInViewer(*state, state->paths.helpPage, QStringLiteral("HLPOPEN"),
+                              [&] { reported = true; }));
+    EXPECT_EQ(recorded(), QStringList{programDir + QStringLiteral("/navhlp.htm")});
+    QTest::qWait(300);
+    EXPECT_FALSE(reported);
+}
+
+TEST_F(ViewerTest, EscapeClosesTheChooser) {
+    auto* chooser = new ViewerChooser(*state);
+    chooser->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(chooser));
+    QPointer<ViewerChooser> guard(chooser);
+    QTest::keyClick(chooser, Qt::Key_Escape);
+    EXPECT_TRUE(guard.isNull() || !guard->isVisible());
+    delete guard.data();
+}
+
 TEST_F(ViewerTest, ChoiceMustBeAnExecutableFile) {
     const QString text = root.filePath(QStringLiteral("notes.txt"));
     ASSERT_EQ(writeWholeFile(text, QByteArray("x")), QString());

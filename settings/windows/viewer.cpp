@@ -9,17 +9,22 @@
 
 namespace navello {
 
-bool OpenInViewer(AppState& state, const QString& document, const QString& mode) {
-    const QString viewer = state.preferences.brousePath;
-    if (startProgram(viewer, {document})) {
-        return false;
-    }
-    const QString text = state.messages[17] + viewer + QStringLiteral("\r\r") + state.messages[18];
+bool askForViewerChooser(AppState& state, const QString& mode) {
+    const QString text = state.messages[17] + state.preferences.brousePath +
+                         QStringLiteral("\r\r") + state.messages[18];
     if (state.dialogs.message(programTitle(), text, Buttons::YesNo, Answer::Yes) != Answer::Yes) {
         return false;
     }
     state.ViewerMode = mode;
     return true;
+}
+
+bool OpenInViewer(AppState& state, const QString& document, const QString& mode,
+                  std::function<void()> onEarlyFailure) {
+    if (startProgram(state.preferences.brousePath, {document}, std::move(onEarlyFailure))) {
+        return false;
+    }
+    return askForViewerChooser(state, mode);
 }
 
 ChooserAction confirmViewerChoice(AppState& state, const QString& chosenPath) {

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace navello {
 
 class AppState;
@@ -11,8 +13,15 @@ class AppState;
 // Starts the viewer program on the document (the program path and the
 // document's full path as one argument, never through a shell). When it
 // cannot be started, asks with messages 17 and 18; Yes sets ViewerMode to
-// the mode and returns true: the caller then shows the viewer chooser.
-bool OpenInViewer(AppState& state, const QString& document, const QString& mode);
+// the mode and returns true: the caller then shows the viewer chooser. A
+// viewer that starts but ends at once with a failure status (xdg-open with no
+// browser) is a failed start too: onEarlyFailure runs later, on the event
+// loop, and the caller asks then with askForViewerChooser.
+bool OpenInViewer(AppState& state, const QString& document, const QString& mode,
+                  std::function<void()> onEarlyFailure = {});
+
+// The question of a failed viewer start; Yes sets ViewerMode to the mode.
+bool askForViewerChooser(AppState& state, const QString& mode);
 
 // What the chooser does after OK or a double click.
 enum class ChooserAction { StayOpen, Close };

@@ -3,6 +3,7 @@
 
 #include "base/wholefile.h"
 #include "platform/buttonrow.h"
+#include "platform/closing.h"
 #include "platform/core/twips.h"
 #include "platform/filechooser.h"
 #include "platform/placement.h"
@@ -54,6 +55,7 @@ ViewerChooser::ViewerChooser(AppState& state, QWidget* parent)
     });
     connect(ok_, &QPushButton::clicked, this, &ViewerChooser::confirm);
     connect(cancel_, &QPushButton::clicked, this, &QWidget::close);
+    closeOnEscape(*this);
 
     centreOnScreen(*this, size());
 }
