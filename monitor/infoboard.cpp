@@ -84,6 +84,9 @@ void InfoBoard::buildShipList(const RouteData& route, const MessageTable&) {
         ClickLabel* label = rowLabels_[k - 1];
         ClickLabel* value = rowValues_[k - 1];
         value->setWordWrap(true);
+        // A value's first line stands level with its label, however tall the value is.
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         if (clickable(k)) {
             for (ClickLabel* l : {label, value}) {
                 l->setCursor(Qt::PointingHandCursor);
@@ -95,7 +98,7 @@ void InfoBoard::buildShipList(const RouteData& route, const MessageTable&) {
     QFont bold = rowValues_[10]->font();
     bold.setBold(true);
     rowValues_[10]->setFont(bold);
-    rowValues_[10]->setStyleSheet(QStringLiteral("color: #ffe000; background: transparent;"));
+    rowValues_[10]->setStyleSheet(QStringLiteral("color: #8a1c00; background: transparent;"));
     showShipList();
 }
 

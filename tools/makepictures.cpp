@@ -97,8 +97,10 @@ QImage sunset() {
     return image;
 }
 
+// The board: a thin dark frame (inside the text margin of 120 twips, 8 px)
+// around a pale maple writing area, so that dark text reads at a glance.
 QImage woodBoard() {
-    const int w = 240, h = 320;
+    const int w = 240, h = 320, frame = 5;
     QImage image(w, h, QImage::Format_RGB32);
     Lcg rng(1221);
     double phase[6];
@@ -112,30 +114,31 @@ QImage woodBoard() {
                 7 * std::sin(x / 37.0 + phase[0]) + 4 * std::sin(x / 13.0 + phase[1]);
             const double grain = std::sin((y + bend) / 3.1 + phase[2]) * 0.5 +
                                  std::sin((y + bend * 1.7) / 9.0 + phase[3]) * 0.35;
-            const double plank = (y / 80) % 2 == 0 ? 1.0 : 0.93;
-            const double v = (0.78 + 0.1 * grain) * plank;
-            image.setPixel(x, y, qRgb(int(168 * v), int(112 * v), int(64 * v)));
+            const bool edge = x < frame || y < frame || x >= w - frame || y >= h - frame;
+            if (edge) {
+                const double v = 0.78 + 0.1 * grain;
+                image.setPixel(x, y, qRgb(int(120 * v), int(76 * v), int(40 * v)));
+            } else {
+                // Light enough behind dark text: a contrast of well over 4.5 to 1.
+                const double v = 0.975 + 0.02 * grain;
+                image.setPixel(x, y, qRgb(int(240 * v), int(226 * v), int(198 * v)));
+            }
         }
     }
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(70, 40, 18), 1));
-    for (int y = 80; y < h; y += 80) {
-        p.drawLine(0, y, w, y);
-    }
-    p.setPen(QPen(QColor(82, 48, 22), 6));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(3, 3, w - 6, h - 6);
     p.setPen(QPen(QColor(214, 170, 110), 1));
-    p.drawRect(7, 7, w - 14, h - 14);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(frame - 0.5, frame - 0.5, w - 2 * frame + 1, h - 2 * frame + 1));
+    // Small nails in the frame's corners, clear of the writing area.
     p.setPen(Qt::NoPen);
-    for (const QPointF& nail :
-         {QPointF(14, 14), QPointF(w - 14, 14), QPointF(14, h - 14), QPointF(w - 14, h - 14)}) {
-        QRadialGradient head(nail - QPointF(1, 1), 4);
+    for (const QPointF& nail : {QPointF(2.5, 2.5), QPointF(w - 2.5, 2.5), QPointF(2.5, h - 2.5),
+                                QPointF(w - 2.5, h - 2.5)}) {
+        QRadialGradient head(nail - QPointF(0.5, 0.5), 2);
         head.setColorAt(0, QColor(230, 230, 220));
         head.setColorAt(1, QColor(90, 90, 90));
         p.setBrush(head);
-        p.drawEllipse(nail, 3.5, 3.5);
+        p.drawEllipse(nail, 2, 2);
     }
     p.end();
     return image;
