@@ -3,6 +3,7 @@
 // and ends, so the program itself is never this process's child.
 #include "platform/core/launcher.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSocketNotifier>
 
@@ -109,7 +110,9 @@ bool startProgram(const QString& program, const QStringList& arguments,
         return false;
     }
     // The second report arrives on the event loop; the go-between is reaped then.
-    auto* notifier = new QSocketNotifier(report[0], QSocketNotifier::Read);
+    // Owned by the application, so a report still pending at the end goes with it.
+    auto* notifier =
+        new QSocketNotifier(report[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier,
                      [notifier, fd = report[0], middle, onEarlyFailure] {
                          char second = kRunning;
