@@ -3,6 +3,7 @@
 // and unreadable or refused files, 1 when a check finds problems, else 0.
 #include "base/instant.h"
 #include "monitor/core/shiptrack.h"
+#include "monitor/core/trackpass.h"
 #include "routedata/routecheck.h"
 #include "routedata/routefile.h"
 #include "routedata/routejson.h"
@@ -158,9 +159,10 @@ int main(int argc, char** argv) {
             return 2;
         }
         const MessageTable messages;
-        const QVector<ShipTrack> tracks =
-            ComputeShipTracks(data, *indexedLookup(data), messages, at);
+        QVector<ShipTrack> tracks;
+        TrackPass(data, messages).run(at, tracks);
         for (int i = 1; i < tracks.size(); ++i) {
+            describeTrack(tracks[i], messages, at);
             const QByteArray line =
                 QJsonDocument(trackJson(i, data, tracks[i])).toJson(QJsonDocument::Compact);
             std::printf("%s\n", line.constData());

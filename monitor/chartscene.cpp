@@ -197,10 +197,8 @@ void ChartScene::placeShips(const QVector<ShipTrack>& tracks) {
         // The marker box's corner 50 above and left of the point: its centre is the ship.
         const QPointF corner(t.ShipX - kShipBox / 2, t.ShipY - kShipBox / 2);
         ship->setPos(twipsToPixelsF(corner + QPointF(kShipBox / 2, kShipBox / 2)));
-        const double dx = t.NextLocX.toDouble() - t.PastLocX.toDouble();
-        const double dy = t.NextLocY.toDouble() - t.PastLocY.toDouble();
-        if (dx != 0 || dy != 0) {
-            ship->setRotation(std::atan2(dy, dx) * 180 / M_PI);
+        if (t.CourseDX != 0 || t.CourseDY != 0) {
+            ship->setRotation(std::atan2(t.CourseDY, t.CourseDX) * 180 / M_PI);
         }
         ship->show();
     }

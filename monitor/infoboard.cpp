@@ -216,6 +216,11 @@ void InfoBoard::layOutRows() {
     }
 }
 
+bool InfoBoard::showsShip(int ship) const {
+    return route_ && shownShip_ > 0 && ship >= 1 && ship <= route_->MAX_SHIP &&
+           route_->ship[ship].name == title_->text();
+}
+
 void InfoBoard::showTracks(const QVector<ShipTrack>& tracks) {
     if (!route_ || shownShip_ == 0) {
         return;

@@ -38,6 +38,8 @@ public:
     ClickLabel* rowLabel(int row) const { return rowLabels_.value(row - 1); }
     ClickLabel* rowValue(int row) const { return rowValues_.value(row - 1); }
     bool showingShip() const { return shownShip_ > 0; }
+    // Whether the board shows that ship's rows: its name is the board's title.
+    bool showsShip(int ship) const;
     // The ship whose board is shown, 0 on the ship list.
     int shownShip() const { return shownShip_; }
 

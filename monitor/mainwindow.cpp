@@ -9,6 +9,7 @@
 #include "monitor/core/programclock.h"
 #include "monitor/core/screenfiles.h"
 #include "monitor/core/screenlayout.h"
+#include "monitor/core/trackpass.h"
 #include "monitor/infoboard.h"
 #include "monitor/screenlabels.h"
 #include "platform/core/dialogs.h"
@@ -181,7 +182,7 @@ bool MainWindow::buildMonitorScreen() {
     // 4e. The ship list with a marker per ship, then the chart objects.
     board_->buildShipList(route, s.messages);
     scene_->build(route, s.preferences);
-    lookup_ = indexedLookup(route);
+    pass_ = std::make_unique<TrackPass>(route, s.messages);
     s.computing = QStringLiteral("ON");
 
     sizeAndPlace(pixelsToTwips(chart.size()));
@@ -194,7 +195,7 @@ bool MainWindow::buildTitleScreen() {
     s.monitorState = QStringLiteral("sleep");
     action("MN_CrVer")->setEnabled(false);
     s.resetRequest = QStringLiteral("CONTINUE");
-    lookup_.reset();
+    pass_.reset();
 
     const ScreenPicture titleFile = navello::titlePicture(s);
     const QImage image = readPicture(titleFile);
@@ -261,10 +262,11 @@ void MainWindow::tick() {
         }
         return;
     }
-    if (state_.computing == QLatin1String("ON") && lookup_ && scene_) {
-        tracks_ = ComputeShipTracks(state_.routeData, *lookup_, state_.messages, monitorTime);
+    if (state_.computing == QLatin1String("ON") && pass_ && scene_) {
+        monitorTime_ = monitorTime;
+        pass_->run(monitorTime, tracks_);
         scene_->placeShips(tracks_);
-        board_->showTracks(tracks_);
+        showBoardTracks();
     }
 }
 
@@ -288,7 +290,7 @@ void MainWindow::chartClicked(const QPoint& twips) {
     scene_->showClickReference(r, state_.routeData);
     if (r.ship > 0) {
         board_->showShipBoard(r.ship);
-        board_->showTracks(tracks_);
+        showBoardTracks();
     }
 }
 
@@ -341,6 +343,16 @@ void MainWindow::exitProgram() {
 void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     exitProgram();
+}
+
+// Only the ships on the board get their texts written.
+void MainWindow::showBoardTracks() {
+    for (int i = 1; i < tracks_.size(); ++i) {
+        if (board_->showsShip(i)) {
+            describeTrack(tracks_[i], state_.messages, monitorTime_);
+        }
+    }
+    board_->showTracks(tracks_);
 }
 
 }  // namespace navello

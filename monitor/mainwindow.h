@@ -21,6 +21,7 @@ class WindowHub;
 class ChartScene;
 class ChartView;
 class InfoBoard;
+class TrackPass;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -69,6 +70,7 @@ private:
     bool buildMonitorScreen();
     void sizeAndPlace(const QSize& pictureTwips);
     void placeBoardAndClockLabels();
+    void showBoardTracks();
     void requestInformation(const std::optional<InformationRequest>& request);
 
     void chartClicked(const QPoint& twips);
@@ -83,7 +85,8 @@ private:
     AppState& state_;
     WindowHub& windows_;
     QTimer timer_;
-    std::unique_ptr<RouteLookup> lookup_;
+    std::unique_ptr<TrackPass> pass_;  // compiled on every load of a route
+    Instant monitorTime_ = 0;
     QVector<ShipTrack> tracks_;
 
     QPointer<QWidget> client_;

@@ -69,7 +69,14 @@ TEST(LiveMonitor, ShipsArePlacedWithTheirHeadingAndMoveOn) {
     ASSERT_EQ(tracks.size(), 7);
     // The ferry that left Kobe at 18:30 is between the Akashi Strait and Harima-nada, heading west.
     const ShipTrack& ferry = tracks[1];
-    EXPECT_EQ(ferry.courseText, QStringLiteral("明石海峡～播磨灘"));
+    EXPECT_EQ(ferry.Pastlocname, QStringLiteral("明石海峡"));
+    EXPECT_EQ(ferry.NextLocname, QStringLiteral("播磨灘"));
+    // Texts are written for the ship on the board only.
+    EXPECT_FALSE(ferry.courseText.has_value());
+    f.click(f.w.board()->shipLabel(1));
+    f.w.tick();  // the board's rows wait for the next pass
+    EXPECT_EQ(f.w.tracks()[1].courseText, QStringLiteral("明石海峡～播磨灘"));
+    EXPECT_EQ(f.w.board()->rowValue(2)->text(), QStringLiteral("明石海峡～播磨灘"));
     QGraphicsItem* marker = f.w.chartScene()->shipMarker(1);
     ASSERT_NE(marker, nullptr);
     EXPECT_TRUE(marker->isVisible());

@@ -2,6 +2,7 @@
 #include "monitor/core/shiptrack.h"
 
 #include "base/numeric.h"
+#include "monitor/core/trackmath.h"
 #include "state/messagetable.h"
 
 #include <QHash>
@@ -11,17 +12,15 @@
 namespace navello {
 namespace {
 
-constexpr qint64 kDay = kSecondsPerDay;
-constexpr qint64 kSearchReach = 300 * kDay;
-constexpr qint64 kSelectReach = 365 * kDay;
+using trackmath::kDay;
+using trackmath::kSearchReach;
+using trackmath::kSelectReach;
 constexpr qint64 kAtPortWindow = 150;  // 2 minutes 30 seconds
 
 const QString kYes = QStringLiteral("Yes");
 const QString kNo = QStringLiteral("No");
 
-Instant datePart(Instant t) {
-    return dayNumber(t) * kDay;
-}
+using trackmath::datePart;
 
 PointTimes convertTimes(const RoutePoint& r) {
     PointTimes t;
@@ -149,67 +148,17 @@ private:
 
     // Step 3.
     void decodeMode(ShipTrack& t, const QString& type) const {
-        t.Exactschmode.clear();
-        t.ExactDW = 0;
-        t.Exactdvdnom = 0;
-        t.ExactModNom = 0;
-        if (type == m_[100]) {
-            t.Exactschmode = QStringLiteral("DL");
-            t.Exactdvdnom = 1;
-            return;
-        }
-        for (int n = 101; n <= 107; ++n) {
-            if (type == m_[n]) {
-                t.Exactschmode = QStringLiteral("WD");
-                t.ExactDW = n == 107 ? 1 : n - 99;
-                t.Exactdvdnom = 7;
-                return;
-            }
-        }
-        int n = 110;
-        for (int cycle = 2; cycle <= 7; ++cycle) {
-            for (int rest = 0; rest < cycle; ++rest, ++n) {
-                if (type == m_[n]) {
-                    t.Exactschmode = QStringLiteral("DY");
-                    t.Exactdvdnom = cycle;
-                    t.ExactModNom = rest;
-                    return;
-                }
-            }
-        }
+        const trackmath::Mode mode = trackmath::decodeMode(type, m_);
+        t.Exactschmode = mode.schmode;
+        t.ExactDW = mode.DW;
+        t.Exactdvdnom = mode.dvdnom;
+        t.ExactModNom = mode.modNom;
     }
 
     // Step 4.
     Instant baseTime(const ShipTrack& t, int startTimeOfDay) const {
-        const Instant D = datePart(now_);
-        const int W = weekday(now_);
-        const Instant T0 = startTimeOfDay;
-        if (t.Exactschmode == QLatin1String("DL")) {
-            return D + T0;
-        }
-        if (t.Exactschmode == QLatin1String("WD")) {
-            const int w = t.ExactDW;
-            if (w >= W) {
-                Instant base = D + (w - W) * kDay + T0;
-                if (base > now_) {
-                    base -= 7 * kDay;
-                }
-                return base;
-            }
-            return D - (W - w) * kDay + T0;
-        }
-        if (t.Exactschmode == QLatin1String("DY")) {
-            const int n = t.Exactdvdnom, k = t.ExactModNom;
-            const int r = instantDate(now_).day() % n;
-            if (k > r) {
-                return D + (k - r - n) * kDay + T0;
-            }
-            if (k == r) {
-                return D + T0;
-            }
-            return D - (r - k) * kDay + T0;
-        }
-        return 0;
+        return trackmath::baseTime(trackmath::kindOf(t.Exactschmode), t.ExactDW, t.Exactdvdnom,
+                                   t.ExactModNom, trackmath::Today::of(now_), startTimeOfDay);
     }
 
     // The converted time points of record j that its route code uses.
@@ -507,74 +456,28 @@ private:
         return *v;
     }
 
-    // Step 8, one coordinate: from the previous value towards the next.
-    static double interpolate(double past, double next, double elapsed, double span) {
-        if (past == next || span == 0) {
-            return past;  // a zero span between two points keeps the previous one
-        }
-        const double s = past > next ? -1 : 1;
-        return past + s * (std::abs(past - next) / span) * elapsed;
-    }
-
-    // Longitudes the short way round: across 180 degrees when that is shorter.
-    static double interpolateLongitude(double past, double next, double elapsed, double span) {
-        if (past == next || span == 0) {
-            return past;
-        }
-        double delta = next - past;
-        if (delta > 180) {
-            delta -= 360;
-        } else if (delta < -180) {
-            delta += 360;
-        }
-        if (std::abs(next - past) <= 180) {
-            return interpolate(past, next, elapsed, span);  // plain linear in one hemisphere
-        }
-        double lon = past + delta / span * elapsed;
-        while (lon > 180) {
-            lon -= 360;
-        }
-        while (lon < -180) {
-            lon += 360;
-        }
-        return lon;
-    }
-
+    // Step 8. The texts are converted in a fixed order (previous before next,
+    // x, y, latitude, longitude), so the reason of a skip is always the same.
     void placeShip(ShipTrack& t) const {
+        using trackmath::interpolate;
         const bool anyPoint = !t.PastRoute.isEmpty() || !t.NextRoute.isEmpty();
         const double elapsed = double(now_ - t.Pastdaytime);
         const double span = double(t.Nextdaytime - t.Pastdaytime);
-        t.ShipX =
-            interpolate(number(t.PastLocX, t.PastRoute + QStringLiteral(" x")),
-                        number(t.NextLocX, t.NextRoute + QStringLiteral(" x")), elapsed, span);
-        t.ShipY =
-            interpolate(number(t.PastLocY, t.PastRoute + QStringLiteral(" y")),
-                        number(t.NextLocY, t.NextRoute + QStringLiteral(" y")), elapsed, span);
-        t.ShipLat =
-            interpolate(number(t.PastLocNs, t.PastRoute + QStringLiteral(" 緯度")),
-                        number(t.NextLocNs, t.NextRoute + QStringLiteral(" 緯度")), elapsed, span);
-        t.ShipLon = interpolateLongitude(number(t.PastLocEW, t.PastRoute + QStringLiteral(" 経度")),
-                                         number(t.NextLocEW, t.NextRoute + QStringLiteral(" 経度")),
-                                         elapsed, span);
+        const double pastX = number(t.PastLocX, t.PastRoute + QStringLiteral(" x"));
+        const double nextX = number(t.NextLocX, t.NextRoute + QStringLiteral(" x"));
+        const double pastY = number(t.PastLocY, t.PastRoute + QStringLiteral(" y"));
+        const double nextY = number(t.NextLocY, t.NextRoute + QStringLiteral(" y"));
+        const double pastLat = number(t.PastLocNs, t.PastRoute + QStringLiteral(" 緯度"));
+        const double nextLat = number(t.NextLocNs, t.NextRoute + QStringLiteral(" 緯度"));
+        const double pastLon = number(t.PastLocEW, t.PastRoute + QStringLiteral(" 経度"));
+        const double nextLon = number(t.NextLocEW, t.NextRoute + QStringLiteral(" 経度"));
+        t.ShipX = interpolate(pastX, nextX, elapsed, span);
+        t.ShipY = interpolate(pastY, nextY, elapsed, span);
+        t.ShipLat = interpolate(pastLat, nextLat, elapsed, span);
+        t.ShipLon = trackmath::interpolateLongitude(pastLon, nextLon, elapsed, span);
+        t.CourseDX = nextX - pastX;
+        t.CourseDY = nextY - pastY;
         t.placed = anyPoint;
-    }
-
-    // Step 9, for every ship as its board would show it.
-    void statusTexts(ShipTrack& t) const {
-        t.positionText = positionText(t.ShipLat, t.ShipLon);
-        if (t.Pastlocname != t.NextLocname) {
-            t.courseText = t.Pastlocname + QStringLiteral("～") + t.NextLocname;
-        } else if (t.PastLpDtl == QLatin1String("A")) {
-            t.courseText =
-                t.Pastlocname + (now_ - t.Pastdaytime <= kAtPortWindow ? m_[161] : m_[162]);
-        } else if (t.PastLpDtl == QLatin1String("B")) {
-            t.courseText = t.Nextdaytime - now_ >= kAtPortWindow
-                               ? t.Pastlocname + m_[163]
-                               : m_[164] + t.NextPortName + m_[165];
-        }
-        if (t.courseText) {
-            t.portsText = t.PastPortName + QStringLiteral("／") + t.NextPortName;
-        }
     }
 
     void computeShip(int i, ShipTrack& t) {
@@ -657,7 +560,7 @@ private:
         // 7-9.
         lookUpPoints(t);
         placeShip(t);
-        statusTexts(t);
+        describeTrack(t, m_, now_);
     }
 
     const RouteData& d_;
@@ -707,6 +610,26 @@ QString positionText(double latitude, double longitude) {
     return longitudeLetter(longitude) +
            formatNumber(std::abs(longitude), QStringLiteral(".00000")) + QLatin1Char(' ') +
            latitudeLetter(latitude) + formatNumber(std::abs(latitude), QStringLiteral(".00000"));
+}
+
+void describeTrack(ShipTrack& t, const MessageTable& m, Instant now) {
+    if (!t.skipped.isEmpty()) {
+        return;
+    }
+    t.positionText = positionText(t.ShipLat, t.ShipLon);
+    t.courseText.reset();
+    t.portsText.reset();
+    if (t.Pastlocname != t.NextLocname) {
+        t.courseText = t.Pastlocname + QStringLiteral("～") + t.NextLocname;
+    } else if (t.PastLpDtl == QLatin1String("A")) {
+        t.courseText = t.Pastlocname + (now - t.Pastdaytime <= kAtPortWindow ? m[161] : m[162]);
+    } else if (t.PastLpDtl == QLatin1String("B")) {
+        t.courseText = t.Nextdaytime - now >= kAtPortWindow ? t.Pastlocname + m[163]
+                                                            : m[164] + t.NextPortName + m[165];
+    }
+    if (t.courseText) {
+        t.portsText = t.PastPortName + QStringLiteral("／") + t.NextPortName;
+    }
 }
 
 }  // namespace navello

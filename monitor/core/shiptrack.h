@@ -72,6 +72,8 @@ struct ShipTrack {
 
     // Result: chart position (twips), latitude and longitude, the board's texts.
     double ShipX = 0, ShipY = 0, ShipLat = 0, ShipLon = 0;
+    // The next point less the previous one (twips): the marker's heading.
+    double CourseDX = 0, CourseDY = 0;
     bool placed = false;  // false: no point at all, or left out: the marker is hidden
     QString positionText;
     std::optional<QString> courseText;
@@ -119,6 +121,12 @@ std::unique_ptr<RouteLookup> indexedLookup(const RouteData& data);
 // PlaceShips, and the status texts of every ship as its board would show them.
 QVector<ShipTrack> ComputeShipTracks(const RouteData& data, const RouteLookup& lookup,
                                      const MessageTable& messages, Instant monitorTime);
+
+// Step 9 for one ship: its position, course and ports texts as its board
+// shows them (nothing for a ship left out of the pass). The literal pass
+// writes them for every ship; the compiled pass leaves them to the caller,
+// which asks only for the ships it shows.
+void describeTrack(ShipTrack& track, const MessageTable& messages, Instant monitorTime);
 
 // "E" up to 180 and "W" above for values from 0, "W" down to -180 and "E"
 // below for negative values; "N" from 0, else "S".

@@ -1,6 +1,7 @@
 // The ship position pass: timetable choice, base instants, searches, the second try,
 // interpolation and the status texts, and the index against the literal scans.
 #include "monitor/core/shiptrack.h"
+#include "monitor/core/trackpass.h"
 
 #include "state/messagetable.h"
 #include "tests/support/routebuilder.h"
@@ -334,12 +335,31 @@ RouteData generatedRoute(std::mt19937& rng) {
                     list);
         }
     }
-    return b.build();
+    RouteData d = b.build();
+    // Now and then a text that does not convert, which leaves its ship out.
+    switch (pick(0, 7)) {
+        case 0:
+            d.schedule[1][1].endDate = QStringLiteral("27/13/40");
+            break;
+        case 1:
+            d.routePoint[pick(1, points)].arrivalTime = QStringLiteral("25:99");
+            break;
+        case 2:
+            d.location[1].x = QStringLiteral("x100");
+            break;
+        case 3:
+            d.port[pick(1, ports)].latitude = QStringLiteral("北34");
+            break;
+        default:
+            break;
+    }
+    return d;
 }
 
 TEST(ShipTrack, IndexGivesWhatTheLiteralScansGive) {
     std::mt19937 rng(20261220);
     int compared = 0;
+    int skipped = 0;
     for (int round = 0; round < 60; ++round) {
         const RouteData d = generatedRoute(rng);
         const auto literal = literalLookup(d);
@@ -367,18 +387,28 @@ TEST(ShipTrack, IndexGivesWhatTheLiteralScansGive) {
                 }
             }
         }
+        // The compiled pass reuses its records from one instant to the next.
+        TrackPass compiled(d, kMessages);
+        QVector<ShipTrack> c;
         for (const Instant t : instants) {
             const QVector<ShipTrack> a = ComputeShipTracks(d, *literal, kMessages, t);
             const QVector<ShipTrack> b = ComputeShipTracks(d, *indexed, kMessages, t);
+            compiled.run(t, c);
             ASSERT_EQ(a.size(), b.size());
+            ASSERT_EQ(a.size(), c.size());
             for (int i = 1; i < a.size(); ++i) {
                 ASSERT_TRUE(a[i] == b[i]) << "round " << round << " ship " << i << " at "
                                           << dateTimeText(t).toStdString();
+                describeTrack(c[i], kMessages, t);
+                ASSERT_EQ(a[i], c[i]) << "round " << round << " ship " << i << " at "
+                                      << dateTimeText(t).toStdString();
                 compared += a[i].placed ? 1 : 0;
+                skipped += a[i].skipped.isEmpty() ? 0 : 1;
             }
         }
     }
     EXPECT_GT(compared, 1000);  // enough ships actually placed for the comparison to bite
+    EXPECT_GT(skipped, 50);     // and enough left out
 }
 
 }  // namespace

@@ -132,6 +132,8 @@ void PrintTo(const ShipTrack& t, std::ostream* os) {
     NAVELLO_NUMBER(ShipY)
     NAVELLO_NUMBER(ShipLat)
     NAVELLO_NUMBER(ShipLon)
+    NAVELLO_NUMBER(CourseDX)
+    NAVELLO_NUMBER(CourseDY)
     NAVELLO_NUMBER(placed)
     NAVELLO_TEXT(positionText)
     NAVELLO_TEXT(skipped)

@@ -1,0 +1,155 @@
+// The arithmetic both position passes share: the timetable mode, the voyage's base instant and
+// the interpolation between two points. The literal pass and the compiled one call the same code.
+#pragma once
+
+#include "base/instant.h"
+#include "state/messagetable.h"
+
+#include <QString>
+
+#include <cmath>
+
+namespace navello::trackmath {
+
+inline constexpr qint64 kDay = kSecondsPerDay;
+inline constexpr qint64 kSearchReach = 300 * kDay;
+inline constexpr qint64 kSelectReach = 365 * kDay;
+
+inline Instant datePart(Instant t) {
+    return dayNumber(t) * kDay;
+}
+
+// A timetable mode keyword, decoded: "DL" daily, "WD" a weekday, "DY" every n-th day.
+struct Mode {
+    QString schmode;
+    int DW = 0;
+    int dvdnom = 0;  // the cycle in days
+    int modNom = 0;
+};
+
+inline Mode decodeMode(const QString& type, const MessageTable& m) {
+    Mode mode;
+    if (type == m[100]) {
+        mode.schmode = QStringLiteral("DL");
+        mode.dvdnom = 1;
+        return mode;
+    }
+    for (int n = 101; n <= 107; ++n) {
+        if (type == m[n]) {
+            mode.schmode = QStringLiteral("WD");
+            mode.DW = n == 107 ? 1 : n - 99;
+            mode.dvdnom = 7;
+            return mode;
+        }
+    }
+    int n = 110;
+    for (int cycle = 2; cycle <= 7; ++cycle) {
+        for (int rest = 0; rest < cycle; ++rest, ++n) {
+            if (type == m[n]) {
+                mode.schmode = QStringLiteral("DY");
+                mode.dvdnom = cycle;
+                mode.modNom = rest;
+                return mode;
+            }
+        }
+    }
+    return mode;
+}
+
+// What the base instant needs of the monitor time, worked out once a pass.
+struct Today {
+    Instant now = 0;
+    Instant date = 0;  // the day's midnight
+    int weekday = 0;   // 1 = Sunday
+    int day = 0;       // of the month
+
+    static Today of(Instant now) {
+        return {now, datePart(now), navello::weekday(now), instantDate(now).day()};
+    }
+};
+
+enum class ModeKind { None, Daily, Weekday, Cyclic };
+
+inline ModeKind kindOf(const QString& schmode) {
+    if (schmode == QLatin1String("DL")) {
+        return ModeKind::Daily;
+    }
+    if (schmode == QLatin1String("WD")) {
+        return ModeKind::Weekday;
+    }
+    if (schmode == QLatin1String("DY")) {
+        return ModeKind::Cyclic;
+    }
+    return ModeKind::None;
+}
+
+inline Instant baseTime(ModeKind kind, int DW, int dvdnom, int modNom, const Today& today,
+                        int startTimeOfDay) {
+    const Instant D = today.date;
+    const int W = today.weekday;
+    const Instant T0 = startTimeOfDay;
+    switch (kind) {
+        case ModeKind::Daily:
+            return D + T0;
+        case ModeKind::Weekday: {
+            const int w = DW;
+            if (w >= W) {
+                Instant base = D + (w - W) * kDay + T0;
+                if (base > today.now) {
+                    base -= 7 * kDay;
+                }
+                return base;
+            }
+            return D - (W - w) * kDay + T0;
+        }
+        case ModeKind::Cyclic: {
+            const int n = dvdnom, k = modNom;
+            const int r = today.day % n;
+            if (k > r) {
+                return D + (k - r - n) * kDay + T0;
+            }
+            if (k == r) {
+                return D + T0;
+            }
+            return D - (r - k) * kDay + T0;
+        }
+        case ModeKind::None:
+            break;
+    }
+    return 0;
+}
+
+// One coordinate: from the previous value towards the next.
+inline double interpolate(double past, double next, double elapsed, double span) {
+    if (past == next || span == 0) {
+        return past;  // a zero span between two points keeps the previous one
+    }
+    const double s = past > next ? -1 : 1;
+    return past + s * (std::abs(past - next) / span) * elapsed;
+}
+
+// Longitudes the short way round: across 180 degrees when that is shorter.
+inline double interpolateLongitude(double past, double next, double elapsed, double span) {
+    if (past == next || span == 0) {
+        return past;
+    }
+    double delta = next - past;
+    if (delta > 180) {
+        delta -= 360;
+    } else if (delta < -180) {
+        delta += 360;
+    }
+    if (std::abs(next - past) <= 180) {
+        return interpolate(past, next, elapsed, span);  // plain linear in one hemisphere
+    }
+    double lon = past + delta / span * elapsed;
+    while (lon > 180) {
+        lon -= 360;
+    }
+    while (lon < -180) {
+        lon += 360;
+    }
+    return lon;
+}
+
+}  // namespace navello::trackmath

@@ -1,0 +1,625 @@
+// The compiled position pass: the same steps as the literal pass, on numbers worked out once.
+// Texts are only shared with the route (never built) and error texts are built only on failure,
+// so a tick allocates nothing once the track records exist.
+#include "monitor/core/trackpass.h"
+
+#include "base/numeric.h"
+#include "monitor/core/trackmath.h"
+#include "state/messagetable.h"
+
+namespace navello {
+
+using namespace trackmath;
+
+namespace {
+
+const QString kYes = QStringLiteral("Yes");
+const QString kNo = QStringLiteral("No");
+const QString kA = QStringLiteral("A");
+const QString kB = QStringLiteral("B");
+const QString kC = QStringLiteral("C");
+const QString kL = QStringLiteral("L");
+const QString kP = QStringLiteral("P");
+
+enum class Code : quint8 { AP, IO, IAO, Other };
+
+Code codeOf(const QString& routeCode) {
+    if (routeCode == QLatin1String("AP")) {
+        return Code::AP;
+    }
+    if (routeCode == QLatin1String("IO")) {
+        return Code::IO;
+    }
+    if (routeCode == QLatin1String("IAO")) {
+        return Code::IAO;
+    }
+    return Code::Other;
+}
+
+// A port's or location's chart numbers; an empty text reads as 0, a text
+// that is not numeric has no value.
+struct PointNumbers {
+    std::optional<double> x, y, lat, lon;
+};
+
+std::optional<double> numberOf(const QString& text) {
+    return text.isEmpty() ? std::optional<double>(0) : numericValue(text);
+}
+
+}  // namespace
+
+struct TrackPass::Compiled {
+    struct Record {
+        PointTimes times;
+        Code code = Code::Other;
+        QString bad;  // why the times its route code uses do not convert
+    };
+    // One route number of a route list, resolved.
+    struct Route {
+        QString text;
+        QVector<int> records;               // j whose key is "RO" + text, in table order
+        const ChartPoint* point = nullptr;  // location first, then port
+        const PointNumbers* numbers = nullptr;
+        const Port* port = nullptr;
+    };
+    struct List {
+        QStringList texts;
+        std::vector<Route> routes;
+        QString bad;  // the first record met whose times do not convert
+        int firstWaypoint = 0, lastWaypoint = 0, firstDeparturePort = 0, lastArrivalPort = 0;
+        QString firstWaypointKey, lastWaypointKey, firstDeparturePortKey, lastArrivalPortKey;
+    };
+    struct Entry {
+        int id = 0;
+        Instant start = 0, end = 0;
+        int startTimeOfDay = 0;
+        const ScheduleEntry* e = nullptr;
+        int list = 0;
+        Mode mode;
+        ModeKind kind = ModeKind::None;
+    };
+    struct Ship {
+        std::vector<Entry> entries;
+        QString bad;  // the first entry whose dates and times do not convert
+    };
+
+    std::vector<Record> records;
+    std::vector<PointNumbers> locationNumbers, portNumbers;
+    std::vector<List> lists;  // 0 is the empty list
+    QHash<QString, int> listIndex;
+    std::vector<std::vector<int>> entryLists;  // [ship][entry]: the entry's list
+    std::vector<Ship> ships;
+    int year = 0;
+    Today today;
+};
+
+namespace {
+
+using Compiled = TrackPass::Compiled;
+
+PointNumbers numbersOf(const ChartPoint& p) {
+    return {numberOf(p.x), numberOf(p.y), numberOf(p.latitude), numberOf(p.longitude)};
+}
+
+QString keyOf(int j) {
+    return j == 0 ? QString() : QStringLiteral("RO") + QString::number(j);
+}
+
+// The record of step 5's searches: the previous or the next point.
+struct Found {
+    Instant& best;
+    Instant& daytime;
+    QString& route;
+    QString& rcode;
+    QString& rlorpm;
+    QString& lpDtl;
+    QString& rbikom;
+    const Compiled::Route*& ref;
+
+    void take(Instant value, const Compiled::Route& r, const RoutePoint& p, const QString& which,
+              const QString& kind) const {
+        best = daytime = value;
+        route = r.text;
+        rcode = p.routeCode;
+        rlorpm = kind;
+        lpDtl = which;
+        rbikom = p.remarks;
+        ref = &r;
+    }
+};
+
+// Where the points and ports found were taken from, for the look-up.
+struct Refs {
+    const Compiled::Route* past = nullptr;
+    const Compiled::Route* next = nullptr;
+    const Compiled::Route* pastPort = nullptr;
+    const Compiled::Route* nextPort = nullptr;
+};
+
+template <typename Point, typename Port>
+void meet(Code code, const PointTimes& x, bool past, Point point, Port port) {
+    switch (code) {
+        case Code::AP:
+            point(*x.A, kA, kL);
+            break;
+        case Code::IO:
+            point(*x.A, kA, kP);
+            if (past) {
+                point(*x.C, kC, kP);
+                port();
+            } else {
+                port();
+                point(*x.C, kC, kP);
+            }
+            break;
+        case Code::IAO:
+            point(*x.A, kA, kP);
+            if (past) {
+                point(*x.B, kB, kP);
+                port();
+            } else {
+                port();
+                point(*x.B, kB, kP);
+            }
+            point(*x.C, kC, kP);
+            port();
+            break;
+        case Code::Other:
+            break;
+    }
+}
+
+}  // namespace
+
+TrackPass::TrackPass(const RouteData& d, const MessageTable& m)
+    : d_(d), m_(m), c_(std::make_unique<Compiled>()) {
+    Compiled& c = *c_;
+    c.records.resize(size_t(d.MAX_ROUTE) + 1);
+    QHash<QString, QVector<int>> byNumber;  // the route number: the key less its "RO"
+    for (int j = 1; j <= d.MAX_ROUTE; ++j) {
+        const RoutePoint& r = d.routePoint[j];
+        Compiled::Record& rec = c.records[j];
+        rec.times = {routeTimeOffset(r.arrivalDay, r.arrivalTime),
+                     routeTimeOffset(r.boardingDay, r.boardingTime),
+                     routeTimeOffset(r.departureDay, r.departureTime)};
+        rec.code = codeOf(r.routeCode);
+        auto need = [&](const std::optional<qint64>& v, const char* which) {
+            if (!v && rec.bad.isEmpty()) {
+                rec.bad = QStringLiteral("%1: %2の日数と時刻を変換できません")
+                              .arg(r.key, QString::fromLatin1(which));
+            }
+        };
+        if (rec.code == Code::AP) {
+            need(rec.times.A, "A");
+        } else if (rec.code == Code::IO) {
+            need(rec.times.A, "A");
+            need(rec.times.C, "C");
+        } else if (rec.code == Code::IAO) {
+            need(rec.times.A, "A");
+            need(rec.times.B, "B");
+            need(rec.times.C, "C");
+        }
+        if (r.key.startsWith(QLatin1String("RO"))) {
+            byNumber[r.key.mid(2)].append(j);
+        }
+    }
+    c.locationNumbers.resize(size_t(d.MAX_LOCATE) + 1);
+    for (int n = 1; n <= d.MAX_LOCATE; ++n) {
+        c.locationNumbers[n] = numbersOf(d.location[n]);
+    }
+    c.portNumbers.resize(size_t(d.MAX_PORT) + 1);
+    for (int n = 1; n <= d.MAX_PORT; ++n) {
+        c.portNumbers[n] = numbersOf(d.port[n]);
+    }
+
+    auto compileList = [&](const QString& text) {
+        Compiled::List list;
+        list.texts = splitRouteList(text);
+        qint64 minWaypoint = kSearchReach, maxWaypoint = 0;
+        qint64 minPort = kSearchReach, maxPort = 0;
+        for (const QString& route : std::as_const(list.texts)) {
+            Compiled::Route r;
+            r.text = route;
+            r.records = byNumber.value(route);
+            if (const auto n = routeNumber(route, d.MAX_ROUTE)) {
+                const QString& code = d.routePoint[*n].pointCode;
+                if (const int l = findLocation(d, code)) {
+                    r.point = &d.location[l];
+                    r.numbers = &c.locationNumbers[l];
+                } else if (const int q = findPort(d, code)) {
+                    r.point = &d.port[q];
+                    r.numbers = &c.portNumbers[q];
+                }
+                if (const int q = findPort(d, code)) {
+                    r.port = &d.port[q];
+                }
+            }
+            for (int j : std::as_const(r.records)) {
+                const Compiled::Record& rec = c.records[j];
+                if (!rec.bad.isEmpty()) {
+                    if (list.bad.isEmpty()) {
+                        list.bad = rec.bad;
+                    }
+                    continue;
+                }
+                const PointTimes& x = rec.times;
+                if (rec.code == Code::AP) {
+                    if (*x.A < minWaypoint) {
+                        minWaypoint = *x.A;
+                        list.firstWaypoint = j;
+                    }
+                    if (*x.A > maxWaypoint) {
+                        maxWaypoint = *x.A;
+                        list.lastWaypoint = j;
+                    }
+                } else if (rec.code == Code::IO || rec.code == Code::IAO) {
+                    if (*x.C < minPort) {
+                        minPort = *x.C;
+                        list.firstDeparturePort = j;
+                    }
+                    if (*x.A > maxPort) {
+                        maxPort = *x.A;
+                        list.lastArrivalPort = j;
+                    }
+                }
+            }
+            list.routes.push_back(std::move(r));
+        }
+        list.firstWaypointKey = keyOf(list.firstWaypoint);
+        list.lastWaypointKey = keyOf(list.lastWaypoint);
+        list.firstDeparturePortKey = keyOf(list.firstDeparturePort);
+        list.lastArrivalPortKey = keyOf(list.lastArrivalPort);
+        return list;
+    };
+    c.lists.push_back(compileList(QString()));
+    c.listIndex.insert(QString(), 0);
+    c.entryLists.resize(size_t(d.MAX_SHIP) + 1);
+    for (int i = 1; i <= d.MAX_SHIP; ++i) {
+        for (int k = 1; k <= d.MAX_SCHD.value(i); ++k) {
+            const QString& text = d.schedule[i][k].routeList;
+            auto it = c.listIndex.constFind(text);
+            if (it == c.listIndex.constEnd()) {
+                it = c.listIndex.insert(text, int(c.lists.size()));
+                c.lists.push_back(compileList(text));
+            }
+            c.entryLists[i].push_back(*it);
+        }
+    }
+}
+
+TrackPass::~TrackPass() = default;
+
+// Dates without a year take the monitor time's year: the instants are worked
+// out again when the year changes.
+void TrackPass::compileTimetables(int year) {
+    Compiled& c = *c_;
+    c.year = year;
+    c.ships.assign(size_t(d_.MAX_SHIP) + 1, {});
+    for (int i = 1; i <= d_.MAX_SHIP; ++i) {
+        Compiled::Ship& ship = c.ships[i];
+        for (int k = 1; k <= d_.MAX_SCHD.value(i); ++k) {
+            const ScheduleEntry& e = d_.schedule[i][k];
+            const auto startDate = parseDateText(e.startDate, year);
+            const auto startTime = parseTimeText(e.startTime);
+            const auto endDate = parseDateText(e.endDate, year);
+            const auto endTime = parseTimeText(e.endTime);
+            if (!startDate || !startTime || !endDate || !endTime) {
+                // The literal pass stops at the first such entry whatever the time.
+                ship.bad = QStringLiteral("%1: 期間「%2 %3～%4 %5」を日時に変換できません")
+                               .arg(e.key, e.startDate, e.startTime, e.endDate, e.endTime);
+                ship.entries.clear();
+                break;
+            }
+            Compiled::Entry entry;
+            entry.id = k;
+            entry.start = makeInstant(*startDate, *startTime);
+            entry.end = makeInstant(*endDate, *endTime);
+            entry.startTimeOfDay = *startTime;
+            entry.e = &e;
+            entry.list = c.entryLists[i][k - 1];
+            entry.mode = decodeMode(e.mode, m_);
+            entry.kind = kindOf(entry.mode.schmode);
+            ship.entries.push_back(entry);
+        }
+    }
+}
+
+void TrackPass::run(Instant monitorTime, QVector<ShipTrack>& tracks) {
+    const int year = instantDate(monitorTime).year();
+    if (year != c_->year) {
+        compileTimetables(year);
+    }
+    c_->today = Today::of(monitorTime);
+    if (tracks.size() != d_.MAX_SHIP + 1) {
+        tracks.resize(d_.MAX_SHIP + 1);
+    }
+    for (int i = 1; i <= d_.MAX_SHIP; ++i) {
+        ShipTrack& t = tracks[i];
+        t = ShipTrack();
+        computeShip(i, t);
+    }
+}
+
+void TrackPass::computeShip(int i, ShipTrack& t) {
+    const Compiled& c = *c_;
+    const Compiled::Ship& ship = c.ships[i];
+    const Instant now = c.today.now;
+    if (!ship.bad.isEmpty()) {
+        t.skipped = ship.bad;
+        return;
+    }
+    auto select = [&](Instant at) -> const Compiled::Entry* {
+        const Compiled::Entry* s = nullptr;
+        qint64 best = kSelectReach;
+        for (const Compiled::Entry& e : ship.entries) {
+            if (e.start <= at && at - e.start <= best && e.end >= at) {
+                best = at - e.start;
+                s = &e;
+            }
+        }
+        return s;
+    };
+    const Compiled::List* list = &c.lists[0];
+    ModeKind kind = ModeKind::None;
+    auto useEntry = [&](const Compiled::Entry* e, int startTimeOfDay) {
+        list = &c.lists[e ? e->list : 0];
+        t.ScheduleRoutes = list->texts;
+        t.ScheduleRouteCount = int(list->texts.size());
+        const Mode none;
+        const Mode& mode = e ? e->mode : none;
+        t.Exactschmode = mode.schmode;
+        t.ExactDW = mode.DW;
+        t.Exactdvdnom = mode.dvdnom;
+        t.ExactModNom = mode.modNom;
+        kind = e ? e->kind : ModeKind::None;
+        t.BaseDayTime =
+            baseTime(kind, t.ExactDW, t.Exactdvdnom, t.ExactModNom, c.today, startTimeOfDay);
+    };
+    auto reset = [&] {
+        t.BestPastTime = t.BestPastPortTime = now - kSearchReach;
+        t.BestNextTime = t.BestNextPortTime = now + kSearchReach;
+        t.FirstWaypointRoute.clear();
+        t.LastWaypointRoute.clear();
+        t.FirstDeparturePortRoute.clear();
+        t.LastArrivalPortRoute.clear();
+    };
+    // Step 5b; false when a record of the list leaves the ship out.
+    auto extremes = [&] {
+        if (!list->bad.isEmpty()) {
+            const QString reason = list->bad;
+            t = ShipTrack();
+            t.skipped = reason;
+            return false;
+        }
+        t.FirstWaypointRoute = list->firstWaypointKey;
+        t.LastWaypointRoute = list->lastWaypointKey;
+        t.FirstDeparturePortRoute = list->firstDeparturePortKey;
+        t.LastArrivalPortRoute = list->lastArrivalPortKey;
+        return true;
+    };
+    Refs refs;
+    auto searches = [&](bool past) {
+        const Instant datePartOfBase = datePart(t.BaseDayTime);
+        const qint64 cycle = qint64(t.Exactdvdnom) * kDay;
+        const Found found = past ? Found{t.BestPastTime, t.Pastdaytime, t.PastRoute,  t.PastRcode,
+                                         t.PastRlorpm,   t.PastLpDtl,   t.PastRbikom, refs.past}
+                                 : Found{t.BestNextTime, t.Nextdaytime, t.NextRoute,  t.NextRcode,
+                                         t.NextRlorpm,   t.NextLpDtl,   t.NextRbikom, refs.next};
+        const bool wanted = (past ? t.PastSearchWanted : t.NextSearchWanted) == kYes;
+        for (const Compiled::Route& r : list->routes) {
+            for (int j : r.records) {
+                const RoutePoint& p = d_.routePoint[j];
+                const Compiled::Record& rec = c.records[j];
+                const PointTimes& x = rec.times;
+                auto point = [&](qint64 X, const QString& which, const QString& kindText) {
+                    if (!wanted) {
+                        return;
+                    }
+                    std::optional<Instant> value;
+                    if (past) {
+                        if (X + t.BaseDayTime <= now) {
+                            value = X + datePartOfBase;
+                        } else if (j == list->lastWaypoint) {
+                            value = X + datePartOfBase - cycle;
+                        }
+                        if (value && *value >= t.BestPastTime) {
+                            found.take(*value, r, p, which, kindText);
+                        }
+                    } else {
+                        if (X + t.BaseDayTime > now) {
+                            value = X + datePartOfBase;
+                        } else if (j == list->firstWaypoint) {
+                            value = X + datePartOfBase + cycle;
+                        }
+                        if (value && *value < t.BestNextTime) {
+                            found.take(*value, r, p, which, kindText);
+                        }
+                    }
+                };
+                auto port = [&] {
+                    if (past) {
+                        std::optional<Instant> value;
+                        if (*x.A + t.BaseDayTime <= now) {
+                            value = *x.C + datePartOfBase;
+                        } else if (j == list->lastArrivalPort) {
+                            value = *x.C + datePartOfBase - cycle;
+                        }
+                        if (value && *value >= t.BestPastPortTime) {
+                            t.BestPastPortTime = t.PastPortdaytime = *value;
+                            t.PastPortRoute = r.text;
+                            t.PastPortbiko = p.remarks;
+                            refs.pastPort = &r;
+                        }
+                        return;
+                    }
+                    const Instant arrivalDay = *x.A + datePartOfBase;
+                    const bool ahead = *x.A + t.BaseDayTime >= now;
+                    if (!ahead && j != list->firstDeparturePort) {
+                        return;
+                    }
+                    const qint64 later = ahead ? 0 : cycle;
+                    if (arrivalDay + later <= t.BestNextPortTime) {
+                        t.BestNextPortTime = arrivalDay + later;
+                        t.NextPortdaytime = *x.A + t.BaseDayTime + later;
+                        t.NextPortRoute = r.text;
+                        t.NextPortbiko = p.remarks;
+                        refs.nextPort = &r;
+                    }
+                };
+                meet(rec.code, x, past, point, port);
+            }
+        }
+    };
+
+    // 1. SelectSchedules
+    const Compiled::Entry* s = select(now);
+    if (s) {
+        const ScheduleEntry& e = *s->e;
+        t.SchedId = s->id;
+        t.ExactSchedStDaytime = s->start;
+        t.ExactSchedEndDaytime = s->end;
+        t.ExactSchedStDate = e.startDate;
+        t.ExactSchedStTime = e.startTime;
+        t.ExactSchedEndDate = e.endDate;
+        t.ExactSchedEndTime = e.endTime;
+        t.ExactSchedStTimeOfDay = s->startTimeOfDay;
+        t.ExactSchtype = e.mode;
+        t.ExactSchedule = e.routeList;
+        t.ExactSch_bikom = e.remarks;
+    }
+    // 2-4.
+    useEntry(s, t.ExactSchedStTimeOfDay);
+
+    // 5. SearchRoutes, first pass.
+    reset();
+    t.PastSearchWanted = t.NextSearchWanted = kYes;
+    if (!extremes()) {
+        return;
+    }
+    searches(true);
+    if (t.Pastdaytime >= t.ExactSchedStDaytime) {
+        t.RouteChkST = m_[141];
+        t.PastSearchWanted = kNo;
+    } else {
+        t.RouteChkST = m_[142];
+        t.PastSearchWanted = kYes;
+    }
+    t.RouteChkST = t.PastPortdaytime >= t.ExactSchedStDaytime ? m_[141] : m_[142];
+    searches(false);
+    if (t.Nextdaytime <= t.ExactSchedEndDaytime) {
+        t.RouteChkEND = m_[141];
+        t.NextSearchWanted = kNo;
+    } else {
+        t.RouteChkEND = m_[142];
+        t.NextSearchWanted = kYes;
+    }
+    t.RouteChkEND = t.NextPortdaytime <= t.ExactSchedEndDaytime ? m_[141] : m_[142];
+    t.TRY2_Need = (t.RouteChkST == m_[142] || t.RouteChkEND == m_[142]) ? kYes : kNo;
+
+    // 6. The second try.
+    if (t.TRY2_Need == kYes) {
+        if (t.RouteChkST == m_[142]) {
+            t.TRY2_Which = m_[143];
+            t.ProbeTime = t.ExactSchedStDaytime - 1;
+        }
+        if (t.RouteChkEND == m_[142]) {
+            t.TRY2_Which = m_[144];
+            t.ProbeTime = t.ExactSchedEndDaytime + 1;
+        }
+        const Compiled::Entry* probe = select(t.ProbeTime);
+        if (probe) {
+            const ScheduleEntry& e = *probe->e;
+            t.TRY2_SchedId = probe->id;
+            t.TRY2_ExactSchedStDaytime = probe->start;
+            t.TRY2_ExactSchedEndDaytime = probe->end;
+            t.TRY2_ExactSchtype = e.mode;
+            t.TRY2_ExactSchedule = e.routeList;
+            t.TRY2_ExactSch_bikom = e.remarks;
+            t.TRY2_ExactSchedStTimeOfDay = probe->startTimeOfDay;
+        }
+        useEntry(probe, t.TRY2_ExactSchedStTimeOfDay);
+        reset();
+        if (!extremes()) {
+            return;
+        }
+        if (t.TRY2_Which == m_[143]) {
+            searches(true);
+        } else if (t.TRY2_Which == m_[144]) {
+            searches(false);
+        }
+    }
+
+    // 7. LookUpPoints
+    auto point = [&](const Compiled::Route* r, QString& name, QString& english, QString& x,
+                     QString& y, QString& ns, QString& ew, QString& info) {
+        if (r && r->point) {
+            name = r->point->name;
+            english = r->point->englishName;
+            x = r->point->x;
+            y = r->point->y;
+            ns = r->point->latitude;
+            ew = r->point->longitude;
+            info = r->point->remarks;
+        }
+    };
+    point(refs.past, t.Pastlocname, t.PastLocEnglish, t.PastLocX, t.PastLocY, t.PastLocNs,
+          t.PastLocEW, t.PastLocinfo);
+    point(refs.next, t.NextLocname, t.NextLocEnglish, t.NextLocX, t.NextLocY, t.NextLocNs,
+          t.NextLocEW, t.NextLocinfo);
+    auto port = [&](const Compiled::Route* r, QString& name, QString& english, QString& ns,
+                    QString& ew, QString& biko) {
+        if (r && r->port) {
+            name = r->port->name;
+            english = r->port->englishName;
+            ns = r->port->latitude;
+            ew = r->port->longitude;
+            biko = r->port->remarks;
+        }
+    };
+    port(refs.pastPort, t.PastPortName, t.PastPortEnglish, t.PastPortNS, t.PastPortEW,
+         t.PastPortbiko);
+    port(refs.nextPort, t.NextPortName, t.NextPortEnglish, t.NextPortNS, t.NextPortEW,
+         t.NextPortbiko);
+
+    // 8. PlaceShips, the numbers in the literal pass's order; a text that is
+    // not a number leaves the ship out, and only then is its reason written.
+    const PointNumbers none{0.0, 0.0, 0.0, 0.0};
+    const PointNumbers& pastN = refs.past && refs.past->numbers ? *refs.past->numbers : none;
+    const PointNumbers& nextN = refs.next && refs.next->numbers ? *refs.next->numbers : none;
+    const struct {
+        const std::optional<double>& value;
+        const QString& route;
+        const QString& text;
+        const char* what;
+    } numbers[] = {
+        {pastN.x, t.PastRoute, t.PastLocX, " x"},
+        {nextN.x, t.NextRoute, t.NextLocX, " x"},
+        {pastN.y, t.PastRoute, t.PastLocY, " y"},
+        {nextN.y, t.NextRoute, t.NextLocY, " y"},
+        {pastN.lat, t.PastRoute, t.PastLocNs, " 緯度"},
+        {nextN.lat, t.NextRoute, t.NextLocNs, " 緯度"},
+        {pastN.lon, t.PastRoute, t.PastLocEW, " 経度"},
+        {nextN.lon, t.NextRoute, t.NextLocEW, " 経度"},
+    };
+    for (const auto& n : numbers) {
+        if (!n.value) {
+            const QString reason = QStringLiteral("%1「%2」が数値ではありません")
+                                       .arg(n.route + QString::fromUtf8(n.what), n.text);
+            t = ShipTrack();
+            t.skipped = reason;
+            return;
+        }
+    }
+    const bool anyPoint = !t.PastRoute.isEmpty() || !t.NextRoute.isEmpty();
+    const double elapsed = double(now - t.Pastdaytime);
+    const double span = double(t.Nextdaytime - t.Pastdaytime);
+    t.ShipX = interpolate(*pastN.x, *nextN.x, elapsed, span);
+    t.ShipY = interpolate(*pastN.y, *nextN.y, elapsed, span);
+    t.ShipLat = interpolate(*pastN.lat, *nextN.lat, elapsed, span);
+    t.ShipLon = interpolateLongitude(*pastN.lon, *nextN.lon, elapsed, span);
+    t.CourseDX = *nextN.x - *pastN.x;
+    t.CourseDY = *nextN.y - *pastN.y;
+    t.placed = anyPoint;
+}
+
+}  // namespace navello
