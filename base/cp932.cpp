@@ -78,16 +78,31 @@ char16_t singleByteUnicode(unsigned char b) {
 }  // namespace
 
 QString decodeCp932(const QByteArray& bytes) {
-    QString out;
-    out.reserve(bytes.size());
+    // Never more characters than bytes: written straight into a presized buffer.
+    QString out(bytes.size(), Qt::Uninitialized);
+    char16_t* o = reinterpret_cast<char16_t*>(out.data());
+    char16_t* const first = o;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype n = bytes.size();
     const EncodeTable& canonical = encodeTable();
     bool afterStrayLead = false;
     for (qsizetype i = 0; i < n; ++i) {
         const unsigned char b = data[i];
+        if (b < 0x80) {
+            // Most of a route file is ASCII: widen the whole run in one tight loop.
+            qsizetype end = i + 1;
+            while (end < n && data[end] < 0x80) {
+                ++end;
+            }
+            for (qsizetype k = i; k < end; ++k) {
+                *o++ = char16_t(data[k]);
+            }
+            i = end - 1;
+            afterStrayLead = false;
+            continue;
+        }
         if (isSingleByteCharacter(b)) {
-            out.append(QChar(singleByteUnicode(b)));
+            *o++ = singleByteUnicode(b);
             afterStrayLead = false;
             continue;
         }
@@ -99,16 +114,17 @@ QString decodeCp932(const QByteArray& bytes) {
             // first byte could pair with a stray lead byte before it and read
             // as another character: such a code stays stray bytes too.
             if (unicode != 0 && !(afterStrayLead && canonical[unicode] != code)) {
-                out.append(QChar(char16_t(unicode)));
+                *o++ = char16_t(unicode);
                 ++i;
                 afterStrayLead = false;
                 continue;
             }
         }
         // Not a character: keep the byte itself; the next byte starts afresh.
-        out.append(QChar(char16_t(kEscapeBase + b)));
+        *o++ = char16_t(kEscapeBase + b);
         afterStrayLead = row >= 0;
     }
+    out.truncate(o - first);
     return out;
 }
 

@@ -2,6 +2,9 @@
 #include "routedata/keysearch.h"
 
 #include "base/keyscan.h"
+#include "routedata/routedata.h"
+
+#include <algorithm>
 
 namespace navello {
 namespace {
@@ -12,10 +15,6 @@ const QChar kComma(u',');
 bool isDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
-
-const QString kRecordPrefixes[] = {QStringLiteral("PO"), QStringLiteral("LO"),
-                                   QStringLiteral("RO"), QStringLiteral("SW"),
-                                   QStringLiteral("GH"), QStringLiteral("SH")};
 
 }  // namespace
 
@@ -47,83 +46,152 @@ qsizetype LiteralKeyFinder::find(const QString& key) const {
     return text_.indexOf(key);
 }
 
-IndexedKeyFinder::IndexedKeyFinder(const QString& text) : text_(text) {
-    for (const QString& prefix : kRecordPrefixes) {
-        indexPrefix(prefix);
-    }
-    indexScheduleKeys();
+KeyLimits KeyLimits::of(const RouteData& d) {
+    KeyLimits l;
+    l.ports = d.MAX_PORT;
+    l.locations = d.MAX_LOCATE;
+    l.routes = d.MAX_ROUTE;
+    l.seaways = d.MAX_SEAWAY;
+    l.sights = d.MAX_SIGHTSEEING;
+    l.ships = d.MAX_SHIP;
+    l.schedules = d.MAX_SCHD;
+    return l;
 }
 
-// Occurrences are met in ascending order: the first one stays.
-void IndexedKeyFinder::remember(const QString& key, qsizetype at) {
-    if (!first_.contains(key)) {
-        first_.insert(key, at);
-    }
-}
+namespace {
 
-void IndexedKeyFinder::indexPrefix(const QString& prefix) {
-    const qsizetype n = text_.size();
-    for (qsizetype at = text_.indexOf(prefix); at >= 0; at = text_.indexOf(prefix, at + 1)) {
-        qsizetype end = at + prefix.size();
-        while (end < n && isDigit(text_.at(end))) {
-            ++end;
-            // Every leading part of the digit run is a key occurring here.
-            remember(text_.mid(at, end - at), at);
+// The prefixes by their index in the finder's arrays.
+constexpr char16_t kFirst[6] = {u'P', u'L', u'R', u'S', u'G', u'S'};
+constexpr char16_t kSecond[6] = {u'O', u'O', u'O', u'W', u'H', u'H'};
+
+int prefixIndex(QChar a, QChar b) {
+    for (int p = 0; p < 6; ++p) {
+        if (a == QChar(kFirst[p]) && b == QChar(kSecond[p])) {
+            return p;
         }
     }
+    return -1;
 }
 
-void IndexedKeyFinder::indexScheduleKeys() {
-    const qsizetype n = text_.size();
-    for (qsizetype at = text_.indexOf(QLatin1Char('S')); at >= 0;
-         at = text_.indexOf(QLatin1Char('S'), at + 1)) {
-        // "S" + ship + "D" + entry: the ship number is the whole digit run
-        // before "D", the entry number any leading part of the run after it.
-        qsizetype d = at + 1;
-        while (d < n && isDigit(text_.at(d))) {
-            ++d;
+int limitOf(const KeyLimits& l, int p) {
+    const int limits[6] = {l.ports, l.locations, l.routes, l.seaways, l.sights, l.ships};
+    return limits[p];
+}
+
+// A canonical record number (no leading zero) of at most limit, read from
+// text[from, to); 0 when there is none.
+qint64 recordNumber(const QString& text, qsizetype from, qsizetype to, qint64 limit) {
+    if (from >= to || text.at(from) == QLatin1Char('0')) {
+        return 0;
+    }
+    qint64 v = 0;
+    for (qsizetype k = from; k < to; ++k) {
+        if (!isDigit(text.at(k))) {
+            return 0;
         }
-        if (d == at + 1 || d >= n || text_.at(d) != QLatin1Char('D')) {
+        v = v * 10 + (text.at(k).unicode() - u'0');
+        if (v > limit) {
+            return 0;
+        }
+    }
+    return v;
+}
+
+}  // namespace
+
+IndexedKeyFinder::IndexedKeyFinder(const QString& text, const KeyLimits& limits)
+    : text_(text), limits_(limits) {
+    for (int p = 0; p < 6; ++p) {
+        first_[p].assign(size_t(std::max(0, limitOf(limits_, p))) + 1, -1);
+    }
+    scheduleStart_.assign(size_t(std::max(0, limits_.ships)) + 2, 0);
+    for (int i = 1; i <= limits_.ships; ++i) {
+        scheduleStart_[i + 1] = scheduleStart_[i] + std::max(0, limits_.schedules.value(i));
+    }
+    scheduleFirst_.assign(size_t(scheduleStart_.back()), -1);
+    scan();
+}
+
+void IndexedKeyFinder::scan() {
+    const QChar* s = text_.constData();
+    const qsizetype n = text_.size();
+    for (qsizetype at = 0; at + 1 < n; ++at) {
+        const QChar c = s[at];
+        if (c != QLatin1Char('P') && c != QLatin1Char('L') && c != QLatin1Char('R') &&
+            c != QLatin1Char('S') && c != QLatin1Char('G')) {
             continue;
         }
-        qsizetype end = d + 1;
-        while (end < n && isDigit(text_.at(end))) {
-            ++end;
-            remember(text_.mid(at, end - at), at);
+        if (const int p = prefixIndex(c, s[at + 1]); p >= 0) {
+            // Every leading part of the digit run, while it can be a record number.
+            std::vector<qsizetype>& first = first_[p];
+            const qint64 limit = qint64(first.size()) - 1;
+            qsizetype k = at + 2;
+            if (k < n && isDigit(s[k]) && s[k] != QLatin1Char('0')) {
+                qint64 v = 0;
+                for (; k < n && isDigit(s[k]); ++k) {
+                    v = v * 10 + (s[k].unicode() - u'0');
+                    if (v > limit) {
+                        break;
+                    }
+                    if (first[size_t(v)] < 0) {
+                        first[size_t(v)] = at;
+                    }
+                }
+            }
+            continue;
         }
-    }
-}
-
-// Whether the index knows every occurrence of a key of this shape.
-bool IndexedKeyFinder::covers(const QString& key) const {
-    auto digitsFrom = [&](qsizetype from, qsizetype to) {
-        if (from >= to) {
-            return false;
-        }
-        for (qsizetype i = from; i < to; ++i) {
-            if (!isDigit(key.at(i))) {
-                return false;
+        if (c == QLatin1Char('S') && isDigit(s[at + 1]) && s[at + 1] != QLatin1Char('0')) {
+            // "S" + the whole ship number + "D" + any leading part of the entry number.
+            qint64 ship = 0;
+            qsizetype k = at + 1;
+            for (; k < n && isDigit(s[k]) && ship <= limits_.ships; ++k) {
+                ship = ship * 10 + (s[k].unicode() - u'0');
+            }
+            if (ship > limits_.ships || k >= n || s[k] != QLatin1Char('D')) {
+                continue;
+            }
+            const qsizetype base = scheduleStart_[size_t(ship)];
+            const qint64 limit = scheduleStart_[size_t(ship) + 1] - base;
+            ++k;
+            if (k < n && isDigit(s[k]) && s[k] != QLatin1Char('0')) {
+                qint64 v = 0;
+                for (; k < n && isDigit(s[k]); ++k) {
+                    v = v * 10 + (s[k].unicode() - u'0');
+                    if (v > limit) {
+                        break;
+                    }
+                    qsizetype& slot = scheduleFirst_[size_t(base + v - 1)];
+                    if (slot < 0) {
+                        slot = at;
+                    }
+                }
             }
         }
-        return true;
-    };
-    for (const QString& prefix : kRecordPrefixes) {
-        if (key.startsWith(prefix) && digitsFrom(prefix.size(), key.size())) {
-            return true;
-        }
     }
-    if (key.startsWith(QLatin1Char('S'))) {
-        const qsizetype d = key.indexOf(QLatin1Char('D'), 1);
-        return d > 1 && digitsFrom(1, d) && digitsFrom(d + 1, key.size());
-    }
-    return false;
 }
 
 qsizetype IndexedKeyFinder::find(const QString& key) const {
-    if (!covers(key)) {
-        return text_.indexOf(key);
+    if (key.size() >= 3) {
+        if (const int p = prefixIndex(key.at(0), key.at(1)); p >= 0) {
+            const qint64 limit = qint64(first_[p].size()) - 1;
+            if (const qint64 v = recordNumber(key, 2, key.size(), limit)) {
+                return first_[p][size_t(v)];
+            }
+        } else if (key.at(0) == QLatin1Char('S')) {
+            const qsizetype d = key.indexOf(QLatin1Char('D'), 1);
+            if (d > 1) {
+                const qint64 ship = recordNumber(key, 1, d, limits_.ships);
+                if (ship > 0) {
+                    const qsizetype base = scheduleStart_[size_t(ship)];
+                    const qint64 count = scheduleStart_[size_t(ship) + 1] - base;
+                    if (const qint64 v = recordNumber(key, d + 1, key.size(), count)) {
+                        return scheduleFirst_[size_t(base + v - 1)];
+                    }
+                }
+            }
+        }
     }
-    return first_.value(key, -1);
+    return text_.indexOf(key);  // not indexed: the literal search
 }
 
 RecordFields readRecord(const QString& text, const KeyFinder& finder, const QString& key,

@@ -5,10 +5,14 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <optional>
+#include <vector>
 
 namespace navello {
+
+struct RouteData;
 
 // The value after the first occurrence of the key, up to the next carriage
 // return (or the end of the text); empty when the key does not occur.
@@ -39,24 +43,35 @@ private:
     const QString& text_;
 };
 
-// One pass over the text records the first position of every record key
-// candidate: a prefix ("PO", "LO", "RO", "SW", "GH", "SH") followed by a run
-// of digits is an occurrence of the prefix with every leading part of the
-// run, and "S" digits "D" digits likewise for timetable keys. Any other key
-// falls back to the literal search.
+// The record numbers worth indexing: the counts of the file's tables. A key
+// beyond them is still found, by the literal search.
+struct KeyLimits {
+    int ports = 0, locations = 0, routes = 0, seaways = 0, sights = 0, ships = 0;
+    QVector<int> schedules;  // [1..ships]: entries of each ship's timetable
+
+    static KeyLimits of(const RouteData& data);
+};
+
+// One pass over the text records, for each record key prefix ("PO", "LO",
+// "RO", "SW", "GH", "SH" and "S" ship "D" entry), the first position of each
+// record number up to its table's count in a flat array: "RO123" is an
+// occurrence of "RO1", "RO12" and "RO123". Leading parts beyond the count
+// are never recorded, which bounds the work on a hostile digit run. Any other
+// key falls back to the literal search, so the answers are always the literal
+// ones.
 class IndexedKeyFinder : public KeyFinder {
 public:
-    explicit IndexedKeyFinder(const QString& text);
+    IndexedKeyFinder(const QString& text, const KeyLimits& limits);
     qsizetype find(const QString& key) const override;
 
 private:
-    void indexPrefix(const QString& prefix);
-    void indexScheduleKeys();
-    void remember(const QString& key, qsizetype at);
-    bool covers(const QString& key) const;
+    void scan();
 
     const QString& text_;
-    QHash<QString, qsizetype> first_;
+    KeyLimits limits_;
+    std::vector<qsizetype> first_[6];       // by prefix, [n]: first position of prefix + n
+    std::vector<qsizetype> scheduleStart_;  // [ship]: where the ship's entries begin in
+    std::vector<qsizetype> scheduleFirst_;  // the flat array of entry positions
 };
 
 // The record's fields by a finder, checked: nothing when the key is missing,

@@ -255,7 +255,8 @@ RouteReadResult ReadRouteFile(RouteData& d, SideFiles sideFiles, KeySearch searc
     const QString& text = d.fileText;
     std::unique_ptr<KeyFinder> finder;
     if (search == KeySearch::Indexed) {
-        finder = std::make_unique<IndexedKeyFinder>(text);
+        // The header's counts bound the index; any key beyond them is searched literally.
+        finder = std::make_unique<IndexedKeyFinder>(text, KeyLimits::of(d));
     } else {
         finder = std::make_unique<LiteralKeyFinder>(text);
     }

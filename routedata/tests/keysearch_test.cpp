@@ -30,7 +30,9 @@ TEST(KeySearch, LiteralValueAndFields) {
               QStringList({QStringLiteral("PO1"), QStringLiteral("p"), QStringLiteral("q")}));
 
     const LiteralKeyFinder literal(text);
-    const IndexedKeyFinder indexed(text);
+    KeyLimits limits;
+    limits.ports = 10;
+    const IndexedKeyFinder indexed(text, limits);
     const RecordFields r = readRecord(text, indexed, QStringLiteral("PO1"), 4);
     EXPECT_EQ(r.fields.size(), 0);
     EXPECT_FALSE(r.error.isEmpty());  // the PO10 line has only three commas
@@ -141,7 +143,13 @@ TEST(KeySearch, IndexFindsWhatTheLiteralSearchFinds) {
     for (int round = 0; round < 300; ++round) {
         const QString text = generatedRouteText(rng);
         const LiteralKeyFinder literal(text);
-        const IndexedKeyFinder indexed(text);
+        // Limits below the largest numbers asked for: those keys take the literal search.
+        KeyLimits limits;
+        limits.ports = limits.locations = limits.routes = 30;
+        limits.seaways = limits.sights = 40;
+        limits.ships = 5;
+        limits.schedules = {0, 30, 30, 10, 30, 0};
+        const IndexedKeyFinder indexed(text, limits);
         for (const QString& key : keys) {
             ASSERT_EQ(indexed.find(key), literal.find(key))
                 << key.toStdString() << " in round " << round;
@@ -170,6 +178,29 @@ TEST(KeySearch, WholeRouteReadsTheSameEitherWay) {
     // Both outcomes must have been exercised for the comparison to mean anything.
     EXPECT_GT(accepted, 20);
     EXPECT_LT(accepted, 180);
+}
+
+// A hostile digit run after a prefix: the index stops at the counts and still
+// finds what the literal search finds.
+TEST(KeySearch, ALongDigitRunIsIndexedOnlyUpToTheCounts) {
+    const QString text = QStringLiteral("RO") + QString(5000, QLatin1Char('7')) +
+                         QStringLiteral(",\rRO7,a,\rS3D") + QString(3000, QLatin1Char('1')) +
+                         QStringLiteral("\rS3D11,b,\rPO09,\rPO9,");
+    KeyLimits limits;
+    limits.routes = 100;
+    limits.ports = 10;
+    limits.ships = 3;
+    limits.schedules = {0, 0, 0, 20};
+    const IndexedKeyFinder indexed(text, limits);
+    const LiteralKeyFinder literal(text);
+    const QStringList keys{QStringLiteral("RO7"),    QStringLiteral("RO77"),
+                           QStringLiteral("RO777"),  QStringLiteral("RO8"),
+                           QStringLiteral("S3D1"),   QStringLiteral("S3D11"),
+                           QStringLiteral("S3D111"), QStringLiteral("S2D1"),
+                           QStringLiteral("PO9"),    QStringLiteral("PO09")};
+    for (const QString& key : keys) {
+        EXPECT_EQ(indexed.find(key), literal.find(key)) << key.toStdString();
+    }
 }
 
 }  // namespace
