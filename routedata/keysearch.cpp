@@ -203,18 +203,20 @@ RecordFields readRecord(const QString& text, const KeyFinder& finder, const QStr
         return r;
     }
     r.fields.reserve(count);
+    const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
     for (int i = 0; i < count; ++i) {
         qsizetype e = p;
-        while (e < text.size() && text.at(e) != kComma && text.at(e) != kCr) {
+        while (e < n && s[e] != u',' && s[e] != u'\r') {
             ++e;
         }
-        if (e >= text.size() || text.at(e) != kComma) {
+        if (e >= n || s[e] != u',') {
             r.fields.clear();
             r.error =
                 QStringLiteral("項目が%1個必要ですが、%2個しかありません。").arg(count).arg(i);
             return r;
         }
-        r.fields.append(text.mid(p, e - p));
+        r.fields.append(QString(text.constData() + p, e - p));
         p = e + 1;
     }
     return r;

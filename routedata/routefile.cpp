@@ -9,7 +9,9 @@
 #include "routedata/keysearch.h"
 #include "routedata/recordtables.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <cstring>
 #include <memory>
@@ -24,11 +26,33 @@ QString sideFilePath(const RouteData& d, const QString& suffix) {
     return d.routeFileDir + d.routeFileBase + suffix;
 }
 
+// The names in the route file's directory, listed once: a side file not
+// among them is missing without a look of its own.
+class SideFileDirectory {
+public:
+    explicit SideFileDirectory(const RouteData& d) {
+        const QStringList names = QDir(d.routeFileDir).entryList(
+            QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+        names_ = QSet<QString>(names.begin(), names.end());
+    }
+    bool has(const QString& name) const { return names_.contains(name); }
+
+private:
+    QSet<QString> names_;
+};
+
 // A side file's text. One that is missing reads as empty (and is created
 // where asked); one that exists but cannot be read sets error, so that a
 // later save never replaces its text with nothing.
-QString readSideFile(const RouteData& d, const QString& suffix, SideFiles mode, QString& error) {
+QString readSideFile(const RouteData& d, const QString& suffix, SideFiles mode, QString& error,
+                     const SideFileDirectory* listed = nullptr) {
     const QString path = sideFilePath(d, suffix);
+    if (listed && !listed->has(d.routeFileBase + suffix)) {
+        if (mode == SideFiles::CreateMissing) {
+            readWholeFileCreating(path);
+        }
+        return {};
+    }
     const FileReadResult r =
         mode == SideFiles::CreateMissing ? readWholeFileCreating(path) : readWholeFile(path);
     if (!r.ok() && error.isEmpty()) {
@@ -262,8 +286,9 @@ RouteReadResult ReadRouteFile(RouteData& d, SideFiles sideFiles, KeySearch searc
     }
     RouteReadResult failure;
     QString sideError;
+    const SideFileDirectory listed(d);
     auto side = [&](const QString& suffix) {
-        return readSideFile(d, suffix, sideFiles, sideError);
+        return readSideFile(d, suffix, sideFiles, sideError, &listed);
     };
     // Each table after its count, in the order the tables refer to each other.
     auto table = [&](const auto& layout) {
