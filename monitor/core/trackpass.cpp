@@ -7,6 +7,8 @@
 #include "monitor/core/trackmath.h"
 #include "state/messagetable.h"
 
+#include <limits>
+
 namespace navello {
 
 using namespace trackmath;
@@ -62,9 +64,18 @@ struct TrackPass::Compiled {
         const PointNumbers* numbers = nullptr;
         const Port* port = nullptr;
     };
+    // A record as the searches meet it, in list order: the times its route
+    // code uses and where it stands, kept together for the tick's loops.
+    struct Visit {
+        qint64 A = 0, B = 0, C = 0;
+        int j = 0;
+        int route = 0;  // its route number's place in the list
+        Code code = Code::Other;
+    };
     struct List {
         QStringList texts;
         std::vector<Route> routes;
+        std::vector<Visit> visits;
         QString bad;  // the first record met whose times do not convert
         int firstWaypoint = 0, lastWaypoint = 0, firstDeparturePort = 0, lastArrivalPort = 0;
         QString firstWaypointKey, lastWaypointKey, firstDeparturePortKey, lastArrivalPortKey;
@@ -91,6 +102,25 @@ struct TrackPass::Compiled {
     std::vector<Ship> ships;
     int year = 0;
     Today today;
+
+    // What a ship's last full pass found, and until when it holds: the
+    // searches' answers change only when the monitor time passes one of the
+    // instants their comparisons turn on, so in between a tick only moves
+    // the ship along (and the bests that stand at the time's reach).
+    struct Cache {
+        bool valid = false;
+        Instant from = 0, until = 0;  // the answers hold for monitor times in [from, until)
+        const Entry* entry = nullptr;
+        Instant base = 0;
+        bool second = false;
+        const Entry* probe = nullptr;
+        Instant probeBase = 0;
+        bool pastTaken = false, nextTaken = false, pastPortTaken = false, nextPortTaken = false;
+        bool moves = false;  // placed by numbers (not left out)
+        double pastX = 0, nextX = 0, pastY = 0, nextY = 0;
+        double pastLat = 0, nextLat = 0, pastLon = 0, nextLon = 0;
+    };
+    std::vector<Cache> caches;
 };
 
 namespace {
@@ -105,7 +135,8 @@ QString keyOf(int j) {
     return j == 0 ? QString() : QStringLiteral("RO") + QString::number(j);
 }
 
-// The record of step 5's searches: the previous or the next point.
+// The record of step 5's searches: the previous or the next point. The best
+// one so far is kept as numbers; its texts are written once the search ends.
 struct Found {
     Instant& best;
     Instant& daytime;
@@ -116,15 +147,28 @@ struct Found {
     QString& rbikom;
     const Compiled::Route*& ref;
 
+    const Compiled::Route* takenRoute = nullptr;
+    const RoutePoint* takenPoint = nullptr;
+    const QString* takenWhich = nullptr;
+    const QString* takenKind = nullptr;
+
     void take(Instant value, const Compiled::Route& r, const RoutePoint& p, const QString& which,
-              const QString& kind) const {
+              const QString& kind) {
         best = daytime = value;
-        route = r.text;
-        rcode = p.routeCode;
-        rlorpm = kind;
-        lpDtl = which;
-        rbikom = p.remarks;
-        ref = &r;
+        takenRoute = &r;
+        takenPoint = &p;
+        takenWhich = &which;
+        takenKind = &kind;
+    }
+    void write() const {
+        if (takenRoute) {
+            route = takenRoute->text;
+            rcode = takenPoint->routeCode;
+            rlorpm = *takenKind;
+            lpDtl = *takenWhich;
+            rbikom = takenPoint->remarks;
+            ref = takenRoute;
+        }
     }
 };
 
@@ -136,37 +180,58 @@ struct Refs {
     const Compiled::Route* nextPort = nullptr;
 };
 
-template <typename Point, typename Port>
-void meet(Code code, const PointTimes& x, bool past, Point point, Port port) {
-    switch (code) {
+template <typename Visit, typename Point, typename Port>
+void meet(const Visit& x, bool past, Point point, Port port) {
+    switch (x.code) {
         case Code::AP:
-            point(*x.A, kA, kL);
+            point(x.A, kA, kL);
             break;
         case Code::IO:
-            point(*x.A, kA, kP);
+            point(x.A, kA, kP);
             if (past) {
-                point(*x.C, kC, kP);
+                point(x.C, kC, kP);
                 port();
             } else {
                 port();
-                point(*x.C, kC, kP);
+                point(x.C, kC, kP);
             }
             break;
         case Code::IAO:
-            point(*x.A, kA, kP);
+            point(x.A, kA, kP);
             if (past) {
-                point(*x.B, kB, kP);
+                point(x.B, kB, kP);
                 port();
             } else {
                 port();
-                point(*x.B, kB, kP);
+                point(x.B, kB, kP);
             }
-            point(*x.C, kC, kP);
+            point(x.C, kC, kP);
             port();
             break;
         case Code::Other:
             break;
     }
+}
+
+// Step 1: the entry in force at the instant.
+const Compiled::Entry* selectEntry(const Compiled::Ship& ship, Instant at) {
+    const Compiled::Entry* s = nullptr;
+    qint64 best = kSelectReach;
+    for (const Compiled::Entry& e : ship.entries) {
+        if (e.start <= at && at - e.start <= best && e.end >= at) {
+            best = at - e.start;
+            s = &e;
+        }
+    }
+    return s;
+}
+
+// Step 4 for an entry (none: no mode, base 0).
+Instant entryBase(const Compiled::Entry* e, const Today& today) {
+    if (!e) {
+        return baseTime(ModeKind::None, 0, 0, 0, today, 0);
+    }
+    return baseTime(e->kind, e->mode.DW, e->mode.dvdnom, e->mode.modNom, today, e->startTimeOfDay);
 }
 
 }  // namespace
@@ -212,6 +277,14 @@ TrackPass::TrackPass(const RouteData& d, const MessageTable& m)
         c.portNumbers[n] = numbersOf(d.port[n]);
     }
 
+    // The first location and port of each code, as the literal scans find them.
+    QHash<QString, int> locationOf, portOf;
+    for (int n = d.MAX_LOCATE; n >= 1; --n) {
+        locationOf.insert(d.location[n].code, n);
+    }
+    for (int n = d.MAX_PORT; n >= 1; --n) {
+        portOf.insert(d.port[n].code, n);
+    }
     auto compileList = [&](const QString& text) {
         Compiled::List list;
         list.texts = splitRouteList(text);
@@ -223,14 +296,16 @@ TrackPass::TrackPass(const RouteData& d, const MessageTable& m)
             r.records = byNumber.value(route);
             if (const auto n = routeNumber(route, d.MAX_ROUTE)) {
                 const QString& code = d.routePoint[*n].pointCode;
-                if (const int l = findLocation(d, code)) {
+                const int l = locationOf.value(code, 0);
+                const int q = portOf.value(code, 0);
+                if (l) {
                     r.point = &d.location[l];
                     r.numbers = &c.locationNumbers[l];
-                } else if (const int q = findPort(d, code)) {
+                } else if (q) {
                     r.point = &d.port[q];
                     r.numbers = &c.portNumbers[q];
                 }
-                if (const int q = findPort(d, code)) {
+                if (q) {
                     r.port = &d.port[q];
                 }
             }
@@ -262,6 +337,12 @@ TrackPass::TrackPass(const RouteData& d, const MessageTable& m)
                         list.lastArrivalPort = j;
                     }
                 }
+            }
+            for (int j : std::as_const(r.records)) {
+                const Compiled::Record& rec = c.records[j];
+                list.visits.push_back({rec.times.A.value_or(0), rec.times.B.value_or(0),
+                                       rec.times.C.value_or(0), j, int(list.routes.size()),
+                                       rec.code});
             }
             list.routes.push_back(std::move(r));
         }
@@ -295,6 +376,7 @@ void TrackPass::compileTimetables(int year) {
     Compiled& c = *c_;
     c.year = year;
     c.ships.assign(size_t(d_.MAX_SHIP) + 1, {});
+    c.caches.assign(size_t(d_.MAX_SHIP) + 1, {});
     for (int i = 1; i <= d_.MAX_SHIP; ++i) {
         Compiled::Ship& ship = c.ships[i];
         for (int k = 1; k <= d_.MAX_SCHD.value(i); ++k) {
@@ -335,8 +417,10 @@ void TrackPass::run(Instant monitorTime, QVector<ShipTrack>& tracks) {
     }
     for (int i = 1; i <= d_.MAX_SHIP; ++i) {
         ShipTrack& t = tracks[i];
-        t = ShipTrack();
-        computeShip(i, t);
+        if (!moveOn(i, t)) {
+            t = ShipTrack();
+            computeShip(i, t);
+        }
     }
 }
 
@@ -344,21 +428,16 @@ void TrackPass::computeShip(int i, ShipTrack& t) {
     const Compiled& c = *c_;
     const Compiled::Ship& ship = c.ships[i];
     const Instant now = c.today.now;
+    Compiled::Cache& cache = c_->caches[i];
+    cache = Compiled::Cache();
+    cache.from = now;
+    cache.until = std::numeric_limits<Instant>::max();
     if (!ship.bad.isEmpty()) {
         t.skipped = ship.bad;
+        cache.valid = true;  // left out whatever the time
         return;
     }
-    auto select = [&](Instant at) -> const Compiled::Entry* {
-        const Compiled::Entry* s = nullptr;
-        qint64 best = kSelectReach;
-        for (const Compiled::Entry& e : ship.entries) {
-            if (e.start <= at && at - e.start <= best && e.end >= at) {
-                best = at - e.start;
-                s = &e;
-            }
-        }
-        return s;
-    };
+    auto select = [&](Instant at) { return selectEntry(ship, at); };
     const Compiled::List* list = &c.lists[0];
     ModeKind kind = ModeKind::None;
     auto useEntry = [&](const Compiled::Entry* e, int startTimeOfDay) {
@@ -375,7 +454,47 @@ void TrackPass::computeShip(int i, ShipTrack& t) {
         t.BaseDayTime =
             baseTime(kind, t.ExactDW, t.Exactdvdnom, t.ExactModNom, c.today, startTimeOfDay);
     };
+    // The instants at which a comparison of the searches turns, found while
+    // the list is in use: the earliest after now ends the cached answers.
+    auto turns = [&](Instant at) {
+        if (at > now && at < cache.until) {
+            cache.until = at;
+        }
+    };
+    auto thresholds = [&] {
+        const Instant datePartOfBase = datePart(t.BaseDayTime);
+        const qint64 cycle = qint64(t.Exactdvdnom) * kDay;
+        auto time = [&](qint64 X) {
+            turns(X + t.BaseDayTime);
+            turns(X + t.BaseDayTime + 1);
+            for (const Instant v :
+                 {X + datePartOfBase, X + datePartOfBase - cycle, X + datePartOfBase + cycle}) {
+                turns(v + kSearchReach + 1);
+                turns(v - kSearchReach);
+                turns(v - kSearchReach + 1);
+            }
+        };
+        for (const Compiled::Visit& x : list->visits) {
+            switch (x.code) {
+                case Code::AP:
+                    time(x.A);
+                    break;
+                case Code::IO:
+                    time(x.A);
+                    time(x.C);
+                    break;
+                case Code::IAO:
+                    time(x.A);
+                    time(x.B);
+                    time(x.C);
+                    break;
+                case Code::Other:
+                    break;
+            }
+        }
+    };
     auto reset = [&] {
+        cache.pastTaken = cache.nextTaken = cache.pastPortTaken = cache.nextPortTaken = false;
         t.BestPastTime = t.BestPastPortTime = now - kSearchReach;
         t.BestNextTime = t.BestNextPortTime = now + kSearchReach;
         t.FirstWaypointRoute.clear();
@@ -401,16 +520,18 @@ void TrackPass::computeShip(int i, ShipTrack& t) {
     auto searches = [&](bool past) {
         const Instant datePartOfBase = datePart(t.BaseDayTime);
         const qint64 cycle = qint64(t.Exactdvdnom) * kDay;
-        const Found found = past ? Found{t.BestPastTime, t.Pastdaytime, t.PastRoute,  t.PastRcode,
-                                         t.PastRlorpm,   t.PastLpDtl,   t.PastRbikom, refs.past}
-                                 : Found{t.BestNextTime, t.Nextdaytime, t.NextRoute,  t.NextRcode,
-                                         t.NextRlorpm,   t.NextLpDtl,   t.NextRbikom, refs.next};
+        Found found = past ? Found{t.BestPastTime, t.Pastdaytime, t.PastRoute,  t.PastRcode,
+                                   t.PastRlorpm,   t.PastLpDtl,   t.PastRbikom, refs.past}
+                           : Found{t.BestNextTime, t.Nextdaytime, t.NextRoute,  t.NextRcode,
+                                   t.NextRlorpm,   t.NextLpDtl,   t.NextRbikom, refs.next};
         const bool wanted = (past ? t.PastSearchWanted : t.NextSearchWanted) == kYes;
-        for (const Compiled::Route& r : list->routes) {
-            for (int j : r.records) {
+        const Compiled::Route* portRoute = nullptr;
+        const RoutePoint* portPoint = nullptr;
+        for (const Compiled::Visit& x : list->visits) {
+            {
+                const int j = x.j;
+                const Compiled::Route& r = list->routes[size_t(x.route)];
                 const RoutePoint& p = d_.routePoint[j];
-                const Compiled::Record& rec = c.records[j];
-                const PointTimes& x = rec.times;
                 auto point = [&](qint64 X, const QString& which, const QString& kindText) {
                     if (!wanted) {
                         return;
@@ -439,35 +560,41 @@ void TrackPass::computeShip(int i, ShipTrack& t) {
                 auto port = [&] {
                     if (past) {
                         std::optional<Instant> value;
-                        if (*x.A + t.BaseDayTime <= now) {
-                            value = *x.C + datePartOfBase;
+                        if (x.A + t.BaseDayTime <= now) {
+                            value = x.C + datePartOfBase;
                         } else if (j == list->lastArrivalPort) {
-                            value = *x.C + datePartOfBase - cycle;
+                            value = x.C + datePartOfBase - cycle;
                         }
                         if (value && *value >= t.BestPastPortTime) {
                             t.BestPastPortTime = t.PastPortdaytime = *value;
-                            t.PastPortRoute = r.text;
-                            t.PastPortbiko = p.remarks;
-                            refs.pastPort = &r;
+                            portRoute = &r;
+                            portPoint = &p;
                         }
                         return;
                     }
-                    const Instant arrivalDay = *x.A + datePartOfBase;
-                    const bool ahead = *x.A + t.BaseDayTime >= now;
+                    const Instant arrivalDay = x.A + datePartOfBase;
+                    const bool ahead = x.A + t.BaseDayTime >= now;
                     if (!ahead && j != list->firstDeparturePort) {
                         return;
                     }
                     const qint64 later = ahead ? 0 : cycle;
                     if (arrivalDay + later <= t.BestNextPortTime) {
                         t.BestNextPortTime = arrivalDay + later;
-                        t.NextPortdaytime = *x.A + t.BaseDayTime + later;
-                        t.NextPortRoute = r.text;
-                        t.NextPortbiko = p.remarks;
-                        refs.nextPort = &r;
+                        t.NextPortdaytime = x.A + t.BaseDayTime + later;
+                        portRoute = &r;
+                        portPoint = &p;
                     }
                 };
-                meet(rec.code, x, past, point, port);
+                meet(x, past, point, port);
             }
+        }
+        found.write();
+        (past ? cache.pastTaken : cache.nextTaken) = found.takenRoute != nullptr;
+        (past ? cache.pastPortTaken : cache.nextPortTaken) = portRoute != nullptr;
+        if (portRoute) {
+            (past ? t.PastPortRoute : t.NextPortRoute) = portRoute->text;
+            (past ? t.PastPortbiko : t.NextPortbiko) = portPoint->remarks;
+            (past ? refs.pastPort : refs.nextPort) = portRoute;
         }
     };
 
@@ -489,13 +616,17 @@ void TrackPass::computeShip(int i, ShipTrack& t) {
     }
     // 2-4.
     useEntry(s, t.ExactSchedStTimeOfDay);
+    cache.entry = s;
+    cache.base = t.BaseDayTime;
 
     // 5. SearchRoutes, first pass.
     reset();
     t.PastSearchWanted = t.NextSearchWanted = kYes;
     if (!extremes()) {
+        cache.valid = true;  // left out by the list itself
         return;
     }
+    thresholds();
     searches(true);
     if (t.Pastdaytime >= t.ExactSchedStDaytime) {
         t.RouteChkST = m_[141];
@@ -538,10 +669,15 @@ void TrackPass::computeShip(int i, ShipTrack& t) {
             t.TRY2_ExactSchedStTimeOfDay = probe->startTimeOfDay;
         }
         useEntry(probe, t.TRY2_ExactSchedStTimeOfDay);
+        cache.second = true;
+        cache.probe = probe;
+        cache.probeBase = t.BaseDayTime;
         reset();
         if (!extremes()) {
+            cache.valid = true;
             return;
         }
+        thresholds();
         if (t.TRY2_Which == m_[143]) {
             searches(true);
         } else if (t.TRY2_Which == m_[144]) {
@@ -607,9 +743,20 @@ void TrackPass::computeShip(int i, ShipTrack& t) {
                                        .arg(n.route + QString::fromUtf8(n.what), n.text);
             t = ShipTrack();
             t.skipped = reason;
+            cache.valid = true;
             return;
         }
     }
+    cache.pastX = *pastN.x;
+    cache.nextX = *nextN.x;
+    cache.pastY = *pastN.y;
+    cache.nextY = *nextN.y;
+    cache.pastLat = *pastN.lat;
+    cache.nextLat = *nextN.lat;
+    cache.pastLon = *pastN.lon;
+    cache.nextLon = *nextN.lon;
+    cache.moves = true;
+    cache.valid = true;
     const bool anyPoint = !t.PastRoute.isEmpty() || !t.NextRoute.isEmpty();
     const double elapsed = double(now - t.Pastdaytime);
     const double span = double(t.Nextdaytime - t.Pastdaytime);
@@ -620,6 +767,53 @@ void TrackPass::computeShip(int i, ShipTrack& t) {
     t.CourseDX = *nextN.x - *pastN.x;
     t.CourseDY = *nextN.y - *pastN.y;
     t.placed = anyPoint;
+}
+
+// A tick within the cached answers' time: the same entry and base instants,
+// no comparison turned. Only what moves with the time is written again.
+bool TrackPass::moveOn(int i, ShipTrack& t) {
+    Compiled& c = *c_;
+    const Compiled::Cache& cache = c.caches[i];
+    const Instant now = c.today.now;
+    if (!cache.valid || now < cache.from || now >= cache.until) {
+        return false;
+    }
+    const Compiled::Ship& ship = c.ships[i];
+    if (!ship.bad.isEmpty()) {
+        return true;
+    }
+    if (selectEntry(ship, now) != cache.entry || entryBase(cache.entry, c.today) != cache.base ||
+        (cache.second && entryBase(cache.probe, c.today) != cache.probeBase)) {
+        return false;
+    }
+    if (!t.skipped.isEmpty()) {
+        return true;
+    }
+    // Texts of the board are written again for the ships it shows.
+    t.positionText.clear();
+    t.courseText.reset();
+    t.portsText.reset();
+    if (!cache.pastTaken) {
+        t.BestPastTime = now - kSearchReach;
+    }
+    if (!cache.pastPortTaken) {
+        t.BestPastPortTime = now - kSearchReach;
+    }
+    if (!cache.nextTaken) {
+        t.BestNextTime = now + kSearchReach;
+    }
+    if (!cache.nextPortTaken) {
+        t.BestNextPortTime = now + kSearchReach;
+    }
+    if (cache.moves) {
+        const double elapsed = double(now - t.Pastdaytime);
+        const double span = double(t.Nextdaytime - t.Pastdaytime);
+        t.ShipX = interpolate(cache.pastX, cache.nextX, elapsed, span);
+        t.ShipY = interpolate(cache.pastY, cache.nextY, elapsed, span);
+        t.ShipLat = interpolate(cache.pastLat, cache.nextLat, elapsed, span);
+        t.ShipLon = interpolateLongitude(cache.pastLon, cache.nextLon, elapsed, span);
+    }
+    return true;
 }
 
 }  // namespace navello

@@ -33,6 +33,7 @@ public:
 private:
     void compileTimetables(int year);
     void computeShip(int i, ShipTrack& t);
+    bool moveOn(int i, ShipTrack& t);
 
     const RouteData& d_;
     const MessageTable& m_;

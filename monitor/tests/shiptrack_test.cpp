@@ -411,5 +411,36 @@ TEST(ShipTrack, IndexGivesWhatTheLiteralScansGive) {
     EXPECT_GT(skipped, 50);     // and enough left out
 }
 
+// Tick after tick, as the monitor runs: the compiled pass carries its answers
+// over from one tick to the next and must still give the literal ones at
+// every second that counts (steps of 1 to 149 s across two days, past
+// midnight, through route times).
+TEST(ShipTrack, TheCompiledPassKeepsGivingTheLiteralAnswersTickAfterTick) {
+    std::mt19937 rng(1222);
+    int compared = 0;
+    const int steps[] = {1, 1, 7, 61, 149, 2, 30};
+    for (int round = 0; round < 12; ++round) {
+        const RouteData d = generatedRoute(rng);
+        const auto literal = literalLookup(d);
+        TrackPass compiled(d, kMessages);
+        QVector<ShipTrack> c;
+        Instant t = makeInstant(QDate(2026, 7, 14), 22 * 3600);
+        const Instant end = t + 2 * 86400;
+        for (int k = 0; t < end; ++k) {
+            t += steps[k % std::size(steps)];
+            const QVector<ShipTrack> a = ComputeShipTracks(d, *literal, kMessages, t);
+            compiled.run(t, c);
+            ASSERT_EQ(a.size(), c.size());
+            for (int i = 1; i < a.size(); ++i) {
+                describeTrack(c[i], kMessages, t);
+                ASSERT_EQ(a[i], c[i]) << "round " << round << " ship " << i << " at "
+                                      << dateTimeText(t).toStdString();
+                compared += a[i].placed ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(compared, 3000);
+}
+
 }  // namespace
 }  // namespace navello

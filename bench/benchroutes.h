@@ -1,0 +1,16 @@
+// Generated routes for the benchmarks: many ships, every one under way at any hour.
+#pragma once
+
+#include "routedata/routedata.h"
+
+namespace navello::bench {
+
+// 1,000 ports and 1,000 locations spread over a chart of chartWidth x
+// chartHeight twips; 100 sailings of 100 route points each (a port call at
+// each end, waypoints between, 864 seconds apart: nearly a day); the ships
+// sail them daily, each starting its sailing at a different hour, so that at
+// any instant nearly all are between two points. Their timetables run through
+// 2026.
+RouteData shipsUnderWay(int ships, int chartWidth = 18000, int chartHeight = 13500);
+
+}  // namespace navello::bench
