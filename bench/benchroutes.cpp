@@ -22,8 +22,8 @@ RouteData shipsUnderWay(int ships, int chartWidth, int chartHeight) {
                       QString::number(36 - y / double(chartHeight) * 4), QString(), QString()}};
         const int lx = n * 6007 % chartWidth, ly = n * 15013 % chartHeight;
         r.location[n] = {{QStringLiteral("LO%1").arg(n), QStringLiteral("L%1").arg(n),
-                          QStringLiteral("地点%1").arg(n), QString::number(lx),
-                          QString::number(ly), QString::number(130 + lx / double(chartWidth) * 6),
+                          QStringLiteral("地点%1").arg(n), QString::number(lx), QString::number(ly),
+                          QString::number(130 + lx / double(chartWidth) * 6),
                           QString::number(36 - ly / double(chartHeight) * 4), QString(),
                           QString()}};
     }
@@ -58,15 +58,15 @@ RouteData shipsUnderWay(int ships, int chartWidth, int chartHeight) {
         for (int k = 1; k <= 100; ++k) {
             list += QString::number(sailing * 100 + k) + QLatin1Char('_');
         }
-        r.schedule[i][1] = {QStringLiteral("S%1D1").arg(i),
-                            QStringLiteral("2026/01/01"),
-                            QStringLiteral("%1:%2").arg(i % 24).arg(i * 7 % 60, 2, 10,
-                                                                    QLatin1Char('0')),
-                            QStringLiteral("2026/12/31"),
-                            QStringLiteral("23:59"),
-                            QStringLiteral("DAILY"),
-                            list,
-                            QString()};
+        r.schedule[i][1] = {
+            QStringLiteral("S%1D1").arg(i),
+            QStringLiteral("2026/01/01"),
+            QStringLiteral("%1:%2").arg(i % 24).arg(i * 7 % 60, 2, 10, QLatin1Char('0')),
+            QStringLiteral("2026/12/31"),
+            QStringLiteral("23:59"),
+            QStringLiteral("DAILY"),
+            list,
+            QString()};
     }
     r.companyInfo.key = QStringLiteral("CPI1");
     return r;

@@ -10,6 +10,7 @@
 #include <QGraphicsPolygonItem>
 #include <QGraphicsSimpleTextItem>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPen>
 
 #include <cmath>
@@ -107,6 +108,9 @@ ChartScene::ChartScene(const QImage& chart, QObject* parent)
     : QGraphicsScene(parent), chartSize_(chart.size()) {
     setSceneRect(QRectF(QPointF(0, 0), QSizeF(chart.size())));
     addPixmap(QPixmap::fromImage(chart))->setZValue(-10);
+    // Thousands of markers move every second and clicks are rare: no spatial
+    // index to keep up to date.
+    setItemIndexMethod(QGraphicsScene::NoIndex);
     crFrame_ = addRect(
         QRectF(0, 0, kFrameSize / double(kTwipsPerPixel), kFrameSize / double(kTwipsPerPixel)),
         QPen(QColor(255, 40, 40), 2), Qt::NoBrush);
@@ -247,6 +251,9 @@ ChartView::ChartView(ChartScene* scene, QWidget* parent) : QGraphicsView(scene, 
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setRenderHint(QPainter::Antialiasing);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Every marker moves each tick: one repaint of the view, never a region
+    // merged from thousands of small rectangles.
+    setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
     setFixedSize(scene->chartSize());
 }
 
@@ -291,6 +298,42 @@ ClickReference ChartScene::clickReferenceAt(const RouteData& route, const Prefer
         route, preferences, twips, limits,
         [this](const QString& text, bool english) { return measureLabel(text, english, true); },
         shipMarkerRects());
+}
+
+void ChartScene::setStaticLayerCached(bool on) {
+    for (QGraphicsItem* item : std::as_const(staticItems_)) {
+        item->setFlag(QGraphicsItem::ItemHasNoContents, false);
+    }
+    staticItems_.clear();
+    staticLayer_ = QImage();
+    if (!on) {
+        update();
+        return;
+    }
+    // What shows now is all static: the markers and the click reference
+    // appear only later.
+    QImage layer(chartSize_, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter painter(&layer);
+        painter.setRenderHint(QPainter::Antialiasing);
+        render(&painter, QRectF(QPointF(0, 0), QSizeF(chartSize_)), sceneRect());
+    }
+    const QList<QGraphicsItem*> all = items();
+    for (QGraphicsItem* item : all) {
+        if (item->isVisible() && !item->flags().testFlag(QGraphicsItem::ItemHasNoContents)) {
+            item->setFlag(QGraphicsItem::ItemHasNoContents, true);
+            staticItems_.append(item);
+        }
+    }
+    staticLayer_ = layer;
+    update();
+}
+
+void ChartScene::drawBackground(QPainter* painter, const QRectF& rect) {
+    if (!staticLayer_.isNull()) {
+        painter->drawImage(rect, staticLayer_, rect);
+    }
 }
 
 }  // namespace navello

@@ -38,6 +38,13 @@ public:
     // marker per ship, hidden until the first pass places it.
     void build(const RouteData& route, const Preferences& preferences);
 
+    // The bitmap, seaways, markers and labels never move once built: drawn
+    // once into one picture that the scene paints as its background. The
+    // items stay for clicks and tests but paint nothing. Off, every item
+    // paints itself again (for comparing the two).
+    void setStaticLayerCached(bool on);
+    bool staticLayerCached() const { return !staticLayer_.isNull(); }
+
     // Moves and shows (or hides) every ship marker from the pass's results.
     void placeShips(const QVector<ShipTrack>& tracks);
 
@@ -60,8 +67,13 @@ public:
     const QVector<QGraphicsLineItem*>& seawayItems() const { return seaways_; }
     QSize chartSize() const { return chartSize_; }  // pixels
 
+protected:
+    void drawBackground(QPainter* painter, const QRectF& rect) override;
+
 private:
     QSize chartSize_;
+    QImage staticLayer_;
+    QVector<QGraphicsItem*> staticItems_;
     QVector<QGraphicsLineItem*> seaways_;
     QVector<ChartLabel*> portLabels_;
     QVector<ChartLabel*> sightLabels_;

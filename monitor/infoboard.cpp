@@ -20,6 +20,16 @@ bool clickable(int row) {
            std::end(kClickableRows);
 }
 
+// A label's text colour through its palette: a style sheet per label costs
+// thousands of style computations on a board with thousands of ships.
+// Labels paint no background of their own, so the board shows through.
+void setTextColour(QLabel* label, const QColor& colour) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    label->setAutoFillBackground(false);
+}
+
 int heightTwips(const QWidget* w) {
     return pixelsToTwips(w->height());
 }
@@ -32,7 +42,7 @@ int bottomTwips(const QWidget* w) {
 InfoBoard::InfoBoard(QWidget* parent) : QLabel(parent) {
     setObjectName(QStringLiteral("infoboad"));
     title_ = makeLabel("Title", 14, true);
-    title_->setStyleSheet(QStringLiteral("color: #10204a; background: transparent;"));
+    setTextColour(title_, QColor(0x10, 0x20, 0x4a));
     subTitle_ = makeLabel("SubTitle", 9);
     heading_ = makeLabel("MODEMSG", 9, true);
     ships_.append(makeLabel("Main_List1", 9, true));
@@ -48,7 +58,7 @@ ClickLabel* InfoBoard::makeLabel(const char* name, int pointSize, bool bold) {
     QFont font(QStringLiteral("ＭＳ Ｐ明朝"), pointSize);
     font.setBold(bold);
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: #2a1606; background: transparent;"));
+    setTextColour(label, QColor(0x2a, 0x16, 0x06));
     label->hide();
     return label;
 }
@@ -92,13 +102,13 @@ void InfoBoard::buildShipList(const RouteData& route, const MessageTable&) {
                 l->setCursor(Qt::PointingHandCursor);
                 connect(l, &ClickLabel::clicked, this, [this, k] { Q_EMIT rowClicked(k); });
             }
-            value->setStyleSheet(QStringLiteral("color: #0b2a78; background: transparent;"));
+            setTextColour(value, QColor(0x0b, 0x2a, 0x78));
         }
     }
     QFont bold = rowValues_[10]->font();
     bold.setBold(true);
     rowValues_[10]->setFont(bold);
-    rowValues_[10]->setStyleSheet(QStringLiteral("color: #8a1c00; background: transparent;"));
+    setTextColour(rowValues_[10], QColor(0x8a, 0x1c, 0x00));
     showShipList();
 }
 
@@ -118,8 +128,9 @@ void InfoBoard::showShipList() {
     subTitle_->show();
     heading_->show();
     for (int i = 0; i < route_->MAX_SHIP && i < ships_.size(); ++i) {
+        // The rows are hidden on the list: no need to raise the ship labels
+        // over them, which is a walk over all the board's children each.
         ships_[i]->show();
-        ships_[i]->raise();
     }
     layOutList();
 }

@@ -182,6 +182,7 @@ bool MainWindow::buildMonitorScreen() {
     // 4e. The ship list with a marker per ship, then the chart objects.
     board_->buildShipList(route, s.messages);
     scene_->build(route, s.preferences);
+    scene_->setStaticLayerCached(true);
     pass_ = std::make_unique<TrackPass>(route, s.messages);
     s.computing = QStringLiteral("ON");
 

@@ -11,7 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSet>
+#include <QHash>
 
 #include <cstring>
 #include <memory>
@@ -31,14 +31,20 @@ QString sideFilePath(const RouteData& d, const QString& suffix) {
 class SideFileDirectory {
 public:
     explicit SideFileDirectory(const RouteData& d) {
-        const QStringList names = QDir(d.routeFileDir).entryList(
-            QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
-        names_ = QSet<QString>(names.begin(), names.end());
+        const QFileInfoList entries = QDir(d.routeFileDir)
+                                          .entryInfoList(QDir::AllEntries | QDir::System |
+                                                         QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QFileInfo& e : entries) {
+            // An empty regular file (the common side file) needs no opening.
+            const bool empty = e.isFile() && !e.isSymLink() && e.size() == 0;
+            names_.insert(e.fileName(), empty);
+        }
     }
     bool has(const QString& name) const { return names_.contains(name); }
+    bool isEmptyFile(const QString& name) const { return names_.value(name, false); }
 
 private:
-    QSet<QString> names_;
+    QHash<QString, bool> names_;
 };
 
 // A side file's text. One that is missing reads as empty (and is created
@@ -47,11 +53,17 @@ private:
 QString readSideFile(const RouteData& d, const QString& suffix, SideFiles mode, QString& error,
                      const SideFileDirectory* listed = nullptr) {
     const QString path = sideFilePath(d, suffix);
-    if (listed && !listed->has(d.routeFileBase + suffix)) {
-        if (mode == SideFiles::CreateMissing) {
-            readWholeFileCreating(path);
+    if (listed) {
+        const QString name = d.routeFileBase + suffix;
+        if (!listed->has(name)) {
+            if (mode == SideFiles::CreateMissing) {
+                readWholeFileCreating(path);
+            }
+            return {};
         }
-        return {};
+        if (listed->isEmptyFile(name)) {
+            return {};
+        }
     }
     const FileReadResult r =
         mode == SideFiles::CreateMissing ? readWholeFileCreating(path) : readWholeFile(path);

@@ -90,6 +90,37 @@ TEST(LiveMonitor, ShipsArePlacedWithTheirHeadingAndMoveOn) {
     EXPECT_LT(f.w.tracks()[1].ShipX, before);
 }
 
+// The chart's static layers drawn once into one picture look as every item
+// drawing itself does, ships and all (within anti-aliasing differences).
+TEST(LiveMonitor, TheCachedChartLooksAsTheItemsDrawnOneByOne) {
+    LiveForm1 f;
+    ChartScene* scene = f.w.chartScene();
+    ASSERT_TRUE(scene->staticLayerCached());
+    const QImage cached = f.w.chartView()->grab().toImage();
+    scene->setStaticLayerCached(false);
+    const QImage drawn = f.w.chartView()->grab().toImage();
+    scene->setStaticLayerCached(true);
+    ASSERT_EQ(cached.size(), drawn.size());
+    qint64 differing = 0;
+    for (int y = 0; y < cached.height(); ++y) {
+        for (int x = 0; x < cached.width(); ++x) {
+            const QColor a = cached.pixelColor(x, y), b = drawn.pixelColor(x, y);
+            const int d = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                    std::abs(a.blue() - b.blue())});
+            differing += d > 40 ? 1 : 0;
+        }
+    }
+    EXPECT_LT(differing, qint64(cached.width()) * cached.height() / 500) << differing;
+    // And the picture is not empty: the ships are there on both.
+    const QPoint ship = f.w.chartScene()->shipMarker(1)->scenePos().toPoint();
+    for (const QImage* image : {&cached, &drawn}) {
+        const QColor c = image->pixelColor(ship);
+        EXPECT_GT(c.red(), 200) << c.name().toStdString();  // the marker's yellow
+        EXPECT_GT(c.green(), 170) << c.name().toStdString();
+        EXPECT_LT(c.blue(), 120) << c.name().toStdString();
+    }
+}
+
 TEST(LiveMonitor, ShipListAndShipBoard) {
     LiveForm1 f;
     InfoBoard* board = f.w.board();
