@@ -5,11 +5,14 @@
 #include "base/cp932.h"
 #include "base/wholefile.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -114,5 +117,48 @@ void BM_ReadRouteLiteral(benchmark::State& state) {
     readRoute(state, KeySearch::Literal);
 }
 BENCHMARK(BM_ReadRouteLiteral)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The first open of a route: its missing side files are created empty, as the
+// program's windows do. Each iteration starts from a fresh directory.
+void BM_ReadRouteFirstOpen(benchmark::State& state) {
+    const QString& source = routeFile(int(state.range(0)));
+    // The directories stay until the end: removing thousands of files between
+    // iterations would make the file system's inode allocation the figure.
+    std::vector<std::unique_ptr<QTemporaryDir>> dirs;
+    for (auto _ : state) {
+        state.PauseTiming();
+        dirs.push_back(std::make_unique<QTemporaryDir>());
+        const QString path = dirs.back()->filePath(QStringLiteral("FIRST.nvd"));
+        QFile::copy(source, path);
+        state.ResumeTiming();
+        RouteData d;
+        if (!openRouteFile(path, d, SideFiles::CreateMissing).accepted) {
+            state.SkipWithError("generated file refused");
+            break;
+        }
+        benchmark::DoNotOptimize(d);
+    }
+    dirs.clear();  // after the timed loop
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ReadRouteFirstOpen)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A hostile file: one 50,000-digit run after a key prefix, read whole.
+void BM_ReadRouteHostileDigitRun(benchmark::State& state) {
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("HOSTILE.nvd"));
+    if (!QFile::exists(path)) {
+        RouteData d = generatedRoute(1000);
+        BuildRouteFileText(d, d.LINED, d.LTDD, d.routeInfoText, QDate(2026, 12, 20));
+        const QString run = QStringLiteral("RO") + QString(50000, QLatin1Char('1')) +
+                            QStringLiteral("PO") + QString(50000, QLatin1Char('2'));
+        writeWholeFile(path, encodeCp932(run + QLatin1Char('\r') + d.fileText).bytes);
+    }
+    for (auto _ : state) {
+        RouteData d;
+        benchmark::DoNotOptimize(openRouteFile(path, d, SideFiles::ReadOnly).accepted);
+    }
+}
+BENCHMARK(BM_ReadRouteHostileDigitRun)->Unit(benchmark::kMillisecond);
 
 }  // namespace
