@@ -77,14 +77,28 @@ void InfoBoard::buildShipList(const RouteData& route, const MessageTable&) {
     route_ = &route;
     title_->setText(route.LINED);
     heading_->setText(QStringLiteral("－この航路に就航している船舶－"));
-    for (int i = 1; i <= route.MAX_SHIP; ++i) {
-        if (i > ships_.size()) {
-            ships_.append(makeLabel("Main_List1", 9, true));
-        }
+    auto setUp = [&](int i) {
         ClickLabel* label = ships_[i - 1];
         label->setText(route.ship[i].name + QLatin1Char('\n') + route.ship[i].englishName);
         label->setCursor(Qt::PointingHandCursor);
         connect(label, &ClickLabel::clicked, this, [this, i] { Q_EMIT shipNameClicked(i); });
+    };
+    if (route.MAX_SHIP >= 1) {
+        setUp(1);
+    }
+    // A label for each ship whose label starts on the board; the ones below
+    // its bottom edge could never be seen or clicked (and thousands of
+    // labels cost most of the start-up).
+    BoardTextHeights heights;
+    heights.subtitle = pixelsToTwips(subTitle_->sizeHint().height());
+    heights.heading = pixelsToTwips(heading_->sizeHint().height());
+    heights.shipLabel = pixelsToTwips(ships_.first()->sizeHint().height());
+    heights.item = pixelsToTwips(rowLabels_.first()->sizeHint().height());
+    const BoardTextTops tops = layoutBoardTexts(heights, route.MAX_SHIP);
+    const int bottom = pixelsToTwips(height());
+    for (int i = 2; i <= route.MAX_SHIP && tops.shipLabels[i - 1] < bottom; ++i) {
+        ships_.append(makeLabel("Main_List1", 9, true));
+        setUp(i);
     }
     while (rowLabels_.size() < kRows) {
         rowLabels_.append(makeLabel("sub_List1", 9, true));

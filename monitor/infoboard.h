@@ -34,6 +34,7 @@ public:
     ClickLabel* title() const { return title_; }
     ClickLabel* subTitle() const { return subTitle_; }
     QLabel* heading() const { return heading_; }
+    // The label of a ship on the list; none for a ship below the board's bottom edge.
     ClickLabel* shipLabel(int ship) const { return ships_.value(ship - 1); }
     ClickLabel* rowLabel(int row) const { return rowLabels_.value(row - 1); }
     ClickLabel* rowValue(int row) const { return rowValues_.value(row - 1); }
