@@ -112,6 +112,29 @@ IndexedKeyFinder::IndexedKeyFinder(const QString& text, const KeyLimits& limits)
     scan();
 }
 
+namespace {
+
+// Records position at for every leading part of the digit run starting at
+// k whose value can be a record number: firsts[v - 1] for v = 1 .. limit.
+void rememberLeadingParts(const QChar* s, qsizetype k, qsizetype n, qint64 limit, qsizetype* firsts,
+                          qsizetype at) {
+    if (k >= n || !isDigit(s[k]) || s[k] == QLatin1Char('0')) {
+        return;  // keys are written without leading zeros
+    }
+    qint64 v = 0;
+    for (; k < n && isDigit(s[k]); ++k) {
+        v = v * 10 + (s[k].unicode() - u'0');
+        if (v > limit) {
+            return;
+        }
+        if (firsts[v - 1] < 0) {
+            firsts[v - 1] = at;  // met in ascending order: the first stays
+        }
+    }
+}
+
+}  // namespace
+
 void IndexedKeyFinder::scan() {
     const QChar* s = text_.constData();
     const qsizetype n = text_.size();
@@ -122,22 +145,8 @@ void IndexedKeyFinder::scan() {
             continue;
         }
         if (const int p = prefixIndex(c, s[at + 1]); p >= 0) {
-            // Every leading part of the digit run, while it can be a record number.
             std::vector<qsizetype>& first = first_[p];
-            const qint64 limit = qint64(first.size()) - 1;
-            qsizetype k = at + 2;
-            if (k < n && isDigit(s[k]) && s[k] != QLatin1Char('0')) {
-                qint64 v = 0;
-                for (; k < n && isDigit(s[k]); ++k) {
-                    v = v * 10 + (s[k].unicode() - u'0');
-                    if (v > limit) {
-                        break;
-                    }
-                    if (first[size_t(v)] < 0) {
-                        first[size_t(v)] = at;
-                    }
-                }
-            }
+            rememberLeadingParts(s, at + 2, n, qint64(first.size()) - 1, first.data() + 1, at);
             continue;
         }
         if (c == QLatin1Char('S') && isDigit(s[at + 1]) && s[at + 1] != QLatin1Char('0')) {
@@ -151,21 +160,8 @@ void IndexedKeyFinder::scan() {
                 continue;
             }
             const qsizetype base = scheduleStart_[size_t(ship)];
-            const qint64 limit = scheduleStart_[size_t(ship) + 1] - base;
-            ++k;
-            if (k < n && isDigit(s[k]) && s[k] != QLatin1Char('0')) {
-                qint64 v = 0;
-                for (; k < n && isDigit(s[k]); ++k) {
-                    v = v * 10 + (s[k].unicode() - u'0');
-                    if (v > limit) {
-                        break;
-                    }
-                    qsizetype& slot = scheduleFirst_[size_t(base + v - 1)];
-                    if (slot < 0) {
-                        slot = at;
-                    }
-                }
-            }
+            rememberLeadingParts(s, k + 1, n, scheduleStart_[size_t(ship) + 1] - base,
+                                 scheduleFirst_.data() + base, at);
         }
     }
 }
