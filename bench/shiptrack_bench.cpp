@@ -46,6 +46,23 @@ void BM_PositionPassCompiled(benchmark::State& state) {
 }
 BENCHMARK(BM_PositionPassCompiled)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// Every ship worked out afresh each pass (the monitor time jumps by two
+// days back and forth), as after opening a route or at a change of day.
+void BM_PositionPassCompiledFull(benchmark::State& state) {
+    const RouteData& d = route(int(state.range(0)));
+    const MessageTable messages;
+    TrackPass pass(d, messages);
+    QVector<ShipTrack> tracks;
+    Instant t = at();
+    bool back = false;
+    for (auto _ : state) {
+        back = !back;
+        pass.run(t + (back ? -2 : 2) * 86400, tracks);
+        benchmark::DoNotOptimize(tracks.data());
+    }
+}
+BENCHMARK(BM_PositionPassCompiledFull)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 void runOldPass(benchmark::State& state, bool indexed) {
     const RouteData& d = route(1000);
     const MessageTable messages;
