@@ -153,7 +153,8 @@ WriteResult writeFilesTogether(const std::vector<FileWrite>& files) {
     for (const FileWrite& file : files) {
         struct stat st {};
         if (::stat(QFile::encodeName(file.path).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
-            return {file.path, located(file.path, QStringLiteral("通常のファイルではありません。"))};
+            return {file.path,
+                    located(file.path, QStringLiteral("通常のファイルではありません。"))};
         }
     }
     for (size_t i = 0; i < files.size(); ++i) {
