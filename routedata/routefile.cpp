@@ -10,12 +10,16 @@
 #include "routedata/recordtables.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace navello {
 namespace {
@@ -30,7 +34,8 @@ QString sideFilePath(const RouteData& d, const QString& suffix) {
 // among them is missing without a look of its own.
 class SideFileDirectory {
 public:
-    explicit SideFileDirectory(const RouteData& d) {
+    explicit SideFileDirectory(const RouteData& d)
+        : dir_(d.routeFileDir.isEmpty() ? QStringLiteral(".") : d.routeFileDir) {
         const QFileInfoList entries = QDir(d.routeFileDir)
                                           .entryInfoList(QDir::AllEntries | QDir::System |
                                                          QDir::Hidden | QDir::NoDotAndDotDot);
@@ -40,10 +45,38 @@ public:
             names_.insert(e.fileName(), empty);
         }
     }
+    ~SideFileDirectory() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    SideFileDirectory(const SideFileDirectory&) = delete;
+    SideFileDirectory& operator=(const SideFileDirectory&) = delete;
+
     bool has(const QString& name) const { return names_.contains(name); }
     bool isEmptyFile(const QString& name) const { return names_.value(name, false); }
 
+    // Creates a missing side file empty, relative to the directory opened
+    // once: a first open may create thousands. Never replaces a file that
+    // appeared meanwhile; where the directory does not allow it, nothing is
+    // created and the text still reads as empty.
+    void createEmpty(const QString& name) {
+        if (fd_ == -2) {
+            fd_ = ::open(QFile::encodeName(dir_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        }
+        if (fd_ < 0) {
+            return;
+        }
+        const int file = ::openat(fd_, QFile::encodeName(name).constData(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (file >= 0) {
+            ::close(file);
+        }
+    }
+
 private:
+    QString dir_;
+    int fd_ = -2;  // opened on the first creation
     QHash<QString, bool> names_;
 };
 
@@ -51,13 +84,13 @@ private:
 // where asked); one that exists but cannot be read sets error, so that a
 // later save never replaces its text with nothing.
 QString readSideFile(const RouteData& d, const QString& suffix, SideFiles mode, QString& error,
-                     const SideFileDirectory* listed = nullptr) {
+                     SideFileDirectory* listed = nullptr) {
     const QString path = sideFilePath(d, suffix);
     if (listed) {
         const QString name = d.routeFileBase + suffix;
         if (!listed->has(name)) {
             if (mode == SideFiles::CreateMissing) {
-                readWholeFileCreating(path);
+                listed->createEmpty(name);
             }
             return {};
         }
@@ -298,7 +331,7 @@ RouteReadResult ReadRouteFile(RouteData& d, SideFiles sideFiles, KeySearch searc
     }
     RouteReadResult failure;
     QString sideError;
-    const SideFileDirectory listed(d);
+    SideFileDirectory listed(d);
     auto side = [&](const QString& suffix) {
         return readSideFile(d, suffix, sideFiles, sideError, &listed);
     };
