@@ -138,6 +138,7 @@ void BM_ReadRouteFirstOpen(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(d);
     }
+    waitForSideFileCreation();
     dirs.clear();  // after the timed loop
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QThreadPool>
 
 #include <cstring>
 #include <memory>
@@ -32,6 +33,13 @@ QString sideFilePath(const RouteData& d, const QString& suffix) {
 
 // The names in the route file's directory, listed once: a side file not
 // among them is missing without a look of its own.
+// The worker that creates a large route's missing side files; waited for at
+// the end of the program.
+QThreadPool& sideFileCreator() {
+    static QThreadPool pool;
+    return pool;
+}
+
 class SideFileDirectory {
 public:
     explicit SideFileDirectory(const RouteData& d)
@@ -45,39 +53,57 @@ public:
             names_.insert(e.fileName(), empty);
         }
     }
-    ~SideFileDirectory() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
+    // Creates what is still missing when the reading ends.
+    ~SideFileDirectory() { createMissing(); }
     SideFileDirectory(const SideFileDirectory&) = delete;
     SideFileDirectory& operator=(const SideFileDirectory&) = delete;
 
     bool has(const QString& name) const { return names_.contains(name); }
     bool isEmptyFile(const QString& name) const { return names_.value(name, false); }
 
-    // Creates a missing side file empty, relative to the directory opened
-    // once: a first open may create thousands. Never replaces a file that
-    // appeared meanwhile; where the directory does not allow it, nothing is
-    // created and the text still reads as empty.
-    void createEmpty(const QString& name) {
-        if (fd_ == -2) {
-            fd_ = ::open(QFile::encodeName(dir_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        }
-        if (fd_ < 0) {
+    // A missing side file, to be created empty when the reading ends.
+    void createEmpty(const QString& name) { missing_.append(name); }
+
+    // The few missing files of a usual route are created at once; the
+    // thousands of a large route's first open go to a worker, so that the
+    // route opens without waiting for them. Creating never replaces a file
+    // that appeared meanwhile (a save in progress); where the directory does
+    // not allow it, nothing is created and the texts still read as empty.
+    void createMissing() {
+        if (missing_.isEmpty()) {
             return;
         }
-        const int file = ::openat(fd_, QFile::encodeName(name).constData(),
-                                  O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (file >= 0) {
-            ::close(file);
+        QStringList names;
+        names.swap(missing_);
+        if (names.size() <= kCreatedAtOnce) {
+            createFiles(dir_, names);
+            return;
         }
+        sideFileCreator().start([dir = dir_, names] { createFiles(dir, names); });
     }
+
+    static void createFiles(const QString& dir, const QStringList& names) {
+        const int fd =
+            ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            return;
+        }
+        for (const QString& name : names) {
+            const int file = ::openat(fd, QFile::encodeName(name).constData(),
+                                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (file >= 0) {
+                ::close(file);
+            }
+        }
+        ::close(fd);
+    }
+
+    static constexpr qsizetype kCreatedAtOnce = 256;
 
 private:
     QString dir_;
-    int fd_ = -2;  // opened on the first creation
     QHash<QString, bool> names_;
+    QStringList missing_;
 };
 
 // A side file's text. One that is missing reads as empty (and is created
@@ -248,6 +274,10 @@ bool readTable(const QString& text, const KeyFinder& finder, const TableLayout<R
 }
 
 }  // namespace
+
+void waitForSideFileCreation() {
+    sideFileCreator().waitForDone();
+}
 
 RouteFileLocation RouteFileLocation::fromPath(const QString& path) {
     RouteFileLocation l;

@@ -19,7 +19,9 @@ struct RouteFileLocation {
 };
 
 // Whether a missing side file is created empty as it is read (the program's
-// windows) or only read as empty (tools that must not touch the directory).
+// windows; the thousands of a large route's first open are created by a
+// worker just after) or only read as empty (tools that must not touch the
+// directory).
 enum class SideFiles { CreateMissing, ReadOnly };
 
 // How keys are found: the index (linear in the file size) or the literal
@@ -47,6 +49,10 @@ RouteReadResult ReadRouteHeader(const QString& path, RouteData& target,
 // or a record line with too few fields refuses the file.
 RouteReadResult ReadRouteFile(RouteData& data, SideFiles sideFiles = SideFiles::CreateMissing,
                               KeySearch search = KeySearch::Indexed);
+
+// A large route's missing side files are created by a worker after the
+// reading: this waits until they all exist.
+void waitForSideFileCreation();
 
 // Reads the whole route at path into data, replacing it, with the current-file
 // values set from the path. On refusal data is left exactly as it was.

@@ -262,6 +262,31 @@ TEST(RouteReader, MissingSideFilesAreCreatedEmptyAndZeroCountsCreateNone) {
     EXPECT_EQ(QDir(other.path()).entryList(QDir::Files), QStringList{QStringLiteral("K.nvd")});
 }
 
+TEST(RouteReader, AFirstOpenWithThousandsOfMissingSideFilesCreatesThemAll) {
+    QTemporaryDir dir;
+    RouteData d;
+    d.MAX_PORT = 1200;
+    d.resizeTables();
+    for (int n = 1; n <= d.MAX_PORT; ++n) {
+        d.port[n].key = QStringLiteral("PO%1").arg(n);
+        d.port[n].code = QStringLiteral("P%1").arg(n);
+    }
+    d.companyInfo.key = QStringLiteral("CPI1");
+    BuildRouteFileText(d, d.LINED, d.LTDD, d.routeInfoText, QDate(2026, 1, 1));
+    const QString path = writeMain(dir, QStringLiteral("BIG.nvd"), d.fileText);
+    ASSERT_EQ(writeWholeFile(dir.filePath(QStringLiteral("BIG.p7")), sjis(QStringLiteral("七"))),
+              QString());
+    RouteData read;
+    ASSERT_TRUE(openRouteFile(path, read).accepted);
+    EXPECT_EQ(read.port[7].remarks, QStringLiteral("七"));
+    waitForSideFileCreation();
+    for (int n = 1; n <= d.MAX_PORT; ++n) {
+        const QFileInfo side(dir.filePath(QStringLiteral("BIG.p%1").arg(n)));
+        ASSERT_TRUE(side.isFile()) << n;
+        EXPECT_EQ(side.size(), n == 7 ? 2 : 0) << n;  // an existing file is never replaced
+    }
+}
+
 TEST(RouteReader, SideFilesInAReadOnlyDirectoryReadAsEmpty) {
     if (geteuid() == 0) {
         GTEST_SKIP() << "root ignores directory permissions";
