@@ -58,7 +58,9 @@ QString writeTemporary(const FileWrite& file, QString& temporary) {
         ::fchmod(fd, old.st_mode & 07777);
     }
     QString error = writeAll(fd, file.bytes);
-    if (error.isEmpty() && ::fsync(fd) != 0) {
+    // On disk before it replaces the old file; an empty file has nothing to
+    // lose, and most side files are empty.
+    if (error.isEmpty() && !file.bytes.isEmpty() && ::fsync(fd) != 0) {
         error = reason(errno);
     }
     if (::close(fd) != 0 && error.isEmpty()) {

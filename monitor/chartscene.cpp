@@ -4,6 +4,7 @@
 #include "platform/core/twips.h"
 #include "settings/core/preferences.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QGraphicsLineItem>
 #include <QGraphicsPixmapItem>
@@ -312,7 +313,11 @@ void ChartScene::setStaticLayerCached(bool on) {
     }
     // What shows now is all static: the markers and the click reference
     // appear only later.
-    QImage layer(chartSize_, QImage::Format_ARGB32_Premultiplied);
+    // At the screen's pixel density, so that a high-density screen shows it sharp.
+    const qreal ratio =
+        views().isEmpty() ? qApp->devicePixelRatio() : views().first()->devicePixelRatioF();
+    QImage layer(chartSize_ * ratio, QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(ratio);
     layer.fill(Qt::transparent);
     {
         QPainter painter(&layer);
@@ -332,7 +337,8 @@ void ChartScene::setStaticLayerCached(bool on) {
 
 void ChartScene::drawBackground(QPainter* painter, const QRectF& rect) {
     if (!staticLayer_.isNull()) {
-        painter->drawImage(rect, staticLayer_, rect);
+        const qreal ratio = staticLayer_.devicePixelRatio();
+        painter->drawImage(rect, staticLayer_, QRectF(rect.topLeft() * ratio, rect.size() * ratio));
     }
 }
 

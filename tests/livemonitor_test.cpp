@@ -114,7 +114,7 @@ TEST(LiveMonitor, TheCachedChartLooksAsTheItemsDrawnOneByOne) {
     // And the picture is not empty: the ships are there on both.
     const QPoint ship = f.w.chartScene()->shipMarker(1)->scenePos().toPoint();
     for (const QImage* image : {&cached, &drawn}) {
-        const QColor c = image->pixelColor(ship);
+        const QColor c = image->pixelColor(ship * image->devicePixelRatio());
         EXPECT_GT(c.red(), 200) << c.name().toStdString();  // the marker's yellow
         EXPECT_GT(c.green(), 170) << c.name().toStdString();
         EXPECT_LT(c.blue(), 120) << c.name().toStdString();
