@@ -51,6 +51,10 @@ public:
     Dialogs& dialogs;
 
     RouteData routeData;
+    // Counts every change of routeData after a read for monitoring: the route
+    // editor's edits and the files it opens. The main window builds its
+    // screen again when the count is not the one its screen was built at.
+    int routeRevision = 0;
     Preferences preferences;
     InformationTexts informationTexts;
 

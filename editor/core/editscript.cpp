@@ -1,0 +1,146 @@
+// The operations of an editing script, one line each, on the editor's plain operations.
+#include "editor/core/editscript.h"
+
+#include "editor/core/celledit.h"
+#include "editor/core/editorstate.h"
+#include "editor/core/gridlayouts.h"
+#include "editor/core/rowoperations.h"
+#include "state/messagetable.h"
+
+#include <QRegularExpression>
+
+namespace navello {
+namespace {
+
+std::optional<int> tableIndex(const QString& name) {
+    static const char* const names[] = {"route", "ports",       "locations", "seaways",
+                                        "ships", "sightseeing", "company"};
+    for (int i = 0; i < 7; ++i) {
+        if (name == QLatin1String(names[i])) {
+            return i;
+        }
+    }
+    if (name.startsWith(QLatin1String("schedule:"))) {
+        bool ok = false;
+        const int ship = name.mid(9).toInt(&ok);
+        if (ok && ship >= 1) {
+            return 6 + ship;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<int> number(const QString& text) {
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    return ok && n >= 0 ? std::optional<int>(n) : std::nullopt;
+}
+
+// "\n" in a script stands for the line break of a text box.
+QString unescaped(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('\\') && i + 1 < text.size() &&
+            text[i + 1] == QLatin1Char('n')) {
+            out += QStringLiteral("\r\n");
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+EditScriptResult runEditScript(RouteData& data, const MessageTable& messages,
+                               const QString& script) {
+    EditorState state;
+    refreshPointNames(state, data);
+    bool answerYes = true;
+    const QStringList lines = script.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i];
+        const QString trimmed = line.trimmed();
+        EditScriptResult stop;
+        stop.line = int(i) + 1;
+        auto malformed = [&stop](const QString& why) {
+            stop.kind = EditScriptResult::Kind::Malformed;
+            stop.text = why;
+            return stop;
+        };
+        auto refused = [&stop](int message, const QString& text) {
+            stop.kind = EditScriptResult::Kind::Refused;
+            stop.message = message;
+            stop.text = text;
+            return stop;
+        };
+        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#'))) {
+            continue;
+        }
+        const QStringList words = trimmed.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QString& op = words[0];
+        if (op == QLatin1String("show") && words.size() == 2) {
+            const auto index = tableIndex(words[1]);
+            if (!index || *index >= kFirstTimetable + data.MAX_SHIP) {
+                return malformed(QStringLiteral("no table \"%1\"").arg(words[1]));
+            }
+            const TableChoice choice = chooseTable(state, data, *index);
+            if (!choice.shown) {
+                return refused(0, choice.message);
+            }
+        } else if (op == QLatin1String("set") && words.size() >= 3) {
+            const auto row = number(words[1]);
+            const auto column = number(words[2]);
+            if (!row || !column) {
+                return malformed(QStringLiteral("set wants a row and a column number"));
+            }
+            // The text is the rest of the line after the column, as typed.
+            static const QRegularExpression head(QStringLiteral("^\\s*set\\s+\\S+\\s+\\S+ ?"));
+            const QString text = unescaped(QString(line).remove(head));
+            state.currentRow = *row;
+            state.currentColumn = *column;
+            CommitResult r = CommitCellEdit(state, data, messages, text);
+            bool answered = false;
+            if (r.kind == CommitKind::Question) {
+                answered = true;
+                r = CommitCellEdit(state, data, messages, text, answerYes);
+            }
+            if (r.kind == CommitKind::Refused) {
+                return refused(r.message, r.text);
+            }
+            if (r.kind == CommitKind::Nothing && !(answered && !answerYes)) {
+                return refused(
+                    0, QStringLiteral("the cell does not take \"%1\"; nothing changed").arg(text));
+            }
+        } else if ((op == QLatin1String("insert") || op == QLatin1String("delete")) &&
+                   words.size() == 2) {
+            const auto row = number(words[1]);
+            if (!row || *row < 1) {
+                return malformed(QStringLiteral("%1 wants a row number from 1").arg(op));
+            }
+            state.currentRow = *row;
+            const RowResult r =
+                op == QLatin1String("insert") ? InsertRow(state, data) : DeleteRow(state, data);
+            if (r.message) {
+                return refused(r.message, messages[r.message]);
+            }
+            if (!r.changed) {
+                return refused(0, QStringLiteral("row %1 is not a record of this table").arg(*row));
+            }
+        } else if (op == QLatin1String("append") && words.size() == 1) {
+            if (!AppendRow(state, data).changed) {
+                return refused(0, QStringLiteral("this table has no rows to append"));
+            }
+        } else if (op == QLatin1String("answer") && words.size() == 2 &&
+                   (words[1] == QLatin1String("yes") || words[1] == QLatin1String("no"))) {
+            answerYes = words[1] == QLatin1String("yes");
+        } else {
+            return malformed(QStringLiteral("unknown operation \"%1\"").arg(trimmed));
+        }
+    }
+    return {};
+}
+
+}  // namespace navello

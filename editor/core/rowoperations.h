@@ -1,0 +1,26 @@
+// Inserting, deleting and appending records of the table the route editor shows.
+#pragma once
+
+#include "editor/core/editorstate.h"
+#include "routedata/routedata.h"
+
+namespace navello {
+
+struct RowResult {
+    bool changed = false;
+    int message = 0;  // 67 when the last record cannot be deleted
+    bool shipCountChanged = false;
+};
+
+// A new empty record at currentRow (appended when currentRow lies beyond the
+// last record); the later records move down. Keys are written again from the
+// row positions, codes move with their records and grow by one. The company
+// table has no rows to insert or delete.
+RowResult InsertRow(EditorState& state, RouteData& data);
+// Drops the record at currentRow; the later ones move up, their code numbers
+// shrink by one. The last record of a table is never deleted (message 67).
+RowResult DeleteRow(EditorState& state, RouteData& data);
+// A new empty record after the last one.
+RowResult AppendRow(EditorState& state, RouteData& data);
+
+}  // namespace navello
