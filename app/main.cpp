@@ -1,5 +1,6 @@
 // NAVELLO entry: shared state, fonts, and the main window form1.
 #include "base/instant.h"
+#include "editor/core/editoropening.h"
 #include "hub/programwindows.h"
 #include "monitor/core/routeopening.h"
 #include "monitor/mainwindow.h"
@@ -35,7 +36,8 @@ int main(int argc, char** argv) {
     parser.addOption(version);
     const QCommandLineOption screenshot(
         QStringLiteral("screenshot"),
-        QStringLiteral("Save a picture of the main window to <png> once it is shown, then end."),
+        QStringLiteral("Save a picture of the main window (of the route editor with --edit) to "
+                       "<png> once it is shown, then end."),
         QStringLiteral("png"));
     parser.addOption(screenshot);
     const QCommandLineOption at(
@@ -43,6 +45,11 @@ int main(int argc, char** argv) {
         QStringLiteral("Start the program clock at <instant> (\"yyyy/mm/dd H:mm:ss\")."),
         QStringLiteral("instant"));
     parser.addOption(at);
+    const QCommandLineOption edit(
+        QStringLiteral("edit"),
+        QStringLiteral("Open the route editor on <route> (.nvd), the title screen behind it."),
+        QStringLiteral("route"));
+    parser.addOption(edit);
     parser.addPositionalArgument(QStringLiteral("route"),
                                  QStringLiteral("A route data file (.nvd) to monitor."),
                                  QStringLiteral("[ROUTE.nvd]"));
@@ -61,7 +68,7 @@ int main(int argc, char** argv) {
         std::printf("NAVELLO 1.21\n");
         return 0;
     }
-    if (parser.positionalArguments().size() > 1) {
+    if (parser.positionalArguments().size() + (parser.isSet(edit) ? 1 : 0) > 1) {
         std::fprintf(stderr, "navello: only one route file can be opened\n");
         return 2;
     }
@@ -99,11 +106,20 @@ int main(int argc, char** argv) {
         return 1;
     }
     window.show();
+    // As OK in the edit route file window would: the editor opens on the file,
+    // the monitor paused behind it; one that cannot be read is reported.
+    if (parser.isSet(edit) &&
+        navello::openRouteForEditing(state, QFileInfo(parser.value(edit)).absoluteFilePath())) {
+        window.timer().stop();
+        windows.showRouteEditor();
+    }
 
     if (parser.isSet(screenshot)) {
         const QString path = parser.value(screenshot);
-        QTimer::singleShot(1500, &window, [&window, path] {
-            const bool saved = window.grab().save(path, "PNG");
+        QTimer::singleShot(1500, &window, [&window, &windows, path] {
+            QWidget* editor = windows.window(QStringLiteral("Form15"));
+            QWidget* shown = editor ? editor : static_cast<QWidget*>(&window);
+            const bool saved = shown->grab().save(path, "PNG");
             QCoreApplication::exit(saved ? 0 : 1);
         });
     }

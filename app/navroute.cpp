@@ -1,7 +1,11 @@
-// navroute: route data files from the command line (dump, rewrite, check), for
-// scripts and checks. Never creates side files; exit status 2 for usage errors
-// and unreadable or refused files, 1 when a check finds problems, else 0.
+// navroute: route data files from the command line (dump, rewrite, check,
+// positions, edit), for scripts and checks. Never creates side files; exit
+// status 2 for usage errors and unreadable or refused files, 1 when a check
+// finds problems or an editing operation is refused, else 0.
 #include "base/instant.h"
+#include "base/wholefile.h"
+#include "editor/core/editoropening.h"
+#include "editor/core/editscript.h"
 #include "monitor/core/shiptrack.h"
 #include "monitor/core/trackpass.h"
 #include "routedata/routecheck.h"
@@ -27,7 +31,8 @@ int usage() {
         "usage: navroute dump ROUTE.nvd\n"
         "       navroute rewrite IN.nvd OUT.nvd\n"
         "       navroute check ROUTE.nvd\n"
-        "       navroute positions ROUTE.nvd [--at \"yyyy/mm/dd H:mm:ss\"]\n",
+        "       navroute positions ROUTE.nvd [--at \"yyyy/mm/dd H:mm:ss\"]\n"
+        "       navroute edit IN.nvd OUT.nvd OPS.txt\n",
         stderr);
     return 2;
 }
@@ -40,6 +45,55 @@ bool read(const QString& path, RouteData& data) {
         std::fprintf(stderr, "navroute: %s\n", text.toUtf8().constData());
     }
     return r.accepted;
+}
+
+// Writes the route under a new name as a save does; 0 on success, else 2.
+int write(RouteData& data, const QString& path) {
+    const RouteFileLocation out = RouteFileLocation::fromPath(QFileInfo(path).absoluteFilePath());
+    if (out.base.isEmpty()) {
+        std::fprintf(stderr, "navroute: %s: the file name leaves no base name for the side files\n",
+                     qPrintable(path));
+        return 2;
+    }
+    BuildRouteFileText(data, data.LINED, data.LTDD, data.routeInfoText, QDate::currentDate());
+    const RouteWriteResult written = WriteRouteFiles(data, out.path, out.dir, out.base);
+    if (!written.ok()) {
+        std::fprintf(stderr, "navroute: %s\n", written.error.toUtf8().constData());
+        return 2;
+    }
+    return 0;
+}
+
+// Applies the operations of OPS to the route IN and writes it to OUT; a
+// refused operation writes nothing.
+int edit(const QString& in, const QString& out, const QString& ops) {
+    const FileReadResult script = readWholeFile(ops);
+    if (!script.ok()) {
+        std::fprintf(stderr, "navroute: %s: %s\n", qPrintable(ops),
+                     script.exists ? script.error.toUtf8().constData() : "no such file");
+        return 2;
+    }
+    RouteData data;
+    const QString path = QFileInfo(in).absoluteFilePath();
+    const RouteReadResult r = readRouteForEditing(path, data, SideFiles::ReadOnly);
+    if (!r.accepted) {
+        QString text = r.message(path);
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        std::fprintf(stderr, "navroute: %s\n", text.toUtf8().constData());
+        return 2;
+    }
+    const EditScriptResult result =
+        runEditScript(data, MessageTable(), QString::fromUtf8(script.bytes));
+    if (result.kind != EditScriptResult::Kind::Done) {
+        QString text = result.text;
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        const QString number =
+            result.message ? QStringLiteral("message %1: ").arg(result.message) : QString();
+        std::fprintf(stderr, "navroute: %s:%d: %s%s\n", qPrintable(ops), result.line,
+                     number.toUtf8().constData(), text.toUtf8().constData());
+        return result.kind == EditScriptResult::Kind::Refused ? 1 : 2;
+    }
+    return write(data, out);
 }
 
 QJsonValue instantValue(Instant t) {
@@ -116,21 +170,10 @@ int main(int argc, char** argv) {
         if (!read(QFileInfo(args[1]).absoluteFilePath(), data)) {
             return 2;
         }
-        const RouteFileLocation out =
-            RouteFileLocation::fromPath(QFileInfo(args[2]).absoluteFilePath());
-        if (out.base.isEmpty()) {
-            std::fprintf(stderr,
-                         "navroute: %s: the file name leaves no base name for the side files\n",
-                         qPrintable(args[2]));
-            return 2;
-        }
-        BuildRouteFileText(data, data.LINED, data.LTDD, data.routeInfoText, QDate::currentDate());
-        const RouteWriteResult written = WriteRouteFiles(data, out.path, out.dir, out.base);
-        if (!written.ok()) {
-            std::fprintf(stderr, "navroute: %s\n", written.error.toUtf8().constData());
-            return 2;
-        }
-        return 0;
+        return write(data, args[2]);
+    }
+    if (command == QLatin1String("edit") && args.size() == 4) {
+        return edit(args[1], args[2], args[3]);
     }
     if (command == QLatin1String("check") && args.size() == 2) {
         if (!read(QFileInfo(args[1]).absoluteFilePath(), data)) {

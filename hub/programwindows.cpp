@@ -1,6 +1,8 @@
 // Opening, bringing forward and closing the secondary windows in the program's order.
 #include "hub/programwindows.h"
 
+#include "editor/core/editoropening.h"
+#include "editor/routeeditor.h"
 #include "infowindows/infowindow.h"
 #include "infowindows/picturewindow.h"
 #include "monitor/mainwindow.h"
@@ -16,8 +18,8 @@ namespace navello {
 namespace {
 
 // A return to the main window with a new route closes these, in this order
-// (the edit, editor, save and preferences windows join as they are built).
-const char* const kClosedOnReturn[] = {"Form2", "Form14", "RouteEditor", "Form16", "Form18"};
+// (the save and preferences windows join as they are built).
+const char* const kClosedOnReturn[] = {"Form2", "Form14", "Form15", "Form16", "Form18"};
 
 }  // namespace
 
@@ -69,6 +71,34 @@ void ProgramWindows::showOpenRoute(const QString& startDir) {
     });
     connect(w, &OpenRouteWindow::cancelled, this, &WindowHub::routeOpenCancelled);
     adopt(w);
+}
+
+void ProgramWindows::showEditRoute(const QString& startDir) {
+    Q_EMIT editRouteShown();
+    if (QWidget* open = window(QStringLiteral("Form14"))) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    RouteFileWindowRole role{
+        QStringLiteral("Form14"), QStringLiteral("航路の編集と追加"),
+        QStringLiteral("航路ﾌｧｲﾙを編集ﾓｰﾄﾞで開く"),
+        [this](const QString& path) { return openRouteForEditing(state_, path); }};
+    auto* w = new OpenRouteWindow(startDir, std::move(role));
+    connect(w, &OpenRouteWindow::routeOpened, this, &ProgramWindows::showRouteEditor);
+    connect(w, &OpenRouteWindow::cancelled, this, &WindowHub::routeOpenCancelled);
+    adopt(w);
+}
+
+void ProgramWindows::showRouteEditor() {
+    // The old editor gives way to the new one: its closing is no cancel.
+    if (QWidget* old = window(QStringLiteral("Form15"))) {
+        disconnect(old, nullptr, this, nullptr);
+        old->close();
+    }
+    auto* editor = new RouteEditor(state_, *this);
+    connect(editor, &RouteEditor::closedWithoutSaving, this, &WindowHub::editorClosed);
+    adopt(editor);
 }
 
 void ProgramWindows::showInformation() {

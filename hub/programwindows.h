@@ -22,6 +22,9 @@ public:
     void followTracks(const MainWindow& mainWindow);
 
     void showOpenRoute(const QString& startDir) override;
+    void showEditRoute(const QString& startDir) override;
+    // The route editor on the route in RouteData, replacing an open one.
+    void showRouteEditor();
     void showInformation() override;
     void showPicture(int ship) override;
     void openViewer(const QString& document, const QString& mode) override;

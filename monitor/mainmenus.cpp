@@ -12,14 +12,6 @@
 #include <QDir>
 
 namespace navello {
-namespace {
-
-QString versionBoxTitle() {
-    return QStringLiteral("Version Information");
-}
-
-}  // namespace
-
 void MainWindow::buildMenus() {
     // Each item's work is one call: the windows, the viewer and the dialogs do the rest.
     auto info = [this](const char* request) {
@@ -33,7 +25,7 @@ void MainWindow::buildMenus() {
     QMenuBar& bar = *menuBar();
     addMenu(bar, "mn_file", u"ファイル",
             {{"mn_openroute", u"航路ﾌｧｲﾙを開く", [this] { openRoute(); }},
-             {"mn_editroute", u"航路ﾌｧｲﾙの編集"},
+             {"mn_editroute", u"航路ﾌｧｲﾙの編集", [this] { editRoute(); }},
              {"MN_CrVer", u"航路ﾌｧｲﾙのﾊﾞｰｼﾞｮﾝ情報",
               [this] {
                   state_.dialogs.message(
@@ -76,7 +68,7 @@ void MainWindow::buildMenus() {
     connect(this, &MainWindow::informationRequested, &windows_, &WindowHub::showInformation);
 
     // Their windows are not part of this build yet.
-    for (const char* pending : {"mn_editroute", "MN_SCREEN", "MN_ClickReff"}) {
+    for (const char* pending : {"MN_SCREEN", "MN_ClickReff"}) {
         action(pending)->setEnabled(false);
     }
 }

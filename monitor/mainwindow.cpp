@@ -43,6 +43,11 @@ QImage readPicture(const ScreenPicture& picture) {
     return isRegularFile(picture.path) ? QImageReader(picture.path).read() : QImage();
 }
 
+// The route file windows start in the current route's directory.
+QString routeStartDir(const RouteData& route) {
+    return route.routeFileDir.isEmpty() ? QDir::currentPath() : route.routeFileDir;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(AppState& state, WindowHub& windows, QWidget* parent)
@@ -52,6 +57,8 @@ MainWindow::MainWindow(AppState& state, WindowHub& windows, QWidget* parent)
     connect(&timer_, &QTimer::timeout, this, &MainWindow::tick);
     connect(&windows_, &WindowHub::routeOpened, this, &MainWindow::reload);
     connect(&windows_, &WindowHub::routeOpenCancelled, this, [this] { timer_.start(1000); });
+    connect(&windows_, &WindowHub::editRouteShown, this, [this] { timer_.stop(); });
+    connect(&windows_, &WindowHub::editorClosed, this, [this] { timer_.start(1000); });
 }
 
 MainWindow::~MainWindow() = default;
@@ -79,10 +86,17 @@ void MainWindow::buildClientArea() {
 
     board_ = new InfoBoard(client);
     board_->resize(twipsToPixels(kBoardSize));
-    connect(board_, &InfoBoard::shipNameClicked, board_, &InfoBoard::showShipBoard);
+    connect(board_, &InfoBoard::shipNameClicked, this, [this](int ship) {
+        if (showsCurrentRoute()) {
+            board_->showShipBoard(ship);
+        }
+    });
     connect(board_, &InfoBoard::rowClicked, this, &MainWindow::boardRowClicked);
     connect(board_, &InfoBoard::titleClicked, this, &MainWindow::boardTitleClicked);
     connect(board_, &InfoBoard::subTitleClicked, this, [this] {
+        if (!showsCurrentRoute()) {
+            return;
+        }
         requestInformation(boardSubTitleRequest(state_.routeData, board_->subTitle()->text()));
     });
 
@@ -111,6 +125,7 @@ bool MainWindow::load() {
         action("MN_CrVer")->setEnabled(false);
         timer_.setInterval(1000);
         s.computing.clear();
+        shownRevision_ = s.routeRevision;
 
         buildClientArea();
         if (s.monitorState == QLatin1String("active")) {
@@ -257,6 +272,11 @@ void MainWindow::tick() {
     const Instant monitorTime =
         monitorTimeFor(currentInstant() + state_.clockOffset, state_.preferences);
     clock_->setText(clockCaption(monitorTime, state_.preferences));
+    // The editor changed the route under a running monitor: built again from RouteData.
+    if (state_.monitorState == QLatin1String("active") && !showsCurrentRoute()) {
+        reload();
+        return;
+    }
     if (state_.monitorState == QLatin1String("sleep")) {
         if (state_.resetRequest == QLatin1String("RESET")) {
             reload();
@@ -279,7 +299,7 @@ void MainWindow::requestInformation(const std::optional<InformationRequest>& req
 }
 
 void MainWindow::chartClicked(const QPoint& twips) {
-    if (state_.monitorState != QLatin1String("active") || !scene_) {
+    if (state_.monitorState != QLatin1String("active") || !scene_ || !showsCurrentRoute()) {
         return;
     }
     const QSize screen = this->screen() ? pixelsToTwips(this->screen()->size()) : QSize();
@@ -296,6 +316,9 @@ void MainWindow::chartClicked(const QPoint& twips) {
 }
 
 void MainWindow::chartLabelClicked(int kind, int index) {
+    if (!showsCurrentRoute()) {
+        return;
+    }
     const auto label = ChartLabelKind(kind);
     const QString caption =
         label == ChartLabelKind::ClickReference ? scene_->clickRefLabel()->text() : QString();
@@ -304,6 +327,9 @@ void MainWindow::chartLabelClicked(int kind, int index) {
 }
 
 void MainWindow::boardRowClicked(int row) {
+    if (!showsCurrentRoute()) {
+        return;
+    }
     const BoardRowClick click = boardRowClick(row, board_->shownShip());
     if (click.showShipList) {
         board_->showShipList();
@@ -312,6 +338,9 @@ void MainWindow::boardRowClicked(int row) {
 }
 
 void MainWindow::boardTitleClicked() {
+    if (!showsCurrentRoute()) {
+        return;
+    }
     const BoardTitleClick click = boardTitleClick(state_.routeData, state_.preferences,
                                                   board_->shownShip(), board_->title()->text());
     requestInformation(click.request);
@@ -329,10 +358,11 @@ void MainWindow::backToTitle() {
 
 void MainWindow::openRoute() {
     timer_.stop();
-    const QString startDir = state_.routeData.routeFileDir.isEmpty()
-                                 ? QDir::currentPath()
-                                 : state_.routeData.routeFileDir;
-    windows_.showOpenRoute(startDir);
+    windows_.showOpenRoute(routeStartDir(state_.routeData));
+}
+
+void MainWindow::editRoute() {
+    windows_.showEditRoute(routeStartDir(state_.routeData));
 }
 
 void MainWindow::exitProgram() {

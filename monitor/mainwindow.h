@@ -80,6 +80,10 @@ private:
 
     void backToTitle();
     void openRoute();
+    void editRoute();
+    // Whether the screen shows RouteData as it is: the route editor may have
+    // changed it, or read another file, since the screen was built.
+    bool showsCurrentRoute() const { return shownRevision_ == state_.routeRevision; }
     void exitProgram();
 
     AppState& state_;
@@ -98,6 +102,7 @@ private:
     QLabel* status_ = nullptr;
     QLabel* clock_ = nullptr;
     InfoBoard* board_ = nullptr;
+    int shownRevision_ = 0;
     QSize shownPicture_;  // pixels: the picture area of the screen shown last
 };
 

@@ -1,4 +1,4 @@
-// Form2: file lists, header preview, OK / double click / CANCEL.
+// Form2 and Form14: file lists, header preview, OK / double click / CANCEL.
 #include "monitor/openroutewindow.h"
 
 #include "base/wholefile.h"
@@ -24,13 +24,22 @@
 
 namespace navello {
 
+RouteFileWindowRole RouteFileWindowRole::openForMonitoring(AppState& state) {
+    return {QStringLiteral("Form2"), QStringLiteral("航路ファイルを開く"),
+            QStringLiteral("航路ﾌｧｲﾙを開く"),
+            [&state](const QString& path) { return openRouteForMonitoring(state, path); }};
+}
+
 OpenRouteWindow::OpenRouteWindow(AppState& state, const QString& startDir, QWidget* parent)
-    : QWidget(parent, Qt::Window), state_(state) {
-    setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("航路ファイルを開く"));
+    : OpenRouteWindow(startDir, RouteFileWindowRole::openForMonitoring(state), parent) {}
+
+OpenRouteWindow::OpenRouteWindow(const QString& startDir, RouteFileWindowRole role, QWidget* parent)
+    : QWidget(parent, Qt::Window), role_(std::move(role)) {
+    setObjectName(role_.objectName);
+    setWindowTitle(role_.caption);
     setAttribute(Qt::WA_DeleteOnClose);
 
-    auto* outer = new QGroupBox(QStringLiteral("航路ﾌｧｲﾙを開く"));
+    auto* outer = new QGroupBox(role_.frameCaption);
     auto* listsFrame = new QGroupBox(QStringLiteral("航路ﾌｧｲﾙ"));
     chooser_ = new FileChooser(startDir);
     chooser_->setPattern(QStringLiteral("*.nvd"));
@@ -105,7 +114,7 @@ void OpenRouteWindow::preview(const QString& path) {
 }
 
 void OpenRouteWindow::openPath(const QString& path) {
-    if (!openRouteForMonitoring(state_, path)) {
+    if (!role_.open(path)) {
         if (!path.endsWith(QLatin1String("nvd"))) {
             lineName_->clear();
             operator_->clear();

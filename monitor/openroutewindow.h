@@ -1,10 +1,12 @@
-// Form2, the open route file window: browse, preview the header, and open for monitoring.
+// The two route file windows: Form2 opens a route for monitoring, Form14 for the route editor.
 #pragma once
 
 #include "platform/filechooser.h"
 #include "routedata/routedata.h"
 
 #include <QWidget>
+
+#include <functional>
 
 class QLineEdit;
 class QPushButton;
@@ -13,10 +15,24 @@ namespace navello {
 
 class AppState;
 
+// What tells the two windows apart: their names, and what OK does with the
+// path. The opener reads the file and reports a refusal itself; the window
+// closes when it accepts.
+struct RouteFileWindowRole {
+    QString objectName;
+    QString caption;
+    QString frameCaption;
+    std::function<bool(const QString& path)> open;
+
+    // Form2: reads the whole route for monitoring.
+    static RouteFileWindowRole openForMonitoring(AppState& state);
+};
+
 class OpenRouteWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit OpenRouteWindow(AppState& state, const QString& startDir, QWidget* parent = nullptr);
+    OpenRouteWindow(AppState& state, const QString& startDir, QWidget* parent = nullptr);
+    OpenRouteWindow(const QString& startDir, RouteFileWindowRole role, QWidget* parent = nullptr);
 
     QLineEdit* pathBox() const { return filePath_; }
     QLineEdit* lineNameBox() const { return lineName_; }
@@ -28,7 +44,8 @@ public:
     QPushButton* cancelButton() const { return cancel_; }
 
 Q_SIGNALS:
-    // A route was read into RouteData and monitorState is "active".
+    // The opener accepted the file (Form2: RouteData holds it and
+    // monitorState is "active").
     void routeOpened();
     // The window was closed without opening a route (CANCEL, Escape or the close box).
     void cancelled();
@@ -41,7 +58,7 @@ private:
     void preview(const QString& path);
     void openPath(const QString& path);
 
-    AppState& state_;
+    RouteFileWindowRole role_;
     FileChooser* chooser_ = nullptr;
     QLineEdit* filePath_ = nullptr;
     QLineEdit* lineName_ = nullptr;

@@ -18,6 +18,9 @@ public:
     // The open route file window, starting in the directory; brought to the
     // front when it is open already.
     virtual void showOpenRoute(const QString& startDir) = 0;
+    // The edit route file window, starting in the directory; its OK closes
+    // any open route editor and opens a new one on the file read.
+    virtual void showEditRoute(const QString& startDir) = 0;
     // The information window for the current information request: closed if
     // open and shown anew.
     virtual void showInformation() = 0;
@@ -40,8 +43,12 @@ public:
 Q_SIGNALS:
     // The open route file window read a route: the main window reloads on it.
     void routeOpened();
-    // The open route file window was closed without reading a route.
+    // The open or the edit route file window was closed without reading a route.
     void routeOpenCancelled();
+    // The edit route file window is about to show: the monitor pauses.
+    void editRouteShown();
+    // The route editor closed without saving.
+    void editorClosed();
     // A double click on the chart, in twips.
     void chartDoubleClicked(const QPoint& twips);
 };

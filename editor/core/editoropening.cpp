@@ -22,21 +22,28 @@ RouteReadResult loadEditorTables(RouteData& data, SideFiles sideFiles) {
     return r;
 }
 
-bool openRouteForEditing(AppState& state, const QString& path) {
+RouteReadResult readRouteForEditing(const QString& path, RouteData& data, SideFiles sideFiles) {
     RouteData scratch;
     const RouteFileLocation where = RouteFileLocation::fromPath(path);
     scratch.routeFilePath = where.path;
     scratch.routeFileDir = where.dir;
     scratch.routeFileBase = where.base;
-    RouteReadResult r = ReadRouteHeader(path, scratch);
+    RouteReadResult r = ReadRouteHeader(path, scratch, sideFiles);
     if (r.accepted) {
-        r = loadEditorTables(scratch);
+        r = loadEditorTables(scratch, sideFiles);
     }
+    if (r.accepted) {
+        data = std::move(scratch);
+    }
+    return r;
+}
+
+bool openRouteForEditing(AppState& state, const QString& path) {
+    const RouteReadResult r = readRouteForEditing(path, state.routeData);
     if (!r.accepted) {
         state.dialogs.message(programTitle(), r.message(path));
         return false;
     }
-    state.routeData = std::move(scratch);
     ++state.routeRevision;
     return true;
 }

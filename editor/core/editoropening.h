@@ -14,6 +14,11 @@ class AppState;
 // kept as its number.
 RouteReadResult loadEditorTables(RouteData& data, SideFiles sideFiles = SideFiles::CreateMissing);
 
+// Reads the whole route at path into data, replacing it, as the editor
+// loads it; on refusal data is left as it was.
+RouteReadResult readRouteForEditing(const QString& path, RouteData& data,
+                                    SideFiles sideFiles = SideFiles::CreateMissing);
+
 // Reads the header and the tables of the file at path into a scratch copy;
 // on success it replaces RouteData and the current-file values. A refusal is
 // reported to the user with the reader's message and RouteData is left as it

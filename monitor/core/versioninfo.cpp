@@ -49,4 +49,8 @@ QString buildRouteFileInfoText(const RouteData& route, const QString& chartState
            QStringLiteral("Designed for NAVELLO") + cr;
 }
 
+QString versionBoxTitle() {
+    return QStringLiteral("Version Information");
+}
+
 }  // namespace navello

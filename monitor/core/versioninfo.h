@@ -8,6 +8,9 @@ namespace navello {
 class MessageTable;
 struct RouteData;
 
+// The title of the program version box, the same from every window.
+QString versionBoxTitle();
+
 // Built from the main program file in the program directory, or, where it is
 // missing (started right after installation), from the distribution copy
 // "navello.ex_".

@@ -15,6 +15,10 @@ public:
     void showOpenRoute(const QString& startDir) override {
         requests.append(QStringLiteral("showOpenRoute ") + startDir);
     }
+    void showEditRoute(const QString& startDir) override {
+        requests.append(QStringLiteral("showEditRoute ") + startDir);
+        Q_EMIT editRouteShown();
+    }
     void showInformation() override { requests.append(QStringLiteral("showInformation")); }
     void showPicture(int ship) override {
         requests.append(QStringLiteral("showPicture %1").arg(ship));

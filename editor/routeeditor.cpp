@@ -1,0 +1,578 @@
+// Form15: start-up, layout, the table choice, the grid's events and the pop-up editors.
+#include "editor/routeeditor.h"
+
+#include "editor/core/gridlayouts.h"
+#include "editor/core/rowoperations.h"
+#include "editor/editorgrid.h"
+#include "platform/clicklabel.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/twips.h"
+#include "platform/filelists.h"
+#include "state/appstate.h"
+#include "state/windowhub.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace navello {
+namespace {
+
+// Twips. The window's client area at the design size 9660 x 5970, less the
+// borders, caption and menu bar the outer size counts.
+const QSize kDesignClient(9540, 5280);
+constexpr int kBorderWidth = 120;
+constexpr int kCaptionHeight = 690;
+constexpr int kCommandWidth = 1215;
+constexpr int kCommandHeight = 375;
+constexpr int kRowHeight = 330;
+const QSize kCombo2Size(2400, 300);
+const QSize kText4Size(4200, 1800);
+const QSize kPhotoSelectSize(2400, 1500);
+
+// Left edges and widths inside the frame that the resize rules leave fixed.
+constexpr int kLeft = 120;
+constexpr int kLabel1Width = 900, kLabel4Width = 900, kShipsWidth = 500;
+constexpr int kLabel2Width = 1300, kCommand3Width = 700;
+constexpr int kCombo1Width = 2000, kLabel3Width = 900, kLabel5Width = 700, kCombo3Width = 1500;
+constexpr int kRow1Top = 300, kRow2Top = 720, kRow3Top = 1140, kText5Top = 1560;
+constexpr int kGridTop = 2160;
+
+// Text boxes hold line feeds; the records hold carriage return + line feed.
+QString boxText(QString stored) {
+    return stored.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+QString recordText(QString box) {
+    return box.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+bool isEnter(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+void place(QWidget* w, int left, int top, int width, int height) {
+    w->setGeometry(twipsToPixels(QRect(left, top, width, height)));
+}
+
+}  // namespace
+
+RouteEditor::RouteEditor(AppState& state, WindowHub& windows, QWidget* parent)
+    : QMainWindow(parent), state_(state), windows_(windows) {
+    setObjectName(QStringLiteral("Form15"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    buildControls();
+    buildMenus();
+    resize(twipsToPixels(kDesignClient) + QSize(0, menuBar()->sizeHint().height()));
+    move(twipsToPixels(QPoint(180, 900)));
+    load();
+}
+
+// The controls go while the window is whole: their last signals and events
+// (a pick list that commits as it loses its line edit) still find it.
+RouteEditor::~RouteEditor() {
+    delete takeCentralWidget();
+}
+
+QAction* RouteEditor::action(const char* objectName) const {
+    return findChild<QAction*>(QString::fromLatin1(objectName));
+}
+
+QLabel* RouteEditor::shipsLabel() const {
+    return ships_;
+}
+
+QLabel* RouteEditor::mapPathLabel() const {
+    return mapPath_;
+}
+
+QPushButton* RouteEditor::button(int n) const {
+    return n >= 1 && n <= 4 ? commands_[size_t(n - 1)] : nullptr;
+}
+
+QWidget* RouteEditor::popup(PopupEditor editor) const {
+    switch (editor) {
+        case PopupEditor::Combo2:
+            return combo2_;
+        case PopupEditor::Text3:
+            return text3_;
+        case PopupEditor::Text4:
+            return text4_;
+        case PopupEditor::PhotoSelect:
+            return photoSelect_;
+    }
+    return nullptr;
+}
+
+void RouteEditor::buildControls() {
+    auto* client = new QWidget(this);
+    setCentralWidget(client);
+    frame1_ = new QGroupBox(QStringLiteral("航路の設定"), client);
+    frame1_->setObjectName(QStringLiteral("Frame1"));
+
+    auto label = [this](const char* name, const char16_t* caption) {
+        auto* l = new ClickLabel(QString::fromUtf16(caption), frame1_);
+        l->setObjectName(QString::fromLatin1(name));
+        return l;
+    };
+    label1_ = label("Label1", u"運行航路:");
+    label3_ = label("Label3", u"運行会社:");
+    label2_ = label("Label2", u"ﾏｯﾌﾟﾌｧｲﾙﾊﾟｽ:");
+    label4_ = label("Label4", u"就航船数:");
+    label5_ = label("Label5", u"案内板:");
+    mapPath_ = label("map_path", u"");
+    ships_ = label("ships", u"");
+    for (ClickLabel* l : {mapPath_, ships_}) {
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+    }
+    text1_ = new QLineEdit(frame1_);
+    text1_->setObjectName(QStringLiteral("Text1"));
+    text2_ = new QLineEdit(frame1_);
+    text2_->setObjectName(QStringLiteral("Text2"));
+    text5_ = new QPlainTextEdit(frame1_);
+    text5_->setObjectName(QStringLiteral("Text5"));
+    text5_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    text5_->installEventFilter(this);
+    combo1_ = new QComboBox(frame1_);
+    combo1_->setObjectName(QStringLiteral("Combo1"));
+    combo1_->setMaxVisibleItems(16);
+    combo3_ = new QComboBox(frame1_);
+    combo3_->setObjectName(QStringLiteral("Combo3"));
+    grid_ = new EditorGrid(frame1_);
+
+    auto command = [this, client](int n, const char16_t* caption) {
+        auto* b = new QPushButton(QString::fromUtf16(caption), n == 3 ? frame1_ : client);
+        b->setObjectName(QStringLiteral("Command%1").arg(n));
+        commands_[size_t(n - 1)] = b;
+        return b;
+    };
+    command(1, u"OK");
+    command(2, u"CANCEL");
+    command(3, u"参照");
+    command(4, u"その他の設定");
+
+    // The pop-up editors stand over the whole form, hidden until a cell edit opens one.
+    combo2_ = new QComboBox(client);
+    combo2_->setObjectName(QStringLiteral("Combo2"));
+    combo2_->setEditable(true);
+    combo2_->setInsertPolicy(QComboBox::NoInsert);
+    combo2_->setMaxVisibleItems(16);
+    combo2_->resize(twipsToPixels(kCombo2Size));
+    text3_ = new QLineEdit(client);
+    text3_->setObjectName(QStringLiteral("Text3"));
+    text3_->resize(twipsToPixels(kCombo2Size));
+    text4_ = new QPlainTextEdit(client);
+    text4_->setObjectName(QStringLiteral("Text4"));
+    text4_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    text4_->resize(twipsToPixels(kText4Size));
+    photoSelect_ = new FileList(client);
+    photoSelect_->setObjectName(QStringLiteral("PhotoSelect"));
+    photoSelect_->setPattern(QStringLiteral("*.bmp"));
+    photoSelect_->resize(twipsToPixels(kPhotoSelectSize));
+    for (QWidget* w : {static_cast<QWidget*>(combo2_), static_cast<QWidget*>(combo2_->lineEdit()),
+                       static_cast<QWidget*>(text3_), static_cast<QWidget*>(text4_),
+                       static_cast<QWidget*>(photoSelect_)}) {
+        w->installEventFilter(this);
+    }
+    hidePopups();
+
+    connect(combo1_, &QComboBox::activated, this, &RouteEditor::tableChosen);
+    connect(combo3_, &QComboBox::activated, this, [this](int index) {
+        state_.routeData.INFOBOADLOCATE = combo3_->itemText(index);
+        changed();
+    });
+    connect(grid_, &EditorGrid::gridClicked, this, &RouteEditor::gridClicked);
+    connect(grid_, &EditorGrid::gridDoubleClicked, this, [this](int row, int column) {
+        editor_.currentRow = row;
+        editor_.currentColumn = column;
+        beginCellEdit();
+    });
+    connect(grid_, &EditorGrid::keyDown, this, &RouteEditor::gridKeyDown);
+    connect(grid_, &EditorGrid::mousePressed, this, &RouteEditor::gridMousePressed);
+    // A choice in the pick list commits where the cell takes a choice.
+    connect(combo2_, &QComboBox::activated, this, [this](int index) {
+        // The box also reports a typed entry's text when it merely loses the
+        // focus (a click on the grid): only a choice made in the box counts.
+        if (!combo2_->isVisible() || !combo2_->lineEdit()->hasFocus()) {
+            return;
+        }
+        const OpenCell& cell = openCells_[size_t(PopupEditor::Combo2)];
+        const TableKind kind = tableKind(cell.table);
+        const bool takesChoice = (kind == TableKind::Route && cell.column <= 3) ||
+                                 (kind == TableKind::Seaways && cell.column >= 2) ||
+                                 kind == TableKind::Timetable;
+        if (takesChoice) {
+            commit(PopupEditor::Combo2, combo2_->itemText(index));
+        }
+    });
+    connect(photoSelect_, &FileList::fileDoubleClicked, this,
+            [this](const QString& name) { commit(PopupEditor::PhotoSelect, name); });
+
+    connect(label1_, &ClickLabel::clicked, this, [this] { hint(62); });
+    connect(label3_, &ClickLabel::clicked, this, [this] { hint(62); });
+    connect(label2_, &ClickLabel::clicked, this, [this] { hint(64); });
+    connect(mapPath_, &ClickLabel::clicked, this, [this] { hint(64); });
+    connect(label4_, &ClickLabel::clicked, this, [this] { hint(63); });
+    connect(ships_, &ClickLabel::clicked, this, [this] { hint(63); });
+    connect(commands_[1], &QPushButton::clicked, this, &QWidget::close);
+    // Saving, the chart bitmap chooser and the display details arrive with their windows.
+    for (int n : {1, 3, 4}) {
+        commands_[size_t(n - 1)]->setEnabled(false);
+    }
+}
+
+void RouteEditor::load() {
+    const RouteData& d = state_.routeData;
+    setWindowTitle(QStringLiteral("航路の設定－") + d.routeFilePath);
+    text1_->setText(d.LINED);
+    text2_->setText(d.LTDD);
+    text5_->setPlainText(boxText(d.routeInfoText));
+    mapPath_->setText(d.MAPPATH);
+    ships_->setText(QString::number(d.MAX_SHIP));
+    combo3_->addItems(boardCorners(state_.messages));
+    combo3_->setCurrentIndex(combo3_->findText(d.INFOBOADLOCATE, Qt::MatchExactly));
+    editor_.currentRow = 1;
+    editor_.currentColumn = 1;
+    combo1_->addItems(tableEntries(state_.messages, d));
+    editor_.schedulesOpenable = QStringLiteral("YES");
+    combo1_->setCurrentIndex(0);
+    tableChosen(0);
+}
+
+void RouteEditor::tableChosen(int index) {
+    // An open pop-up belongs to the table it was opened on.
+    hidePopups();
+    const TableChoice choice = chooseTable(editor_, state_.routeData, index);
+    if (!choice.shown) {
+        state_.dialogs.message(programTitle(), choice.message);
+        // The selector names the table the grid still shows.
+        combo1_->setCurrentIndex(editor_.currentTable);
+        return;
+    }
+    buildTableGrid();
+}
+
+void RouteEditor::buildTableGrid() {
+    grid_->setGridLayout(gridLayout(editor_, state_.routeData));
+    showRecordRows();
+}
+
+void RouteEditor::showRecordRows() {
+    const RouteData& d = state_.routeData;
+    const GridLayout g = gridLayout(editor_, d);
+    if (grid_->rowCount() != g.rows - 1) {
+        grid_->setGridLayout(g);
+    }
+    for (int row = 1; row < g.rows; ++row) {
+        for (int column = 0; column < g.columns.size(); ++column) {
+            grid_->setCellText(row, column, cellText(editor_, d, row, column));
+        }
+    }
+}
+
+void RouteEditor::gridClicked(int row, int column) {
+    hidePopups();
+    grid_->setFocus();
+    editor_.currentColumn = column;
+    editor_.currentRow = row;
+    if (row == 0) {
+        state_.dialogs.message(programTitle(), state_.messages[58]);
+        grid_->setGridCell(1, qMax(column, 1));
+        editor_.currentRow = grid_->gridRow();
+    }
+}
+
+void RouteEditor::gridKeyDown(int key) {
+    switch (key) {
+        case Qt::Key_F2:
+            editor_.currentRow = grid_->gridRow();
+            editor_.currentColumn = grid_->gridColumn();
+            beginCellEdit();
+            break;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            // The cell the cursor is leaving.
+            editor_.currentRow = grid_->gridRow();
+            editor_.currentColumn = grid_->gridColumn();
+            break;
+        default:
+            break;
+    }
+}
+
+void RouteEditor::gridMousePressed(const QPoint& at) {
+    const QPoint gridAt = grid_->mapTo(centralWidget(), QPoint(0, 0));
+    const QPoint form = at + gridAt;
+    editor_.lastMouseDown = QPoint(pixelsToTwips(form.x()) + 300, pixelsToTwips(form.y()));
+}
+
+void RouteEditor::beginCellEdit() {
+    combo2_->clear();
+    text3_->clear();
+    const CellEditStart start = BeginCellEdit(editor_, state_.routeData, state_.messages);
+    if (start.kind == CellEditStart::Kind::HeaderRow) {
+        state_.dialogs.message(programTitle(), state_.messages[start.message]);
+        grid_->setGridCell(1, qMax(editor_.currentColumn, 1));
+        return;
+    }
+    const QRect grid(grid_->mapTo(centralWidget(), QPoint(0, 0)), grid_->size());
+    editor_.editBoxPosition =
+        PlaceEditBox(state_.preferences, editor_.lastMouseDown,
+                     QRect(pixelsToTwips(grid.topLeft().x()), pixelsToTwips(grid.topLeft().y()),
+                           pixelsToTwips(grid.width()), pixelsToTwips(grid.height())),
+                     pixelsToTwips(combo2_->size()), editor_.editBoxPosition);
+    if (start.kind == CellEditStart::Kind::HideAll) {
+        hidePopups();
+        return;
+    }
+    switch (start.editor) {
+        case PopupEditor::Combo2:
+            combo2_->addItems(start.list);
+            combo2_->setCurrentIndex(combo2_->findText(start.text, Qt::MatchExactly));
+            combo2_->setEditText(start.text);
+            break;
+        case PopupEditor::Text3:
+            text3_->setText(start.text);
+            break;
+        case PopupEditor::Text4:
+            text4_->setPlainText(boxText(start.text));
+            break;
+        case PopupEditor::PhotoSelect: {
+            photoSelect_->setPath(start.directory);
+            const auto found = photoSelect_->findItems(start.text, Qt::MatchExactly);
+            if (!found.isEmpty()) {
+                photoSelect_->setCurrentItem(found.first());
+            }
+            break;
+        }
+    }
+    openCells_[size_t(start.editor)] = {editor_.currentTable, editor_.currentRow,
+                                        editor_.currentColumn};
+    QWidget* w = popup(start.editor);
+    w->move(twipsToPixels(editor_.editBoxPosition));
+    w->show();
+    w->raise();
+    w->setFocus();
+    if (start.editor == PopupEditor::Text3) {
+        text3_->selectAll();
+    }
+}
+
+void RouteEditor::commit(PopupEditor which, const QString& text) {
+    const OpenCell cell = openCells_[size_t(which)];
+    if (cell.table != editor_.currentTable) {
+        closePopup(which);
+        return;
+    }
+    editor_.currentRow = cell.row;
+    editor_.currentColumn = cell.column;
+    RouteData& d = state_.routeData;
+    CommitResult r = CommitCellEdit(editor_, d, state_.messages, text);
+    if (r.kind == CommitKind::Question) {
+        const Answer answer = state_.dialogs.message(r.title, r.text, Buttons::OkCancel);
+        r = CommitCellEdit(editor_, d, state_.messages, text, answer == Answer::Ok);
+    }
+    switch (r.kind) {
+        case CommitKind::Stored:
+            for (int column : std::as_const(r.columns)) {
+                grid_->setCellText(cell.row, column, cellText(editor_, d, cell.row, column));
+            }
+            changed();
+            closePopup(which);
+            grid_->setGridCell(cell.row, cell.column);
+            break;
+        case CommitKind::Refused:
+            if (r.retry) {
+                const Answer answer =
+                    state_.dialogs.message(programTitle(), r.text, Buttons::OkCancel);
+                if (answer == Answer::Ok) {
+                    beginCellEdit();
+                } else {
+                    closePopup(which);
+                }
+            } else {
+                state_.dialogs.message(programTitle(), r.text);
+                if (r.closesEditor) {
+                    closePopup(which);
+                } else {
+                    popup(which)->setFocus();
+                }
+            }
+            break;
+        case CommitKind::Question:
+        case CommitKind::Nothing:
+            if (r.closesEditor) {
+                closePopup(which);
+            } else if (which == PopupEditor::Combo2) {
+                grid_->setFocus();
+            }
+            break;
+    }
+}
+
+void RouteEditor::closePopup(PopupEditor editor) {
+    popup(editor)->hide();
+    grid_->setFocus();
+}
+
+void RouteEditor::hidePopups() {
+    for (PopupEditor e :
+         {PopupEditor::Combo2, PopupEditor::Text3, PopupEditor::Text4, PopupEditor::PhotoSelect}) {
+        popup(e)->hide();
+    }
+}
+
+void RouteEditor::rowOperation(int which) {
+    // The records under an open pop-up move: it is closed first.
+    hidePopups();
+    RouteData& d = state_.routeData;
+    const RowResult r = which == 0   ? InsertRow(editor_, d)
+                        : which == 1 ? DeleteRow(editor_, d)
+                                     : AppendRow(editor_, d);
+    if (r.message) {
+        state_.dialogs.message(programTitle(), state_.messages[r.message]);
+    }
+    if (!r.changed) {
+        return;
+    }
+    if (r.shipCountChanged) {
+        ships_->setText(QString::number(d.MAX_SHIP));
+    }
+    changed();
+    showRecordRows();
+    grid_->setFocus();
+}
+
+void RouteEditor::changed() {
+    ++state_.routeRevision;
+}
+
+void RouteEditor::hint(int message) {
+    state_.dialogs.message(programTitle(), state_.messages[message]);
+}
+
+bool RouteEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) {
+        return QMainWindow::eventFilter(watched, event);
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const int k = key->key();
+    if (watched == text5_ && k == Qt::Key_F2) {
+        text5Height_ = text5Height_ != 3000 ? 3000 : 495;
+        layoutControls();
+        return true;
+    }
+    if (watched == text3_) {
+        if (isEnter(k)) {
+            commit(PopupEditor::Text3, text3_->text());
+            return true;
+        }
+        if (k == Qt::Key_Escape) {
+            closePopup(PopupEditor::Text3);
+            return true;
+        }
+    }
+    if (watched == text4_) {
+        if (isEnter(k) && (key->modifiers() & Qt::ShiftModifier)) {
+            commit(PopupEditor::Text4, recordText(text4_->toPlainText()));
+            return true;
+        }
+        if (k == Qt::Key_Escape) {
+            closePopup(PopupEditor::Text4);
+            return true;
+        }
+    }
+    if (watched == combo2_ || watched == combo2_->lineEdit()) {
+        const OpenCell& cell = openCells_[size_t(PopupEditor::Combo2)];
+        if (isEnter(k)) {
+            // Enter commits typed text in the route's first three columns only.
+            if (tableKind(cell.table) == TableKind::Route && cell.column <= 3) {
+                commit(PopupEditor::Combo2, combo2_->currentText());
+            }
+            return true;
+        }
+        if (k == Qt::Key_Escape) {
+            closePopup(PopupEditor::Combo2);
+            return true;
+        }
+    }
+    if (watched == photoSelect_) {
+        if (isEnter(k) && photoSelect_->currentItem()) {
+            commit(PopupEditor::PhotoSelect, photoSelect_->currentItem()->text());
+            return true;
+        }
+        if (k == Qt::Key_F2) {
+            state_.dialogs.message(programTitle(),
+                                   QStringLiteral("下記のフォルダ内のファイルが設定可能です。") +
+                                       state_.routeData.routeFileDir);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void RouteEditor::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    layoutControls();
+}
+
+// The resize rules, in twips, on the window's outer size as the rules count it.
+void RouteEditor::layoutControls() {
+    if (!centralWidget()) {
+        return;
+    }
+    const QSize client = pixelsToTwips(centralWidget()->size());
+    const int windowW = client.width() + kBorderWidth;
+    const int windowH = client.height() + kCaptionHeight;
+    const int frameW = windowW - kCommandWidth - 300;
+    const int frameH = windowH - 850;
+    place(frame1_, 60, 60, frameW, frameH);
+
+    const int text1W = frameW - kLabel1Width - kLabel4Width - kShipsWidth - 420;
+    const int text1L = kLeft + kLabel1Width;
+    place(label1_, kLeft, kRow1Top, kLabel1Width, kRowHeight);
+    place(text1_, text1L, kRow1Top, text1W, kRowHeight);
+    place(label4_, text1L + text1W + 135, kRow1Top, kLabel4Width, kRowHeight);
+    place(ships_, text1L + text1W + kLabel4Width + 135, kRow1Top, kShipsWidth, kRowHeight);
+
+    const int mapW = frameW - kLabel2Width - kCommand3Width - 360;
+    const int mapL = kLeft + kLabel2Width;
+    place(label2_, kLeft, kRow2Top, kLabel2Width, kRowHeight);
+    place(mapPath_, mapL, kRow2Top, mapW, kRowHeight);
+    place(commands_[2], mapL + mapW + 135, kRow2Top - 30, kCommand3Width, kCommandHeight);
+
+    const int text2W = frameW - kCombo1Width - kLabel3Width - kLabel5Width - kCombo3Width - 360;
+    const int text2L = kLeft + kCombo1Width + kLabel3Width;
+    place(combo1_, kLeft, kRow3Top, kCombo1Width, kRowHeight);
+    place(label3_, kLeft + kCombo1Width + 60, kRow3Top, kLabel3Width - 60, kRowHeight);
+    place(text2_, text2L, kRow3Top, text2W, kRowHeight);
+    const int label5L = text2L + text2W + 60;
+    place(label5_, label5L, kRow3Top, kLabel5Width, kRowHeight);
+    place(combo3_, label5L + kLabel5Width, kRow3Top, kCombo3Width, kRowHeight);
+
+    place(text5_, kLeft, kText5Top, frameW - 260, text5Height_);
+    place(grid_, kLeft, kGridTop, frameW - 260, frameH - 2400);
+    // A tall route information box covers the top of the grid.
+    text5_->raise();
+
+    const int commandL = windowW - kCommandWidth - 200;
+    place(commands_[0], commandL, 180, kCommandWidth, kCommandHeight);
+    place(commands_[1], commandL, 660, kCommandWidth, kCommandHeight);
+    place(commands_[3], commandL, 1140, kCommandWidth, kCommandHeight);
+}
+
+void RouteEditor::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    Q_EMIT closedWithoutSaving();
+}
+
+}  // namespace navello

@@ -1,0 +1,113 @@
+// Form15, the route editor window: the header boxes, the table selector, the grid and its pop-up
+// editors.
+#pragma once
+
+#include "editor/core/celledit.h"
+#include "editor/core/editorstate.h"
+
+#include <QMainWindow>
+
+#include <array>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace navello {
+
+class AppState;
+class ClickLabel;
+class EditorGrid;
+class FileList;
+class WindowHub;
+
+class RouteEditor : public QMainWindow {
+    Q_OBJECT
+public:
+    // The route is in RouteData already, read as the editor reads it.
+    RouteEditor(AppState& state, WindowHub& windows, QWidget* parent = nullptr);
+    ~RouteEditor() override;
+
+    const EditorState& editorState() const { return editor_; }
+    QAction* action(const char* objectName) const;
+
+    EditorGrid* grid() const { return grid_; }
+    QComboBox* tableSelector() const { return combo1_; }
+    QComboBox* boardCorner() const { return combo3_; }
+    QComboBox* combo2() const { return combo2_; }
+    QLineEdit* text3() const { return text3_; }
+    QPlainTextEdit* text4() const { return text4_; }
+    FileList* photoSelect() const { return photoSelect_; }
+    QLineEdit* routeNameBox() const { return text1_; }
+    QLineEdit* operatorBox() const { return text2_; }
+    QPlainTextEdit* routeInfoBox() const { return text5_; }
+    QLabel* shipsLabel() const;
+    QLabel* mapPathLabel() const;
+    QGroupBox* frame() const { return frame1_; }
+    QPushButton* button(int n) const;  // Command1 .. Command4
+    QWidget* popup(PopupEditor editor) const;
+
+Q_SIGNALS:
+    // CANCEL or the close box: the editor closed without saving.
+    void closedWithoutSaving();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void layoutControls();
+    void load();
+
+    void tableChosen(int index);
+    void buildTableGrid();
+    void showRecordRows();
+    void gridClicked(int row, int column);
+    void gridKeyDown(int key);
+    void gridMousePressed(const QPoint& at);
+    void beginCellEdit();
+    void commit(PopupEditor editor, const QString& text);
+    void closePopup(PopupEditor editor);
+    void hidePopups();
+    void rowOperation(int which);
+    void changed();
+    void hint(int message);
+
+    AppState& state_;
+    WindowHub& windows_;
+    EditorState editor_;
+    // The cell each pop-up was opened for: its commit goes there and nowhere else.
+    struct OpenCell {
+        int table = -1, row = 0, column = 0;
+    };
+    std::array<OpenCell, 4> openCells_{};
+    int text5Height_ = 495;  // twips
+
+    QGroupBox* frame1_ = nullptr;
+    QLineEdit* text1_ = nullptr;
+    QLineEdit* text2_ = nullptr;
+    QPlainTextEdit* text5_ = nullptr;
+    ClickLabel* mapPath_ = nullptr;
+    ClickLabel* ships_ = nullptr;
+    ClickLabel* label1_ = nullptr;
+    ClickLabel* label2_ = nullptr;
+    ClickLabel* label3_ = nullptr;
+    ClickLabel* label4_ = nullptr;
+    ClickLabel* label5_ = nullptr;
+    QComboBox* combo1_ = nullptr;
+    QComboBox* combo3_ = nullptr;
+    EditorGrid* grid_ = nullptr;
+    QComboBox* combo2_ = nullptr;
+    QLineEdit* text3_ = nullptr;
+    QPlainTextEdit* text4_ = nullptr;
+    FileList* photoSelect_ = nullptr;
+    std::array<QPushButton*, 4> commands_{};
+};
+
+}  // namespace navello

@@ -1,0 +1,301 @@
+// Form15 driven with real clicks and keys: cell edits, their refusals, the header row, placement.
+#include "editor/routeeditor.h"
+
+#include "editor/core/editoropening.h"
+#include "editor/editorgrid.h"
+#include "platform/core/scripteddialogs.h"
+#include "platform/core/twips.h"
+#include "routedata/routefile.h"
+#include "state/appstate.h"
+#include "tests/support/recordinghub.h"
+#include "tests/support/routefixtures.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace navello {
+namespace {
+
+class RouteEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RouteData d = testing::smallRoute();
+        BuildRouteFileText(d, d.LINED, d.LTDD, d.routeInfoText, QDate(2026, 5, 6));
+        path = routes.filePath(QStringLiteral("SETO.nvd"));
+        ASSERT_TRUE(
+            WriteRouteFiles(d, path, routes.path() + QLatin1Char('/'), QStringLiteral("SETO"))
+                .ok());
+    }
+    void open() {
+        ASSERT_TRUE(openRouteForEditing(state, path));
+        editor = new RouteEditor(state, hub);
+        editor->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+    }
+    void TearDown() override { delete editor.data(); }
+
+    void choose(int table) {
+        QComboBox* c = editor->tableSelector();
+        // Keys on the closed list choose entries one by one, as the user would.
+        while (c->currentIndex() != table) {
+            QTest::keyClick(c, c->currentIndex() < table ? Qt::Key_Down : Qt::Key_Up);
+        }
+    }
+    QPoint cellCentre(int row, int column) const {
+        return editor->grid()->gridCellRect(row, column).center();
+    }
+    // A real double click on a grid cell: press and release, then the second press.
+    void doubleClick(int row, int column) {
+        EditorGrid* g = editor->grid();
+        QWidget* target = row == 0      ? g->horizontalHeader()->viewport()
+                          : column == 0 ? g->verticalHeader()->viewport()
+                                        : g->viewport();
+        const QPoint at = target->mapFrom(g, cellCentre(row, column));
+        QTest::mouseClick(target, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(target, Qt::LeftButton, {}, at);
+    }
+    // Japanese text arrives as an input method's commit, as typing it would.
+    static void type(QWidget* box, const QString& text) {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QCoreApplication::sendEvent(box, &commit);
+    }
+    static void retype(QWidget* box, const QString& text) {
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        type(box, text);
+    }
+    QString lastMessage() const {
+        return dialogs.messages.isEmpty() ? QString() : dialogs.messages.last().text;
+    }
+
+    QTemporaryDir programDir, routes;
+    QString path;
+    ScriptedDialogs dialogs;
+    AppState state{programDir.path(), dialogs};
+    testing::RecordingHub hub;
+    QPointer<RouteEditor> editor;
+};
+
+TEST_F(RouteEditorTest, OpensOnTheRouteGridWithTheFilesHeader) {
+    open();
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("航路の設定－") + path);
+    EXPECT_EQ(editor->routeNameBox()->text(), QStringLiteral("瀬戸内テスト航路"));
+    EXPECT_EQ(editor->shipsLabel()->text(), QStringLiteral("2"));
+    EXPECT_EQ(editor->mapPathLabel()->text(), QStringLiteral("chart.bmp"));
+    EXPECT_EQ(editor->boardCorner()->currentText(), QStringLiteral("RIGHTDOWN"));
+    ASSERT_EQ(editor->tableSelector()->count(), 9);
+    EXPECT_EQ(editor->tableSelector()->itemText(8), QStringLiteral("ｽｹｼﾞｭｰﾙ情報－S2"));
+    EditorGrid* g = editor->grid();
+    EXPECT_EQ(g->columnCount(), 10);
+    EXPECT_EQ(g->rowCount(), 3);
+    EXPECT_EQ(g->cellText(0, 0), QStringLiteral("No."));
+    EXPECT_EQ(g->cellText(0, 3), QStringLiteral("取扱\nコード"));
+    EXPECT_EQ(g->cellText(1, 0), QStringLiteral("RO1"));
+    EXPECT_EQ(g->cellText(1, 2), QStringLiteral("神戸"));
+    EXPECT_EQ(g->cellText(3, 9), QStringLiteral("07:20"));
+    for (PopupEditor e :
+         {PopupEditor::Combo2, PopupEditor::Text3, PopupEditor::Text4, PopupEditor::PhotoSelect}) {
+        EXPECT_FALSE(editor->popup(e)->isVisible());
+    }
+    // Saving and the settings windows are not there yet; everything else is.
+    EXPECT_FALSE(editor->action("menu_save2")->isEnabled());
+    EXPECT_TRUE(editor->action("menu_lineins")->isEnabled());
+    EXPECT_EQ(editor->action("menu_lastlineins")->shortcut(),
+              QKeySequence(QStringLiteral("Ctrl+Ins")));
+}
+
+TEST_F(RouteEditorTest, TypedCellTextIsStoredWithEnterAndRefusalsRetry) {
+    open();
+    choose(1);
+    doubleClick(1, 2);
+    QLineEdit* text3 = editor->text3();
+    ASSERT_TRUE(text3->isVisible());
+    EXPECT_EQ(text3->text(), QStringLiteral("神戸"));
+    retype(text3, QStringLiteral("神戸港"));
+    QTest::keyClick(text3, Qt::Key_Return);
+    EXPECT_FALSE(text3->isVisible());
+    EXPECT_EQ(editor->grid()->cellText(1, 2), QStringLiteral("神戸港"));
+    EXPECT_EQ(state.routeData.port[1].name, QStringLiteral("神戸港"));
+
+    // A code that is no number: message 56; OK opens the box again on the old code.
+    doubleClick(2, 1);
+    ASSERT_TRUE(text3->isVisible());
+    retype(text3, QStringLiteral("abc"));
+    dialogs.answers = {Answer::Ok};
+    QTest::keyClick(text3, Qt::Key_Return);
+    EXPECT_EQ(lastMessage(), state.messages[56]);
+    EXPECT_TRUE(text3->isVisible());
+    EXPECT_EQ(text3->text(), QStringLiteral("2"));
+    EXPECT_EQ(state.routeData.port[2].code, QStringLiteral("P2"));
+    QTest::keyClick(text3, Qt::Key_Escape);
+    EXPECT_FALSE(text3->isVisible());
+
+    // A comma would split the record: refused, the box stays with the text.
+    doubleClick(1, 7);
+    retype(text3, QStringLiteral("Kobe, Hyogo"));
+    QTest::keyClick(text3, Qt::Key_Return);
+    EXPECT_TRUE(lastMessage().contains(QStringLiteral("カンマ")));
+    EXPECT_TRUE(text3->isVisible());
+    EXPECT_EQ(text3->text(), QStringLiteral("Kobe, Hyogo"));
+    EXPECT_EQ(state.routeData.port[1].englishName, QStringLiteral("Kobe"));
+}
+
+TEST_F(RouteEditorTest, MultiLineTextsCommitWithShiftEnter) {
+    open();
+    choose(1);
+    doubleClick(2, 8);
+    QPlainTextEdit* text4 = editor->text4();
+    ASSERT_TRUE(text4->isVisible());
+    type(text4, QStringLiteral("一行目"));
+    QTest::keyClick(text4, Qt::Key_Return);
+    type(text4, QStringLiteral("二行目"));
+    EXPECT_TRUE(text4->isVisible());
+    QTest::keyClick(text4, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_FALSE(text4->isVisible());
+    EXPECT_EQ(state.routeData.port[2].remarks, QStringLiteral("一行目\r\n二行目"));
+    EXPECT_EQ(editor->grid()->cellText(2, 8), QStringLiteral("一行目\r\n二行目"));
+}
+
+TEST_F(RouteEditorTest, PickListCommitAsksBeforeResettingTheRouteCode) {
+    open();
+    doubleClick(1, 1);
+    QComboBox* combo2 = editor->combo2();
+    ASSERT_TRUE(combo2->isVisible());
+    EXPECT_EQ(combo2->count(), 3);
+    EXPECT_EQ(combo2->currentText(), QStringLiteral("P1  神戸"));
+    retype(combo2->lineEdit(), QStringLiteral("L1  来島海峡"));
+    dialogs.answers = {Answer::Ok};
+    QTest::keyClick(combo2->lineEdit(), Qt::Key_Return);
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_EQ(dialogs.messages.last().title, QStringLiteral("データ更新の確認"));
+    EXPECT_FALSE(combo2->isVisible());
+    EXPECT_EQ(state.routeData.routePoint[1].routeCode, QStringLiteral("AP"));
+    EXPECT_EQ(editor->grid()->cellText(1, 2), QStringLiteral("来島海峡"));
+    EXPECT_EQ(editor->grid()->cellText(1, 3), QStringLiteral("AP"));
+    EXPECT_EQ(editor->grid()->cellText(1, 7), QString());
+}
+
+TEST_F(RouteEditorTest, PickListChoicesCommitAndLeavingTheListDoesNot) {
+    open();
+    choose(3);
+    doubleClick(1, 6);
+    QComboBox* combo2 = editor->combo2();
+    ASSERT_TRUE(combo2->isVisible());
+    EXPECT_EQ(combo2->currentText(), QStringLiteral("鎖線"));
+    QTest::keyClick(combo2->lineEdit(), Qt::Key_Down);
+    EXPECT_FALSE(combo2->isVisible());
+    EXPECT_EQ(state.routeData.seaway[1].lineStyle, QStringLiteral("3"));
+    EXPECT_EQ(editor->grid()->cellText(1, 6), QStringLiteral("点線"));
+
+    // Another entry's text typed, then a click elsewhere: nothing is stored.
+    choose(0);
+    doubleClick(2, 1);
+    ASSERT_TRUE(combo2->isVisible());
+    retype(combo2->lineEdit(), QStringLiteral("P2  別府"));
+    QTest::mouseClick(editor->grid()->viewport(), Qt::LeftButton, {},
+                      editor->grid()->viewport()->mapFrom(editor->grid(), cellCentre(3, 4)));
+    EXPECT_FALSE(combo2->isVisible());
+    EXPECT_EQ(state.routeData.routePoint[2].pointCode, QStringLiteral("L1"));
+    EXPECT_EQ(dialogs.messages.size(), 0);
+}
+
+TEST_F(RouteEditorTest, TheHeaderRowCannotBeEditedAndTheKeyColumnOpensNothing) {
+    open();
+    doubleClick(1, 10);
+    ASSERT_TRUE(editor->text3()->isVisible());
+    // A double click on a key cell hides every pop-up editor.
+    doubleClick(2, 0);
+    EXPECT_FALSE(editor->text3()->isVisible());
+
+    EditorGrid* g = editor->grid();
+    g->setGridCell(3, 4);
+    const int before = int(dialogs.messages.size());
+    QHeaderView* header = g->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      header->viewport()->mapFrom(g, cellCentre(0, 4)));
+    ASSERT_GT(dialogs.messages.size(), before);
+    EXPECT_EQ(dialogs.messages[before].text, state.messages[58]);
+    EXPECT_EQ(g->gridRow(), 1);
+    EXPECT_EQ(editor->editorState().currentRow, 1);
+}
+
+TEST_F(RouteEditorTest, PopUpsOpenAtTheGridsLowerRightWithWrtAndBtm) {
+    state.preferences.etxlHorizontal = QStringLiteral("WRT");
+    state.preferences.etxlVertical = QStringLiteral("BTM");
+    open();
+    QWidget* form = editor->centralWidget();
+    const QRect grid(editor->grid()->mapTo(form, QPoint(0, 0)), editor->grid()->size());
+    const QPoint expected = twipsToPixels(
+        QPoint(pixelsToTwips(grid.right() + 1) - pixelsToTwips(editor->combo2()->width()),
+               pixelsToTwips(grid.bottom() + 1) - pixelsToTwips(editor->combo2()->height())));
+    doubleClick(1, 10);
+    ASSERT_TRUE(editor->text3()->isVisible());
+    EXPECT_EQ(editor->text3()->pos(), expected);
+    doubleClick(2, 1);
+    ASSERT_TRUE(editor->combo2()->isVisible());
+    EXPECT_EQ(editor->combo2()->pos(), expected);
+    EXPECT_EQ(editor->combo2()->geometry().bottomRight(), grid.bottomRight());
+}
+
+TEST_F(RouteEditorTest, AShipInsertLocksTheTimetables) {
+    open();
+    choose(7);
+    EXPECT_EQ(editor->grid()->columnCount(), 7);
+    EXPECT_EQ(editor->grid()->cellText(0, 6), QStringLiteral("ｽｹｼﾞｭｰﾙ：\n[せとかぜ]"));
+    choose(4);
+    QTest::mouseClick(editor->grid()->viewport(), Qt::LeftButton, {},
+                      editor->grid()->viewport()->mapFrom(editor->grid(), cellCentre(1, 2)));
+    editor->action("menu_lineins")->trigger();
+    EXPECT_EQ(editor->shipsLabel()->text(), QStringLiteral("3"));
+    EXPECT_EQ(editor->grid()->rowCount(), 3);
+    EXPECT_EQ(editor->grid()->cellText(2, 2), QStringLiteral("せとかぜ"));
+    EXPECT_EQ(state.routeData.MAX_SCHD, (QVector<int>{0, 1, 1, 0}));
+
+    QComboBox* selector = editor->tableSelector();
+    selector->setFocus();
+    QTest::keyClick(selector, Qt::Key_End);  // the last entry: ship 2's timetable
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("就航船の数が変更されているため")));
+    EXPECT_EQ(editor->tableSelector()->currentIndex(), 4);
+    EXPECT_EQ(editor->grid()->columnCount(), 10);  // still the ships
+}
+
+TEST_F(RouteEditorTest, F2InTheRouteInformationBoxSwitchesItsHeight) {
+    open();
+    QPlainTextEdit* text5 = editor->routeInfoBox();
+    const int low = text5->height();
+    EXPECT_EQ(low, twipsToPixels(495));
+    QTest::keyClick(text5, Qt::Key_F2);
+    EXPECT_EQ(text5->height(), twipsToPixels(3000));
+    QTest::keyClick(text5, Qt::Key_F2);
+    EXPECT_EQ(text5->height(), low);
+}
+
+TEST_F(RouteEditorTest, TheLayoutFollowsTheWindowSize) {
+    open();
+    editor->resize(editor->width() + 150, editor->height() + 90);
+    QTest::qWait(20);
+    const QRect frame = editor->frame()->geometry();
+    QWidget* ok = editor->button(1);
+    // The buttons keep their distance to the right edge, the frame and grid follow.
+    EXPECT_EQ(editor->centralWidget()->width() - ok->geometry().right() - 1,
+              twipsToPixels(200 - 120));
+    EXPECT_LT(frame.right(), ok->x());
+    EXPECT_EQ(editor->grid()->width(), frame.width() - twipsToPixels(260));
+    EXPECT_EQ(editor->button(2)->x(), ok->x());
+    EXPECT_EQ(editor->button(4)->x(), ok->x());
+}
+
+}  // namespace
+}  // namespace navello
