@@ -68,7 +68,7 @@ int write(RouteData& data, const QString& path) {
 // refused operation writes nothing.
 int edit(const QString& in, const QString& out, const QString& ops) {
     const FileReadResult script = readWholeFile(ops);
-    if (!script.ok()) {
+    if (!script.exists || !script.ok()) {
         std::fprintf(stderr, "navroute: %s: %s\n", qPrintable(ops),
                      script.exists ? script.error.toUtf8().constData() : "no such file");
         return 2;

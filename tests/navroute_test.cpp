@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -178,6 +179,136 @@ TEST(Navroute, ASideFileThatCannotBeReadIsNeverReplaced) {
     EXPECT_TRUE(run.err.contains("SETOUCHI.p1")) << run.err.constData();
     EXPECT_EQ(readWholeFile(route).bytes, before);
     EXPECT_TRUE(QFileInfo(side).isDir());
+}
+
+QJsonObject dumpOf(const QString& path) {
+    const ToolRun r = navroute({QStringLiteral("dump"), path});
+    EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    return QJsonDocument::fromJson(r.out).object();
+}
+
+// A season change scripted: a later departure, a new port, one ship fewer.
+TEST(Navroute, EditAppliesExactlyTheScriptedChanges) {
+    QTemporaryDir in, out;
+    copySample(in);
+    const QString source = in.filePath(QStringLiteral("SETOUCHI.nvd"));
+    const QString edited = out.filePath(QStringLiteral("SEASON.nvd"));
+    const QString ops = out.filePath(QStringLiteral("ops.txt"));
+    ASSERT_EQ(writeWholeFile(ops, QStringLiteral("# winter timetable\n"
+                                                 "show route\n"
+                                                 "set 4 9 0日目の18:45\n"
+                                                 "show ports\n"
+                                                 "append\n"
+                                                 "set 8 2 宇野\n"
+                                                 "set 8 3 9600\n"
+                                                 "set 8 4 2150\n"
+                                                 "set 8 5 133.95\n"
+                                                 "set 8 6 34.49\n"
+                                                 "set 8 7 Uno\n"
+                                                 "set 8 8 宇野港。\\nJR宇野駅から徒歩3分。\n"
+                                                 "show ships\n"
+                                                 "delete 6\n")
+                                      .toUtf8()),
+              QString());
+    const ToolRun r = navroute({QStringLiteral("edit"), source, edited, ops});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+
+    QJsonObject expected = dumpOf(source);
+    const QJsonObject after = dumpOf(edited);
+    auto change = [&expected](const char* table, auto&& edit) {
+        QJsonValueRef ref = expected[QString::fromLatin1(table)];
+        QJsonValue value = ref;
+        edit(value);
+        ref = value;
+    };
+    change("header", [](QJsonValue& v) {
+        QJsonObject o = v.toObject();
+        o[QStringLiteral("DATTD")] = QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"));
+        v = o;
+    });
+    change("routePoints", [](QJsonValue& v) {
+        QJsonArray a = v.toArray();
+        QJsonObject p = a[3].toObject();
+        EXPECT_EQ(p[QStringLiteral("departureTime")].toString(), QStringLiteral("18:30"));
+        p[QStringLiteral("departureTime")] = QStringLiteral("18:45");
+        a[3] = p;
+        v = a;
+    });
+    change("ports", [](QJsonValue& v) {
+        QJsonArray a = v.toArray();
+        a.append(QJsonObject{
+            {QStringLiteral("code"), QStringLiteral("P8")},
+            {QStringLiteral("key"), QStringLiteral("PO8")},
+            {QStringLiteral("name"), QStringLiteral("宇野")},
+            {QStringLiteral("x"), QStringLiteral("9600")},
+            {QStringLiteral("y"), QStringLiteral("2150")},
+            {QStringLiteral("longitude"), QStringLiteral("133.95")},
+            {QStringLiteral("latitude"), QStringLiteral("34.49")},
+            {QStringLiteral("englishName"), QStringLiteral("Uno")},
+            {QStringLiteral("remarks"), QStringLiteral("宇野港。\r\nJR宇野駅から徒歩3分。")}});
+        v = a;
+    });
+    for (const char* table : {"ships", "schedules"}) {
+        change(table, [](QJsonValue& v) {
+            QJsonArray a = v.toArray();
+            a.removeLast();
+            v = a;
+        });
+    }
+    change("counts", [](QJsonValue& v) {
+        QJsonObject o = v.toObject();
+        o[QStringLiteral("MAX_PORT")] = 8;
+        o[QStringLiteral("MAX_SHIP")] = 5;
+        QJsonArray schd = o[QStringLiteral("MAX_SCHD")].toArray();
+        schd.removeLast();
+        o[QStringLiteral("MAX_SCHD")] = schd;
+        v = o;
+    });
+    for (auto it = expected.begin(); it != expected.end(); ++it) {
+        EXPECT_EQ(after[it.key()], it.value()) << it.key().toStdString();
+    }
+    EXPECT_EQ(after.keys(), expected.keys());
+    // The edits keep every reference valid.
+    const ToolRun check = navroute({QStringLiteral("check"), edited});
+    EXPECT_EQ(check.exitCode, 0) << check.out.constData();
+}
+
+TEST(Navroute, AnEditThatIsRefusedWritesNothing) {
+    struct Case {
+        const char* ops;
+        int exitCode;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"show ports\nset 1 2 神戸新港\nset 1 1 abc\n", 1, "ops.txt:3: message 56: "},
+        {"show route\nset 2 4 2日目08:40\n", 1, "ops.txt:2: message 55: "},
+        {"show ships\nappend\nshow schedule:1\n", 1, "ops.txt:3: "},
+        {"show ports\nset 1 7 Kobe, Hyogo\n", 1, "ops.txt:2: "},
+        {"show quays\n", 2, "ops.txt:1: no table"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ops);
+        QTemporaryDir in, out;
+        copySample(in);
+        const QString ops = out.filePath(QStringLiteral("ops.txt"));
+        ASSERT_EQ(writeWholeFile(ops, QByteArray(c.ops)), QString());
+        const ToolRun r =
+            navroute({QStringLiteral("edit"), in.filePath(QStringLiteral("SETOUCHI.nvd")),
+                      out.filePath(QStringLiteral("OUT.nvd")), ops});
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_TRUE(QString::fromUtf8(r.err).contains(QString::fromUtf8(c.says)))
+            << r.err.constData();
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{QStringLiteral("ops.txt")});
+    }
+    // A missing script or route is a usage error.
+    QTemporaryDir in;
+    copySample(in);
+    const QString source = in.filePath(QStringLiteral("SETOUCHI.nvd"));
+    EXPECT_EQ(
+        navroute({QStringLiteral("edit"), source, source, in.filePath(QStringLiteral("none.txt"))})
+            .exitCode,
+        2);
+    EXPECT_EQ(navroute({QStringLiteral("edit"), source, source}).exitCode, 2);
 }
 
 TEST(Navroute, RefusedFilesAndUsageExitWithTwo) {
