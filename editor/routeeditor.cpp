@@ -39,7 +39,7 @@ const QSize kPhotoSelectSize(2400, 1500);
 constexpr int kLeft = 120;
 constexpr int kLabel1Width = 900, kLabel4Width = 900, kShipsWidth = 500;
 constexpr int kLabel2Width = 1300, kCommand3Width = 700;
-constexpr int kCombo1Width = 2000, kLabel3Width = 900, kLabel5Width = 700, kCombo3Width = 1500;
+constexpr int kCombo1Width = 2000, kLabel3Width = 900, kLabel5Width = 700, kCombo3Width = 1800;
 constexpr int kRow1Top = 300, kRow2Top = 720, kRow3Top = 1140, kText5Top = 1560;
 constexpr int kGridTop = 2160;
 
