@@ -1,9 +1,13 @@
 // The monitor's window with 3,000 ships under way: a whole tick (position pass, scene update and
 // a render of the window), start-up to the first painted monitor screen, and a soak of one
-// simulated day of ticks that reports resident memory.
+// simulated day of ticks that reports resident memory; the route editor on the same route's
+// 10,000 route points: opening on the route grid and a row insert with the grid written again.
 #include "base/instant.h"
 #include "base/wholefile.h"
 #include "bench/benchroutes.h"
+#include "editor/core/editoropening.h"
+#include "editor/editorgrid.h"
+#include "editor/routeeditor.h"
 #include "hub/programwindows.h"
 #include "monitor/core/routeopening.h"
 #include "monitor/mainwindow.h"
@@ -12,6 +16,7 @@
 #include "routedata/routefile.h"
 #include "state/appstate.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QImage>
@@ -134,6 +139,35 @@ void BM_SoakOneDay3000Ships(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SoakOneDay3000Ships)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The editor's shared state with the route read as the editor reads it.
+struct EditorState3000 {
+    ScriptedDialogs dialogs;
+    AppState state{fixture().dir.path(), dialogs};
+    ProgramWindows windows{state};
+    EditorState3000() { openRouteForEditing(state, fixture().route); }
+};
+
+void BM_EditorOpensOnTheRouteGrid(benchmark::State& state) {
+    EditorState3000 e;
+    for (auto _ : state) {
+        auto editor = std::make_unique<RouteEditor>(e.state, e.windows);
+        benchmark::DoNotOptimize(editor->grid()->rowCount());
+    }
+    state.counters["route_rows"] = e.state.routeData.MAX_ROUTE;
+}
+BENCHMARK(BM_EditorOpensOnTheRouteGrid)->Unit(benchmark::kMillisecond);
+
+void BM_EditorInsertsARouteRow(benchmark::State& state) {
+    EditorState3000 e;
+    RouteEditor editor(e.state, e.windows);
+    QAction* insert = editor.action("menu_lineins");
+    for (auto _ : state) {
+        insert->trigger();
+    }
+    state.counters["route_rows"] = e.state.routeData.MAX_ROUTE;
+}
+BENCHMARK(BM_EditorInsertsARouteRow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -51,11 +51,8 @@ EditorGrid::EditorGrid(QWidget* parent) : QTableWidget(parent) {
 void EditorGrid::setGridLayout(const GridLayout& g) {
     clear();
     setColumnCount(int(g.columns.size()) - 1);
-    setRowCount(g.rows - 1);
+    setRowCount(g.rows - 1, g.firstRowHeight);
     horizontalHeader()->setFixedHeight(twipsToPixels(g.headerHeight));
-    if (rowCount() > 0) {
-        setRowHeight(0, twipsToPixels(g.firstRowHeight));
-    }
     for (int c = 1; c < g.columns.size(); ++c) {
         setColumnWidth(c - 1, twipsToPixels(g.columns[c].width));
         setHorizontalHeaderItem(c - 1, new QTableWidgetItem(g.columns[c].header));
@@ -63,6 +60,15 @@ void EditorGrid::setGridLayout(const GridLayout& g) {
     verticalHeader()->setFixedWidth(twipsToPixels(g.columns.value(0).width));
     corner_->setText(g.columns.value(0).header);
     placeCorner();
+}
+
+void EditorGrid::setRowCount(int records, int firstRowHeight) {
+    if (records != rowCount()) {
+        QTableWidget::setRowCount(records);
+    }
+    if (records > 0) {
+        setRowHeight(0, twipsToPixels(firstRowHeight));
+    }
 }
 
 void EditorGrid::setCellText(int row, int column, const QString& text) {

@@ -20,6 +20,8 @@ public:
 
     // Column count, row count, the two row heights and the column widths, then the headers.
     void setGridLayout(const GridLayout& layout);
+    // The rows of the records (the header row not counted), row 1 at its height in twips.
+    void setRowCount(int records, int firstRowHeight);
     void setCellText(int row, int column, const QString& text);
     QString cellText(int row, int column) const;
 

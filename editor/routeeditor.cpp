@@ -267,9 +267,8 @@ void RouteEditor::buildTableGrid() {
 void RouteEditor::showRecordRows() {
     const RouteData& d = state_.routeData;
     const GridLayout g = gridLayout(editor_, d);
-    if (grid_->rowCount() != g.rows - 1) {
-        grid_->setGridLayout(g);
-    }
+    // A row operation changes the row count only: the cells are kept and written again.
+    grid_->setRowCount(g.rows - 1, g.firstRowHeight);
     for (int row = 1; row < g.rows; ++row) {
         for (int column = 0; column < g.columns.size(); ++column) {
             grid_->setCellText(row, column, cellText(editor_, d, row, column));

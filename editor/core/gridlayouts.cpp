@@ -4,6 +4,8 @@
 #include "base/numeric.h"
 #include "state/messagetable.h"
 
+#include <QHash>
+
 #include <type_traits>
 
 namespace navello {
@@ -44,9 +46,21 @@ QString LookUpPointName(const RouteData& d, const QString& code) {
 }
 
 void refreshPointNames(EditorState& s, const RouteData& d) {
+    // One pass over the two tables instead of one search per route row:
+    // ports first, so that a location with the same code replaces the port,
+    // and later records replace earlier ones, as LookUpPointName finds them.
+    QHash<QString, QString> names;
+    names.reserve(d.MAX_PORT + d.MAX_LOCATE);
+    for (int i = 1; i <= qMin(d.MAX_PORT, int(d.port.size()) - 1); ++i) {
+        names.insert(d.port[i].code, d.port[i].name);
+    }
+    for (int i = 1; i <= qMin(d.MAX_LOCATE, int(d.location.size()) - 1); ++i) {
+        names.insert(d.location[i].code, d.location[i].name);
+    }
+    const QString unknown = QStringLiteral("UNKNOWN");
     s.pointNames = QStringList(d.MAX_ROUTE + 1);
     for (int i = 1; i <= d.MAX_ROUTE; ++i) {
-        s.pointNames[i] = LookUpPointName(d, d.routePoint[i].pointCode);
+        s.pointNames[i] = names.value(d.routePoint[i].pointCode, unknown);
     }
 }
 

@@ -55,6 +55,17 @@ TEST(GridLayouts, NamesAreLookedUpLocationsFirstAndTheLastRecordWins) {
     d.port[2].code = QStringLiteral("P2");
     EXPECT_EQ(LookUpPointName(d, QStringLiteral("P2")), QStringLiteral("別府"));
     EXPECT_EQ(LookUpPointName(d, QStringLiteral("P7")), QStringLiteral("UNKNOWN"));
+    // The route grid's names, looked up for all rows at once, agree.
+    d.port[1].code = QStringLiteral("L1");
+    d.routePoint[1].pointCode = QStringLiteral("L1");
+    d.routePoint[2].pointCode = QStringLiteral("P2");
+    d.routePoint[3].pointCode = QStringLiteral("P7");
+    EditorState names;
+    refreshPointNames(names, d);
+    ASSERT_EQ(names.pointNames.size(), 4);
+    EXPECT_EQ(names.pointNames[1], QStringLiteral("来島海峡"));
+    EXPECT_EQ(names.pointNames[2], QStringLiteral("別府"));
+    EXPECT_EQ(names.pointNames[3], QStringLiteral("UNKNOWN"));
 
     // The route grid shows the names of pointNames; the seaway grid looks up afresh.
     d = smallRoute();
