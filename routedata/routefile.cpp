@@ -111,6 +111,9 @@ private:
 // later save never replaces its text with nothing.
 QString readSideFile(const RouteData& d, const QString& suffix, SideFiles mode, QString& error,
                      SideFileDirectory* listed = nullptr) {
+    if (mode == SideFiles::Ignored) {
+        return {};
+    }
     const QString path = sideFilePath(d, suffix);
     if (listed) {
         const QString name = d.routeFileBase + suffix;
@@ -317,8 +320,12 @@ RouteReadResult ReadRouteHeader(const QString& path, RouteData& target, SideFile
             QStringLiteral("航路ﾌｧｲﾙを読み込めません。\r%1\r\r%2")
                 .arg(path, file.exists ? file.error : QStringLiteral("ファイルがありません。")));
     }
+    target.fileText = decodeCp932(file.bytes);
+    return readRouteHeaderText(target, sideFiles);
+}
+
+RouteReadResult readRouteHeaderText(RouteData& target, SideFiles sideFiles) {
     RouteData& d = target;
-    d.fileText = decodeCp932(file.bytes);
     const QString& text = d.fileText;
     // The route's names first, the rest of the header once the counts are read.
     const auto headerFrom = [&](qsizetype first, qsizetype end) {
@@ -361,9 +368,13 @@ RouteReadResult ReadRouteFile(RouteData& d, SideFiles sideFiles, KeySearch searc
     }
     RouteReadResult failure;
     QString sideError;
-    SideFileDirectory listed(d);
+    // A text read back to check it has no directory to list.
+    std::optional<SideFileDirectory> listed;
+    if (sideFiles != SideFiles::Ignored) {
+        listed.emplace(d);
+    }
     auto side = [&](const QString& suffix) {
-        return readSideFile(d, suffix, sideFiles, sideError, &listed);
+        return readSideFile(d, suffix, sideFiles, sideError, listed ? &*listed : nullptr);
     };
     // Each table after its count, in the order the tables refer to each other.
     auto table = [&](const auto& layout) {
@@ -490,6 +501,61 @@ void BuildRouteFileText(RouteData& d, const QString& routeName, const QString& o
         }
     }
     d.fileText = t;
+}
+
+std::optional<ReadBackDifference> readBackDifference(const RouteData& data) {
+    RouteData back;
+    back.fileText = data.fileText;
+    RouteReadResult r = readRouteHeaderText(back, SideFiles::Ignored);
+    if (r.accepted) {
+        r = ReadRouteFile(back, SideFiles::Ignored);
+    }
+    if (!r.accepted) {
+        return ReadBackDifference{r.key, QString(), r.error};
+    }
+    for (const HeaderField& h : kHeaderFields) {
+        if (back.*h.member != data.*h.member) {
+            return ReadBackDifference{QString::fromLatin1(h.key), QString::fromLatin1(h.key), {}};
+        }
+    }
+    std::optional<ReadBackDifference> found;
+    // A line break reads back unchanged between two commas, but it breaks the
+    // one-record-a-line layout every other reader of the file expects.
+    auto compare = [&found](const QString& key, const auto& fields, const auto& a, const auto& b) {
+        for (const auto& f : fields) {
+            const QString& held = b.*f.member;
+            if (!found && (a.*f.member != held || held.contains(QLatin1Char('\r')) ||
+                           held.contains(QLatin1Char('\n')))) {
+                found = ReadBackDifference{key, QString::fromLatin1(f.name), {}};
+            }
+        }
+    };
+    forEachTable([&](const auto& layout) {
+        if (found) {
+            return;
+        }
+        if (layout.countIn(back) != layout.countIn(data)) {
+            const QString key = QString::fromLatin1(layout.countKey);
+            found = ReadBackDifference{key, key, {}};
+            return;
+        }
+        for (int n = 1; n <= layout.countIn(data) && !found; ++n) {
+            compare(layout.keyOf(n), layout.record.fields, layout.in(back)[n], layout.in(data)[n]);
+        }
+    });
+    if (found) {
+        return found;
+    }
+    compare(QString::fromLatin1(kCompanyKey), kCompany.fields, back.companyInfo, data.companyInfo);
+    for (int i = 1; i <= data.MAX_SHIP && !found; ++i) {
+        if (back.MAX_SCHD.value(i) != data.MAX_SCHD.value(i)) {
+            return ReadBackDifference{QStringLiteral("MAX_SCHD="), QStringLiteral("MAX_SCHD="), {}};
+        }
+        for (int j = 1; j <= data.MAX_SCHD[i] && !found; ++j) {
+            compare(scheduleKey(i, j), kSchedule.fields, back.schedule[i][j], data.schedule[i][j]);
+        }
+    }
+    return found;
 }
 
 RouteWriteResult WriteRouteFiles(const RouteData& d, const QString& path, const QString& dir,

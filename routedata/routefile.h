@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 namespace navello {
 
 // Where a route file lives: the current-file values of RouteData.
@@ -20,9 +22,10 @@ struct RouteFileLocation {
 
 // Whether a missing side file is created empty as it is read (the program's
 // windows; the thousands of a large route's first open are created by a
-// worker just after) or only read as empty (tools that must not touch the
-// directory).
-enum class SideFiles { CreateMissing, ReadOnly };
+// worker just after), only read as empty (tools that must not touch the
+// directory), or not looked at at all (a text read back to check it: every
+// side file reads as empty).
+enum class SideFiles { CreateMissing, ReadOnly, Ignored };
 
 // How keys are found: the index (linear in the file size) or the literal
 // search from the start of the text for every key (the reference).
@@ -42,6 +45,10 @@ struct RouteReadResult {
 // target's current-file values). A damaged count refuses the file.
 RouteReadResult ReadRouteHeader(const QString& path, RouteData& target,
                                 SideFiles sideFiles = SideFiles::CreateMissing);
+
+// The header step on a text already in target.fileText: the header values,
+// the counts and MAX_SCHD, and the ".swi" side file.
+RouteReadResult readRouteHeaderText(RouteData& target, SideFiles sideFiles);
 
 // Fills every table of data from data.fileText and the side files, in the
 // order route points, ports, locations, seaways, sightseeing points, company,
@@ -67,6 +74,19 @@ void BuildRouteFileText(RouteData& data, const QString& routeName, const QString
                         const QString& routeInformation, const QDate& today);
 
 using RouteWriteResult = TextWriteResult;
+
+// Where a built text would be read back differently from the data: the
+// record key (or header key) and the field. Side-file texts are not part of
+// the main file and are not compared.
+struct ReadBackDifference {
+    QString key;
+    QString field;   // empty when the reader would refuse the text
+    QString reason;  // the reader's reason for refusing it
+};
+
+// Reads data.fileText back as the reader would and compares every header
+// value, count and main-file field with data; nothing when they all agree.
+std::optional<ReadBackDifference> readBackDifference(const RouteData& data);
 
 // Writes fileText to path and the side files to dir + base + suffix, each
 // replaced whole with nothing added. Everything is encoded first, so a text
