@@ -25,10 +25,17 @@ void RouteEditor::buildMenus() {
             {{"menu_open", u"他の航路ﾌｧｲﾙの編集",
               [this] { windows_.showEditRoute(state_.routeData.routeFileDir); }, "Ctrl+E"},
              {},
-             {"menu_save2", u"上書き保存", {}, "Ctrl+S"},
-             {"manu_save1", u"名前を付けて保存", {}, "Ctrl+A"},
+             {"menu_save2", u"上書き保存", [this] { saveInPlace(); }, "Ctrl+S"},
+             {"manu_save1", u"名前を付けて保存", [this] { saveAs(); }, "Ctrl+A"},
              {},
-             {"closeprogram", u"設定の終了", {}, "Ctrl+Q"}});
+             {"closeprogram", u"設定の終了",
+              [this] {
+                  // Cancel in the question: the monitor comes forward, the editor stays.
+                  if (confirmAndReturn() == ReturnOutcome::Cancelled) {
+                      windows_.showMonitor();
+                  }
+              },
+              "Ctrl+Q"}});
     addMenu(bar, "menu_edit", u"編集",
             {{"menu_lineins", u"行挿入", [this] { rowOperation(0); }, "Shift+Ins"},
              {"menu_linedel", u"行削除", [this] { rowOperation(1); }, "Shift+Del"},
@@ -62,9 +69,8 @@ void RouteEditor::buildMenus() {
           },
           "Ctrl+Z"}});
 
-    // Saving and the two settings windows arrive with their own work.
-    for (const char* pending :
-         {"menu_save2", "manu_save1", "closeprogram", "MN_SCREEN", "MN_ClickReff"}) {
+    // The two settings windows arrive with their own work.
+    for (const char* pending : {"MN_SCREEN", "MN_ClickReff"}) {
         action(pending)->setEnabled(false);
     }
 }

@@ -2,6 +2,8 @@
 #include "editor/routeeditor.h"
 
 #include "editor/core/gridlayouts.h"
+#include "editor/core/pointpicking.h"
+#include "editor/core/saving.h"
 #include "editor/core/rowoperations.h"
 #include "editor/editorgrid.h"
 #include "platform/clicklabel.h"
@@ -12,6 +14,8 @@
 #include "state/windowhub.h"
 
 #include <QCloseEvent>
+#include <QDate>
+#include <QPointer>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -221,11 +225,16 @@ void RouteEditor::buildControls() {
     connect(mapPath_, &ClickLabel::clicked, this, [this] { hint(64); });
     connect(label4_, &ClickLabel::clicked, this, [this] { hint(63); });
     connect(ships_, &ClickLabel::clicked, this, [this] { hint(63); });
+    connect(commands_[0], &QPushButton::clicked, this, &RouteEditor::confirmAndReturn);
     connect(commands_[1], &QPushButton::clicked, this, &QWidget::close);
-    // Saving, the chart bitmap chooser and the display details arrive with their windows.
-    for (int n : {1, 3, 4}) {
-        commands_[size_t(n - 1)]->setEnabled(false);
-    }
+    connect(commands_[2], &QPushButton::clicked, this, [this] {
+        state_.chartMode = QStringLiteral("mappath");
+        windows_.showChartChooser();
+    });
+    connect(commands_[3], &QPushButton::clicked, this, [this] { windows_.showDisplayDetails(); });
+    connect(&windows_, &WindowHub::mapPathChosen, this,
+            [this] { mapPath_->setText(state_.routeData.MAPPATH); });
+    connect(&windows_, &WindowHub::chartDoubleClicked, this, &RouteEditor::pointPicked);
 }
 
 void RouteEditor::load() {
@@ -471,6 +480,10 @@ bool RouteEditor::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (watched == text3_) {
+        if (k == Qt::Key_F3) {
+            startPointPick();
+            return true;
+        }
         if (isEnter(k)) {
             commit(PopupEditor::Text3, text3_->text());
             return true;
@@ -571,7 +584,114 @@ void RouteEditor::layoutControls() {
 
 void RouteEditor::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
-    Q_EMIT closedWithoutSaving();
+    // A pick still waiting has no editor to come back to.
+    if (state_.chartMode.startsWith(QLatin1String("GET>"))) {
+        state_.chartMode.clear();
+        windows_.finishPointPick(QString());
+    }
+    if (!returning_) {
+        Q_EMIT closedWithoutSaving();
+    }
+}
+
+QString RouteEditor::saveTo(const QString& path, const QString& dir, const QString& base) {
+    const SaveResult r =
+        SaveFromEditor(state_.routeData, text1_->text(), text2_->text(),
+                       recordText(text5_->toPlainText()), QDate::currentDate(), path, dir, base);
+    if (!r.saved) {
+        return r.message;
+    }
+    changed();
+    return {};
+}
+
+void RouteEditor::saveInPlace() {
+    const RouteData& d = state_.routeData;
+    const QString failure = saveTo(d.routeFilePath, d.routeFileDir, d.routeFileBase);
+    if (!failure.isEmpty()) {
+        state_.dialogs.message(programTitle(), failure);
+    }
+}
+
+void RouteEditor::saveAs() {
+    const QPointer<RouteEditor> self(this);
+    windows_.showSaveRoute(
+        {state_.routeData.routeFileDir, text1_->text(), text2_->text(),
+         [self](const QString& path, const QString& dir, const QString& base) {
+             if (!self) {
+                 return QStringLiteral("航路の設定ウィンドウが閉じられたため、保存できません。");
+             }
+             const QString failure = self->saveTo(path, dir, base);
+             if (failure.isEmpty()) {
+                 // Later saves in place go to the new file.
+                 RouteData& d = self->state_.routeData;
+                 d.routeFilePath = path;
+                 d.routeFileDir = dir;
+                 d.routeFileBase = base;
+                 self->setWindowTitle(QStringLiteral("航路の設定－") + path);
+             }
+             return failure;
+         }});
+}
+
+RouteEditor::ReturnOutcome RouteEditor::confirmAndReturn() {
+    const QString question = QStringLiteral("このパス（") + state_.routeData.routeFilePath +
+                             QStringLiteral("）で上書き保存します。\r"
+                                            "元のデータはすべて失われますがよろしいですか？");
+    if (state_.dialogs.message(QStringLiteral("上書きの確認"), question, Buttons::OkCancel,
+                               Answer::Cancel) != Answer::Ok) {
+        return ReturnOutcome::Cancelled;
+    }
+    const RouteData& d = state_.routeData;
+    const QString failure = saveTo(d.routeFilePath, d.routeFileDir, d.routeFileBase);
+    if (!failure.isEmpty()) {
+        // Nothing written: the user stays here with every edit.
+        state_.dialogs.message(programTitle(), failure);
+        return ReturnOutcome::Failed;
+    }
+    returning_ = true;
+    windows_.returnToMonitor();
+    return ReturnOutcome::Returned;
+}
+
+void RouteEditor::startPointPick() {
+    const OpenCell& cell = openCells_[size_t(PopupEditor::Text3)];
+    EditorState at = editor_;
+    at.currentTable = cell.table;
+    at.currentColumn = cell.column;
+    const auto mode = pickModeFor(at);
+    if (!mode || cell.table != editor_.currentTable) {
+        return;
+    }
+    editor_.currentRow = cell.row;
+    state_.chartMode = *mode;
+    windows_.startPointPick(pickRecordName(*mode, state_.routeData, cell.row));
+    windows_.showMonitor();
+}
+
+void RouteEditor::pointPicked(const QPoint& twips, const QSize& chart) {
+    const QString mode = state_.chartMode;
+    state_.chartMode.clear();
+    if (!mode.startsWith(QLatin1String("GET>"))) {
+        return;
+    }
+    const PointPick pick =
+        applyPointPick(mode, state_.routeData, editor_.currentRow, twips, chart,
+                       state_.preferences.autoEdit == state_.messages[151]);
+    windows_.finishPointPick(pick.note);
+    if (!pick.changed) {
+        return;
+    }
+    changed();
+    if (pick.table == editor_.currentTable) {
+        for (int column : pick.columns) {
+            grid_->setCellText(pick.row, column, cellText(editor_, state_.routeData, pick.row, column));
+        }
+    }
+    text3_->hide();
+    show();
+    raise();
+    activateWindow();
 }
 
 }  // namespace navello

@@ -77,6 +77,15 @@ private:
     void hidePopups();
     void rowOperation(int which);
     void changed();
+    // Saves to the file; the reason it could not, empty when it did.
+    QString saveTo(const QString& path, const QString& dir, const QString& base);
+    void saveInPlace();
+    void saveAs();
+    // OK and "設定の終了": asks, saves in place and goes back to the monitor.
+    enum class ReturnOutcome { Cancelled, Failed, Returned };
+    ReturnOutcome confirmAndReturn();
+    void startPointPick();
+    void pointPicked(const QPoint& twips, const QSize& chart);
     void hint(int message);
 
     AppState& state_;
@@ -88,6 +97,7 @@ private:
     };
     std::array<OpenCell, 4> openCells_{};
     int text5Height_ = 495;  // twips
+    bool returning_ = false;  // closed by the return to the monitor after a save
 
     QGroupBox* frame1_ = nullptr;
     QLineEdit* text1_ = nullptr;

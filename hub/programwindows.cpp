@@ -3,11 +3,14 @@
 
 #include "editor/core/editoropening.h"
 #include "editor/routeeditor.h"
+#include "editor/saveroutewindow.h"
 #include "infowindows/infowindow.h"
 #include "infowindows/picturewindow.h"
 #include "monitor/mainwindow.h"
 #include "monitor/openroutewindow.h"
 #include "platform/core/dialogs.h"
+#include "settings/windows/chartchooser.h"
+#include "settings/windows/displaydetails.h"
 #include "settings/windows/viewer.h"
 #include "settings/windows/viewerchooser.h"
 #include "state/appstate.h"
@@ -24,7 +27,14 @@ const char* const kClosedOnReturn[] = {"Form2", "Form14", "Form15", "Form16", "F
 }  // namespace
 
 ProgramWindows::ProgramWindows(AppState& state, QObject* parent)
-    : WindowHub(parent), state_(state) {}
+    : WindowHub(parent), state_(state) {
+    connect(this, &WindowHub::editorForwardRequested, this, [this] {
+        if (QWidget* editor = window(QStringLiteral("Form15"))) {
+            editor->raise();
+            editor->activateWindow();
+        }
+    });
+}
 
 // The windows are top-level widgets without a parent: the hub outlives none of them.
 ProgramWindows::~ProgramWindows() {
@@ -99,6 +109,31 @@ void ProgramWindows::showRouteEditor() {
     auto* editor = new RouteEditor(state_, *this);
     connect(editor, &RouteEditor::closedWithoutSaving, this, &WindowHub::editorClosed);
     adopt(editor);
+}
+
+void ProgramWindows::showSaveRoute(const SaveRouteRequest& request) {
+    close(QStringLiteral("Form16"));
+    adopt(new SaveRouteWindow(state_.dialogs, request));
+}
+
+void ProgramWindows::showChartChooser() {
+    close(QStringLiteral("Form3"));
+    auto* chooser = new ChartChooser(state_);
+    connect(chooser, &ChartChooser::mapPathChosen, this, &WindowHub::reportMapPathChosen);
+    adopt(chooser);
+}
+
+void ProgramWindows::showDisplayDetails() {
+    close(QStringLiteral("PSG_DTL"));
+    auto* details = new DisplayDetails(state_);
+    connect(details, &DisplayDetails::finished, this, &WindowHub::showEditor);
+    adopt(details);
+}
+
+void ProgramWindows::returnToMonitor() {
+    state_.monitorState = QStringLiteral("active");
+    closeForReturn();
+    Q_EMIT routeOpened();
 }
 
 void ProgramWindows::showInformation() {

@@ -25,6 +25,10 @@ public:
     void showEditRoute(const QString& startDir) override;
     // The route editor on the route in RouteData, replacing an open one.
     void showRouteEditor();
+    void showSaveRoute(const SaveRouteRequest& request) override;
+    void showChartChooser() override;
+    void showDisplayDetails() override;
+    void returnToMonitor() override;
     void showInformation() override;
     void showPicture(int ship) override;
     void openViewer(const QString& document, const QString& mode) override;

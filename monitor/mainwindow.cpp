@@ -59,6 +59,22 @@ MainWindow::MainWindow(AppState& state, WindowHub& windows, QWidget* parent)
     connect(&windows_, &WindowHub::routeOpenCancelled, this, [this] { timer_.start(1000); });
     connect(&windows_, &WindowHub::editRouteShown, this, [this] { timer_.stop(); });
     connect(&windows_, &WindowHub::editorClosed, this, [this] { timer_.start(1000); });
+    connect(&windows_, &WindowHub::monitorForwardRequested, this, &MainWindow::comeForward);
+    // Point picking: the user is told what a double click on the chart will set.
+    connect(&windows_, &WindowHub::pointPickStarted, this, [this](const QString& record) {
+        comeForward();
+        status_->setText(QStringLiteral("　海図をダブルクリックすると、") + record +
+                         QStringLiteral("の位置が設定されます。"));
+        if (chart_) {
+            chart_->viewport()->setCursor(Qt::CrossCursor);
+        }
+    });
+    connect(&windows_, &WindowHub::pointPickFinished, this, [this](const QString& note) {
+        status_->setText(note.isEmpty() ? statusText_ : QStringLiteral("　") + note);
+        if (chart_) {
+            chart_->viewport()->unsetCursor();
+        }
+    });
 }
 
 MainWindow::~MainWindow() = default;
@@ -174,12 +190,15 @@ bool MainWindow::buildMonitorScreen() {
     chart_->show();
     connect(chart_, &ChartView::chartClicked, this, &MainWindow::chartClicked);
     connect(chart_, &ChartView::labelClicked, this, &MainWindow::chartLabelClicked);
-    connect(chart_, &ChartView::chartDoubleClicked, &windows_, &WindowHub::reportChartDoubleClick);
+    connect(chart_, &ChartView::chartDoubleClicked, this, [this](const QPoint& twips) {
+        windows_.reportChartDoubleClick(twips, pixelsToTwips(shownPicture_));
+    });
 
     welcome_->hide();
     version_->hide();
-    status_->setText(QStringLiteral("　") + route.routeFilePath + QStringLiteral("　航路－") +
-                     route.LINED + QStringLiteral("　") + route.LTDD);
+    statusText_ = QStringLiteral("　") + route.routeFilePath + QStringLiteral("　航路－") +
+                  route.LINED + QStringLiteral("　") + route.LTDD;
+    status_->setText(statusText_);
 
     board_->show();
     board_->raise();
@@ -228,7 +247,8 @@ bool MainWindow::buildTitleScreen() {
     version_->adjustSize();
     welcome_->show();
     version_->show();
-    status_->setText(QStringLiteral("　「ファイル」メニューより航路を開いてください。"));
+    statusText_ = QStringLiteral("　「ファイル」メニューより航路を開いてください。");
+    status_->setText(statusText_);
     board_->show();
     board_->hideTexts();
     sizeAndPlace(pixelsToTwips(image.size()));
@@ -363,6 +383,12 @@ void MainWindow::openRoute() {
 
 void MainWindow::editRoute() {
     windows_.showEditRoute(routeStartDir(state_.routeData));
+}
+
+void MainWindow::comeForward() {
+    show();
+    raise();
+    activateWindow();
 }
 
 void MainWindow::exitProgram() {

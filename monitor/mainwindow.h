@@ -81,6 +81,7 @@ private:
     void backToTitle();
     void openRoute();
     void editRoute();
+    void comeForward();
     // Whether the screen shows RouteData as it is: the route editor may have
     // changed it, or read another file, since the screen was built.
     bool showsCurrentRoute() const { return shownRevision_ == state_.routeRevision; }
@@ -103,6 +104,7 @@ private:
     QLabel* clock_ = nullptr;
     InfoBoard* board_ = nullptr;
     int shownRevision_ = 0;
+    QString statusText_;  // the status line when nothing else is said
     QSize shownPicture_;  // pixels: the picture area of the screen shown last
 };
 

@@ -3,13 +3,27 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QSize>
 #include <QString>
+
+#include <functional>
 
 namespace navello {
 
 // main() owns the one hub beside the shared state. A window never includes
 // another window's header to open it: it asks the hub, and what the opened
 // window reports back reaches the asker as a signal of the hub.
+// What the save route file window needs from the editor: where to start,
+// the names it previews, and the save itself, which writes the route to the
+// path (side files to dir + base) and returns why it could not, empty on
+// success.
+struct SaveRouteRequest {
+    QString startDir;
+    QString routeName;
+    QString operatorName;
+    std::function<QString(const QString& path, const QString& dir, const QString& base)> save;
+};
+
 class WindowHub : public QObject {
     Q_OBJECT
 public:
@@ -37,8 +51,30 @@ public:
     // The open window of that object name ("Form2", "InfoForm", ...), or nullptr.
     virtual QObject* openWindow(const QString& objectName) const = 0;
 
-    // The main window passes every chart double click on; point picking takes it.
-    void reportChartDoubleClick(const QPoint& twips) { Q_EMIT chartDoubleClicked(twips); }
+    // The save route file window for the route editor.
+    virtual void showSaveRoute(const SaveRouteRequest& request) = 0;
+    // The chart bitmap chooser and the display details window of the route editor.
+    virtual void showChartChooser() = 0;
+    virtual void showDisplayDetails() = 0;
+    // After a save from the editor: closes the route windows in the program's
+    // order and shows the main window anew on the route in RouteData.
+    virtual void returnToMonitor() = 0;
+
+    // Brings the main window, or the route editor, to the front.
+    void showMonitor() { Q_EMIT monitorForwardRequested(); }
+    void showEditor() { Q_EMIT editorForwardRequested(); }
+
+    // The main window passes every chart double click on, with the size of its
+    // chart (twips); point picking takes it.
+    void reportChartDoubleClick(const QPoint& twips, const QSize& chart) {
+        Q_EMIT chartDoubleClicked(twips, chart);
+    }
+    // Point picking waits for a double click on the chart for the record
+    // named; finished, with a note for the status line (empty when none).
+    void startPointPick(const QString& record) { Q_EMIT pointPickStarted(record); }
+    void finishPointPick(const QString& note) { Q_EMIT pointPickFinished(note); }
+    // The chart bitmap chooser stored a new MAPPATH.
+    void reportMapPathChosen() { Q_EMIT mapPathChosen(); }
 
 Q_SIGNALS:
     // The open route file window read a route: the main window reloads on it.
@@ -49,8 +85,13 @@ Q_SIGNALS:
     void editRouteShown();
     // The route editor closed without saving.
     void editorClosed();
-    // A double click on the chart, in twips.
-    void chartDoubleClicked(const QPoint& twips);
+    // A double click on the chart, in twips, and the chart's size.
+    void chartDoubleClicked(const QPoint& twips, const QSize& chart);
+    void pointPickStarted(const QString& record);
+    void pointPickFinished(const QString& note);
+    void mapPathChosen();
+    void monitorForwardRequested();
+    void editorForwardRequested();
 };
 
 }  // namespace navello

@@ -108,8 +108,9 @@ TEST_F(RouteEditorTest, OpensOnTheRouteGridWithTheFilesHeader) {
          {PopupEditor::Combo2, PopupEditor::Text3, PopupEditor::Text4, PopupEditor::PhotoSelect}) {
         EXPECT_FALSE(editor->popup(e)->isVisible());
     }
-    // Saving and the settings windows are not there yet; everything else is.
-    EXPECT_FALSE(editor->action("menu_save2")->isEnabled());
+    // The settings windows are not there yet; everything else is.
+    EXPECT_FALSE(editor->action("MN_SCREEN")->isEnabled());
+    EXPECT_TRUE(editor->action("menu_save2")->isEnabled());
     EXPECT_TRUE(editor->action("menu_lineins")->isEnabled());
     EXPECT_EQ(editor->action("menu_lastlineins")->shortcut(),
               QKeySequence(QStringLiteral("Ctrl+Ins")));

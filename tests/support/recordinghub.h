@@ -11,6 +11,7 @@ class RecordingHub : public WindowHub {
 public:
     // One line per request: "showInformation", "showPicture 4", "openViewer DOC HLPOPEN", ...
     QStringList requests;
+    SaveRouteRequest lastSave;
 
     void showOpenRoute(const QString& startDir) override {
         requests.append(QStringLiteral("showOpenRoute ") + startDir);
@@ -27,6 +28,13 @@ public:
         requests.append(QStringLiteral("openViewer %1 %2").arg(document, mode));
     }
     void showViewerChooser() override { requests.append(QStringLiteral("showViewerChooser")); }
+    void showSaveRoute(const SaveRouteRequest& request) override {
+        requests.append(QStringLiteral("showSaveRoute ") + request.startDir);
+        lastSave = request;
+    }
+    void showChartChooser() override { requests.append(QStringLiteral("showChartChooser")); }
+    void showDisplayDetails() override { requests.append(QStringLiteral("showDisplayDetails")); }
+    void returnToMonitor() override { requests.append(QStringLiteral("returnToMonitor")); }
     void closeForReturn() override { requests.append(QStringLiteral("closeForReturn")); }
     QObject* openWindow(const QString&) const override { return nullptr; }
 };

@@ -1,0 +1,39 @@
+// PSG_DTL, the display details window: how the chart shows port and sightseeing labels and seaways.
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QRadioButton;
+
+namespace navello {
+
+class AppState;
+
+class DisplayDetails : public QWidget {
+    Q_OBJECT
+public:
+    explicit DisplayDetails(AppState& state, QWidget* parent = nullptr);
+
+    // The list item of a background and text colour pair; -1 when none is.
+    static int colourPairItem(const QString& background, const QString& text);
+
+    QComboBox* list(const char* objectName) const;
+    QRadioButton* option(const char* objectName) const;
+    QCheckBox* check(const char* objectName) const;
+
+Q_SIGNALS:
+    // Closed by OK or CANCEL: the route editor comes forward.
+    void finished();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void accept();
+
+    AppState& state_;
+};
+
+}  // namespace navello
