@@ -6,6 +6,7 @@
 #include "base/wholefile.h"
 #include "editor/core/editoropening.h"
 #include "editor/core/editscript.h"
+#include "editor/core/saving.h"
 #include "monitor/core/shiptrack.h"
 #include "monitor/core/trackpass.h"
 #include "routedata/routecheck.h"
@@ -93,7 +94,23 @@ int edit(const QString& in, const QString& out, const QString& ops) {
                      number.toUtf8().constData(), text.toUtf8().constData());
         return result.kind == EditScriptResult::Kind::Refused ? 1 : 2;
     }
-    return write(data, out);
+    // Saved as the editor saves: a text that would read back differently is refused.
+    const RouteFileLocation target = RouteFileLocation::fromPath(QFileInfo(out).absoluteFilePath());
+    if (target.base.isEmpty()) {
+        std::fprintf(stderr, "navroute: %s: the file name leaves no base name for the side files\n",
+                     qPrintable(out));
+        return 2;
+    }
+    const SaveResult saved =
+        SaveFromEditor(data, data.LINED, data.LTDD, data.routeInfoText, QDate::currentDate(),
+                       target.path, target.dir, target.base);
+    if (!saved.saved) {
+        QString text = saved.message;
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        std::fprintf(stderr, "navroute: %s\n", text.toUtf8().constData());
+        return 1;
+    }
+    return 0;
 }
 
 QJsonValue instantValue(Instant t) {

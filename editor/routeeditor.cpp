@@ -3,8 +3,8 @@
 
 #include "editor/core/gridlayouts.h"
 #include "editor/core/pointpicking.h"
-#include "editor/core/saving.h"
 #include "editor/core/rowoperations.h"
+#include "editor/core/saving.h"
 #include "editor/editorgrid.h"
 #include "platform/clicklabel.h"
 #include "platform/core/dialogs.h"
@@ -14,14 +14,14 @@
 #include "state/windowhub.h"
 
 #include <QCloseEvent>
-#include <QDate>
-#include <QPointer>
 #include <QComboBox>
+#include <QDate>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 
 namespace navello {
@@ -615,29 +615,30 @@ void RouteEditor::saveInPlace() {
 
 void RouteEditor::saveAs() {
     const QPointer<RouteEditor> self(this);
-    windows_.showSaveRoute(
-        {state_.routeData.routeFileDir, text1_->text(), text2_->text(),
-         [self](const QString& path, const QString& dir, const QString& base) {
-             if (!self) {
-                 return QStringLiteral("航路の設定ウィンドウが閉じられたため、保存できません。");
-             }
-             const QString failure = self->saveTo(path, dir, base);
-             if (failure.isEmpty()) {
-                 // Later saves in place go to the new file.
-                 RouteData& d = self->state_.routeData;
-                 d.routeFilePath = path;
-                 d.routeFileDir = dir;
-                 d.routeFileBase = base;
-                 self->setWindowTitle(QStringLiteral("航路の設定－") + path);
-             }
-             return failure;
-         }});
+    windows_.showSaveRoute({state_.routeData.routeFileDir, text1_->text(), text2_->text(),
+                            [self](const QString& path, const QString& dir, const QString& base) {
+                                if (!self) {
+                                    return QStringLiteral(
+                                        "航路の設定ウィンドウが閉じられたため、保存できません。");
+                                }
+                                const QString failure = self->saveTo(path, dir, base);
+                                if (failure.isEmpty()) {
+                                    // Later saves in place go to the new file.
+                                    RouteData& d = self->state_.routeData;
+                                    d.routeFilePath = path;
+                                    d.routeFileDir = dir;
+                                    d.routeFileBase = base;
+                                    self->setWindowTitle(QStringLiteral("航路の設定－") + path);
+                                }
+                                return failure;
+                            }});
 }
 
 RouteEditor::ReturnOutcome RouteEditor::confirmAndReturn() {
     const QString question = QStringLiteral("このパス（") + state_.routeData.routeFilePath +
-                             QStringLiteral("）で上書き保存します。\r"
-                                            "元のデータはすべて失われますがよろしいですか？");
+                             QStringLiteral(
+                                 "）で上書き保存します。\r"
+                                 "元のデータはすべて失われますがよろしいですか？");
     if (state_.dialogs.message(QStringLiteral("上書きの確認"), question, Buttons::OkCancel,
                                Answer::Cancel) != Answer::Ok) {
         return ReturnOutcome::Cancelled;
@@ -675,9 +676,8 @@ void RouteEditor::pointPicked(const QPoint& twips, const QSize& chart) {
     if (!mode.startsWith(QLatin1String("GET>"))) {
         return;
     }
-    const PointPick pick =
-        applyPointPick(mode, state_.routeData, editor_.currentRow, twips, chart,
-                       state_.preferences.autoEdit == state_.messages[151]);
+    const PointPick pick = applyPointPick(mode, state_.routeData, editor_.currentRow, twips, chart,
+                                          state_.preferences.autoEdit == state_.messages[151]);
     windows_.finishPointPick(pick.note);
     if (!pick.changed) {
         return;
@@ -685,7 +685,8 @@ void RouteEditor::pointPicked(const QPoint& twips, const QSize& chart) {
     changed();
     if (pick.table == editor_.currentTable) {
         for (int column : pick.columns) {
-            grid_->setCellText(pick.row, column, cellText(editor_, state_.routeData, pick.row, column));
+            grid_->setCellText(pick.row, column,
+                               cellText(editor_, state_.routeData, pick.row, column));
         }
     }
     text3_->hide();

@@ -96,7 +96,7 @@ private:
         int table = -1, row = 0, column = 0;
     };
     std::array<OpenCell, 4> openCells_{};
-    int text5Height_ = 495;  // twips
+    int text5Height_ = 495;   // twips
     bool returning_ = false;  // closed by the return to the monitor after a save
 
     QGroupBox* frame1_ = nullptr;

@@ -285,6 +285,8 @@ TEST(Navroute, AnEditThatIsRefusedWritesNothing) {
         {"show ships\nappend\nshow schedule:1\n", 1, "ops.txt:3: "},
         {"show ports\nset 1 7 Kobe, Hyogo\n", 1, "ops.txt:2: "},
         {"show quays\n", 2, "ops.txt:1: no table"},
+        // Each operation is taken, but the file would read back differently.
+        {"show ships\nset 1 7 第SH2工場\n", 1, "「SH2」"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ops);

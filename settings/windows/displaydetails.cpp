@@ -153,7 +153,8 @@ void DisplayDetails::accept() {
     RouteData& d = state_.routeData;
     auto apply = [&](const LabelValues& v, const char* japanese, const char* english,
                      const char* horizontal, const char* position) {
-        d.*v.horizontal = check(horizontal)->isChecked() ? QStringLiteral("ON") : QStringLiteral("OFF");
+        d.*v.horizontal =
+            check(horizontal)->isChecked() ? QStringLiteral("ON") : QStringLiteral("OFF");
         if (option(japanese)->isChecked()) {
             d.*v.language = QStringLiteral("JAPANESE");
         } else if (option(english)->isChecked()) {
