@@ -4,6 +4,7 @@
 
 #include "editor/editorgrid.h"
 #include "editor/routeeditor.h"
+#include "monitor/chartscene.h"
 #include "hub/programwindows.h"
 #include "monitor/openroutewindow.h"
 #include "platform/core/scripteddialogs.h"
@@ -15,6 +16,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -128,6 +131,84 @@ TEST(EditRoute, AnotherFileFromTheEditorReplacesItWithoutWakingTheMonitor) {
     EXPECT_EQ(f.form14(), nullptr);
     EXPECT_TRUE(f.w.timer().isActive());
     EXPECT_NE(f.form15(), nullptr);
+}
+
+// Typed into a pop-up editor of the grid and committed with Enter.
+void typeIntoCell(RouteEditor* editor, int row, int column, const QString& text) {
+    EditorGrid* g = editor->grid();
+    const QPoint at = g->visualItemRect(g->item(row - 1, column - 1)).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, at);
+    QLineEdit* box = editor->text3();
+    ASSERT_TRUE(box->isVisible());
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QCoreApplication::sendEvent(box, &commit);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+void choose(RouteEditor* editor, int table) {
+    QComboBox* tables = editor->tableSelector();
+    while (tables->currentIndex() != table) {
+        QTest::keyClick(tables, tables->currentIndex() < table ? Qt::Key_Down : Qt::Key_Up);
+    }
+}
+
+TEST(EditRoute, SavedEditsShowOnTheMonitorAtOnce) {
+    MonitorAndEditor f;
+    f.w.action("mn_editroute")->trigger();
+    f.openInForm14(f.route);
+    RouteEditor* editor = f.form15();
+    ASSERT_NE(editor, nullptr);
+    typeIntoCell(editor, 4, 9, QStringLiteral("0日目の18:45"));
+    choose(editor, 1);
+    typeIntoCell(editor, 2, 2, QStringLiteral("高松港"));
+    EXPECT_EQ(f.state.routeData.port[2].name, QStringLiteral("高松港"));
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    f.dialogs.answers = {Answer::Ok};
+    QTest::mouseClick(editor->button(1), Qt::LeftButton);
+    QTest::qWait(0);
+    EXPECT_EQ(f.form15(), nullptr);
+    ASSERT_TRUE(f.w.timer().isActive());
+    ASSERT_NE(f.w.chartScene(), nullptr);
+    EXPECT_EQ(f.w.chartScene()->portLabel(2)->text(), QStringLiteral("高松港"));
+
+    RouteData saved;
+    ASSERT_TRUE(openRouteFile(f.route, saved, SideFiles::ReadOnly).accepted);
+    EXPECT_EQ(saved.routePoint[4].departureTime, QStringLiteral("18:45"));
+    EXPECT_EQ(saved.port[2].name, QStringLiteral("高松港"));
+}
+
+TEST(EditRoute, APickOnTheMonitorsChartReachesTheEditor) {
+    MonitorAndEditor f;
+    f.state.preferences.autoEdit = QStringLiteral("XY>EN");
+    f.w.action("mn_editroute")->trigger();
+    f.openInForm14(f.route);
+    RouteEditor* editor = f.form15();
+    ASSERT_NE(editor, nullptr);
+    choose(editor, 2);
+    EditorGrid* g = editor->grid();
+    const QPoint cell = g->visualItemRect(g->item(0, 2)).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cell);
+    ASSERT_TRUE(editor->text3()->isVisible());
+    QTest::keyClick(editor->text3(), Qt::Key_F3);
+    EXPECT_TRUE(f.w.statusLine()->text().contains(QStringLiteral("ダブルクリック")));
+    EXPECT_EQ(f.w.chartView()->viewport()->cursor().shape(), Qt::CrossCursor);
+
+    const QPoint at = f.w.chartView()->mapFromScene(QPointF(9000, 2250) / 15.0);
+    QTest::mouseClick(f.w.chartView()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(f.w.chartView()->viewport(), Qt::LeftButton, {}, at);
+    const Location& l = f.state.routeData.location[1];
+    EXPECT_EQ(l.x + QLatin1Char('/') + l.y, QStringLiteral("9000/2250"));
+    // Between Takamatsu (8798, 134.05) and Kobe (11704, 135.19) on the sample's ports.
+    EXPECT_TRUE(l.longitude.startsWith(QStringLiteral("134."))) << l.longitude.toStdString();
+    EXPECT_EQ(g->cellText(1, 3), QStringLiteral("9000"));
+    EXPECT_FALSE(editor->text3()->isVisible());
+    EXPECT_TRUE(f.state.chartMode.isEmpty());
+    EXPECT_FALSE(f.w.statusLine()->text().contains(QStringLiteral("ダブルクリック")));
+    EXPECT_EQ(f.w.chartView()->viewport()->cursor().shape(), Qt::ArrowCursor);
 }
 
 }  // namespace
