@@ -16,6 +16,10 @@ EditorGrid::EditorGrid(QWidget* parent) : QTableWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setWordWrap(true);
+    // The column widths are the design's, for its 9-point grid text.
+    QFont small = font();
+    small.setPointSize(9);
+    setFont(small);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(true);

@@ -8,6 +8,7 @@
 #include "platform/closing.h"
 #include "platform/core/dialogs.h"
 #include "platform/filechooser.h"
+#include "platform/headerpreview.h"
 #include "platform/placement.h"
 
 #include <QDate>
@@ -48,15 +49,11 @@ SaveRouteWindow::SaveRouteWindow(Dialogs& dialogs, SaveRouteRequest request, QWi
     names->addRow(QStringLiteral("ﾌｧｲﾙﾊﾟｽ:"), filePath_);
     names->addRow(QStringLiteral("ﾌｧｲﾙ名:"), fileName_);
 
-    auto* previewFrame =
-        new QGroupBox(QStringLiteral("この航路ﾌｧｲﾙで設定されている航路と運行会社"));
-    auto* preview = new QFormLayout(previewFrame);
-    lineName_ = box("LINENAME", true);
-    operator_ = box("OPERATOR", true);
-    datt_ = box("DATT", true);
-    preview->addRow(QStringLiteral("航路名:"), lineName_);
-    preview->addRow(QStringLiteral("運行会社:"), operator_);
-    preview->addRow(QStringLiteral("登録日:"), datt_);
+    const HeaderPreview preview = routeHeaderPreview();
+    auto* previewFrame = preview.frame;
+    lineName_ = preview.lineName;
+    operator_ = preview.operatorName;
+    datt_ = preview.date;
 
     auto* outerLayout = new QVBoxLayout(outer);
     outerLayout->addWidget(listsFrame, 1);

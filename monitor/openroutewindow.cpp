@@ -7,6 +7,7 @@
 #include "platform/closing.h"
 #include "platform/core/twips.h"
 #include "platform/filechooser.h"
+#include "platform/headerpreview.h"
 #include "platform/placement.h"
 #include "routedata/routefile.h"
 #include "state/appstate.h"
@@ -54,21 +55,11 @@ OpenRouteWindow::OpenRouteWindow(const QString& startDir, RouteFileWindowRole ro
     pathRow->addWidget(new QLabel(QStringLiteral("パス：")));
     pathRow->addWidget(filePath_, 1);
 
-    auto* previewFrame =
-        new QGroupBox(QStringLiteral("この航路ﾌｧｲﾙで設定されている航路と運行会社"));
-    auto* previewForm = new QFormLayout(previewFrame);
-    auto readOnlyBox = [](const char* name) {
-        auto* box = new QLineEdit;
-        box->setObjectName(QString::fromLatin1(name));
-        box->setReadOnly(true);
-        return box;
-    };
-    lineName_ = readOnlyBox("LINENAME");
-    operator_ = readOnlyBox("OPERATOR");
-    datt_ = readOnlyBox("DATT");
-    previewForm->addRow(QStringLiteral("航路名:"), lineName_);
-    previewForm->addRow(QStringLiteral("運行会社:"), operator_);
-    previewForm->addRow(QStringLiteral("登録日:"), datt_);
+    const HeaderPreview preview = routeHeaderPreview();
+    auto* previewFrame = preview.frame;
+    lineName_ = preview.lineName;
+    operator_ = preview.operatorName;
+    datt_ = preview.date;
 
     auto* outerLayout = new QVBoxLayout(outer);
     outerLayout->addWidget(listsFrame, 1);
