@@ -118,6 +118,23 @@ void BM_ReadRouteLiteral(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadRouteLiteral)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The check before every save: the built main-file text read back and
+// compared field by field with the records.
+void BM_SaveReadBackCheck(benchmark::State& state) {
+    RouteData d;
+    openRouteFile(routeFile(int(state.range(0))), d, SideFiles::ReadOnly);
+    BuildRouteFileText(d, d.LINED, d.LTDD, d.routeInfoText, QDate(2026, 6, 1));
+    for (auto _ : state) {
+        const auto difference = readBackDifference(d);
+        if (difference) {
+            state.SkipWithError("generated route reads back differently");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SaveReadBackCheck)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // The first open of a route: its missing side files are created empty, as the
 // program's windows do. Each iteration starts from a fresh directory.
 void BM_ReadRouteFirstOpen(benchmark::State& state) {

@@ -40,15 +40,16 @@ void RouteEditor::buildMenus() {
             {{"menu_lineins", u"行挿入", [this] { rowOperation(0); }, "Shift+Ins"},
              {"menu_linedel", u"行削除", [this] { rowOperation(1); }, "Shift+Del"},
              {"menu_lastlineins", u"最終行に挿入", [this] { rowOperation(2); }, "Ctrl+Ins"}});
-    addMenu(bar, "menu_option", u"オプション",
-            {{"MN_SCREEN", u"環境設定", {}, "Ctrl+T"},
-             {"MN_ClickReff", u"ｸﾘｯｸﾚﾌｧﾚﾝｽ設定", {}, "Ctrl+F"},
-             {"SetHTML", u"HTMLﾌﾞﾗｳｻﾞ設定",
-              [this] {
-                  state_.ViewerMode = QStringLiteral("SET");
-                  windows_.showViewerChooser();
-              },
-              "Ctrl+W"}});
+    addMenu(
+        bar, "menu_option", u"オプション",
+        {{"MN_SCREEN", u"環境設定", [this] { windows_.showPreferences(); }, "Ctrl+T"},
+         {"MN_ClickReff", u"ｸﾘｯｸﾚﾌｧﾚﾝｽ設定", [this] { windows_.showClickReference(); }, "Ctrl+F"},
+         {"SetHTML", u"HTMLﾌﾞﾗｳｻﾞ設定",
+          [this] {
+              state_.ViewerMode = QStringLiteral("SET");
+              windows_.showViewerChooser();
+          },
+          "Ctrl+W"}});
     addMenu(
         bar, "menu_info", u"情報",
         {{"Welcome", u"ようこそ", info("Welcome"), "Shift+F1"},
@@ -68,11 +69,6 @@ void RouteEditor::buildMenus() {
                   buildProgramVersionText(state_.paths.programDir, state_.messages));
           },
           "Ctrl+Z"}});
-
-    // The two settings windows arrive with their own work.
-    for (const char* pending : {"MN_SCREEN", "MN_ClickReff"}) {
-        action(pending)->setEnabled(false);
-    }
 }
 
 }  // namespace navello

@@ -10,7 +10,9 @@
 #include "monitor/openroutewindow.h"
 #include "platform/core/dialogs.h"
 #include "settings/windows/chartchooser.h"
+#include "settings/windows/clickreference.h"
 #include "settings/windows/displaydetails.h"
+#include "settings/windows/preferenceswindow.h"
 #include "settings/windows/viewer.h"
 #include "settings/windows/viewerchooser.h"
 #include "state/appstate.h"
@@ -121,6 +123,32 @@ void ProgramWindows::showChartChooser() {
     auto* chooser = new ChartChooser(state_);
     connect(chooser, &ChartChooser::mapPathChosen, this, &WindowHub::reportMapPathChosen);
     adopt(chooser);
+}
+
+void ProgramWindows::showPreferences() {
+    if (QWidget* open = window(QStringLiteral("Form18"))) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    auto* w = new PreferencesWindow(state_);
+    connect(w, &PreferencesWindow::saved, this, &WindowHub::preferencesSaved);
+    connect(w, &PreferencesWindow::clickReferenceRequested, this,
+            &ProgramWindows::showClickReference);
+    connect(w, &PreferencesWindow::viewerChooserRequested, this,
+            &ProgramWindows::showViewerChooser);
+    adopt(w);
+}
+
+void ProgramWindows::showClickReference() {
+    if (QWidget* open = window(QStringLiteral("ClickRef_Set"))) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    auto* w = new ClickReferenceWindow(state_);
+    connect(w, &ClickReferenceWindow::saved, this, &WindowHub::preferencesSaved);
+    adopt(w);
 }
 
 void ProgramWindows::showDisplayDetails() {

@@ -27,6 +27,8 @@ public:
     void showRouteEditor();
     void showSaveRoute(const SaveRouteRequest& request) override;
     void showChartChooser() override;
+    void showPreferences() override;
+    void showClickReference() override;
     void showDisplayDetails() override;
     void returnToMonitor() override;
     void showInformation() override;

@@ -43,8 +43,8 @@ void MainWindow::buildMenus() {
              {},
              {"mn_end", u"終了", [this] { exitProgram(); }}});
     addMenu(bar, "mn_option", u"オプション",
-            {{"MN_SCREEN", u"環境設定"},
-             {"MN_ClickReff", u"ｸﾘｯｸﾚﾌｧﾚﾝｽ設定"},
+            {{"MN_SCREEN", u"環境設定", [this] { windows_.showPreferences(); }},
+             {"MN_ClickReff", u"ｸﾘｯｸﾚﾌｧﾚﾝｽ設定", [this] { windows_.showClickReference(); }},
              {"mn_browser", u"HTMLﾌﾞﾗｳｻﾞ設定", [this] {
                   state_.ViewerMode = QStringLiteral("SET");
                   windows_.showViewerChooser();
@@ -66,11 +66,6 @@ void MainWindow::buildMenus() {
                       buildProgramVersionText(state_.paths.programDir, state_.messages));
               }}});
     connect(this, &MainWindow::informationRequested, &windows_, &WindowHub::showInformation);
-
-    // Their windows are not part of this build yet.
-    for (const char* pending : {"MN_SCREEN", "MN_ClickReff"}) {
-        action(pending)->setEnabled(false);
-    }
 }
 
 }  // namespace navello

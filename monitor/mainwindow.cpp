@@ -60,6 +60,14 @@ MainWindow::MainWindow(AppState& state, WindowHub& windows, QWidget* parent)
     connect(&windows_, &WindowHub::editRouteShown, this, [this] { timer_.stop(); });
     connect(&windows_, &WindowHub::editorClosed, this, [this] { timer_.start(1000); });
     connect(&windows_, &WindowHub::monitorForwardRequested, this, &MainWindow::comeForward);
+    // Saved preferences reach the screen at once: built again, the timer as it was.
+    connect(&windows_, &WindowHub::preferencesSaved, this, [this] {
+        const bool running = timer_.isActive();
+        reload();
+        if (!running) {
+            timer_.stop();
+        }
+    });
     // Point picking: the user is told what a double click on the chart will set.
     connect(&windows_, &WindowHub::pointPickStarted, this, [this](const QString& record) {
         comeForward();

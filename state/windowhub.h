@@ -55,6 +55,9 @@ public:
     virtual void showSaveRoute(const SaveRouteRequest& request) = 0;
     // The chart bitmap chooser and the display details window of the route editor.
     virtual void showChartChooser() = 0;
+    // The settings window and the click reference window.
+    virtual void showPreferences() = 0;
+    virtual void showClickReference() = 0;
     virtual void showDisplayDetails() = 0;
     // After a save from the editor: closes the route windows in the program's
     // order and shows the main window anew on the route in RouteData.
@@ -90,6 +93,8 @@ Q_SIGNALS:
     void pointPickStarted(const QString& record);
     void pointPickFinished(const QString& note);
     void mapPathChosen();
+    // A settings window wrote the preferences file: the screens follow it.
+    void preferencesSaved();
     void monitorForwardRequested();
     void editorForwardRequested();
 };

@@ -108,9 +108,9 @@ TEST_F(RouteEditorTest, OpensOnTheRouteGridWithTheFilesHeader) {
          {PopupEditor::Combo2, PopupEditor::Text3, PopupEditor::Text4, PopupEditor::PhotoSelect}) {
         EXPECT_FALSE(editor->popup(e)->isVisible());
     }
-    // The settings windows are not there yet; everything else is.
-    EXPECT_FALSE(editor->action("MN_SCREEN")->isEnabled());
-    EXPECT_TRUE(editor->action("menu_save2")->isEnabled());
+    for (const char* item : {"menu_save2", "MN_SCREEN", "MN_ClickReff", "SetHTML"}) {
+        EXPECT_TRUE(editor->action(item)->isEnabled()) << item;
+    }
     EXPECT_TRUE(editor->action("menu_lineins")->isEnabled());
     EXPECT_EQ(editor->action("menu_lastlineins")->shortcut(),
               QKeySequence(QStringLiteral("Ctrl+Ins")));

@@ -33,6 +33,8 @@ public:
         lastSave = request;
     }
     void showChartChooser() override { requests.append(QStringLiteral("showChartChooser")); }
+    void showPreferences() override { requests.append(QStringLiteral("showPreferences")); }
+    void showClickReference() override { requests.append(QStringLiteral("showClickReference")); }
     void showDisplayDetails() override { requests.append(QStringLiteral("showDisplayDetails")); }
     void returnToMonitor() override { requests.append(QStringLiteral("returnToMonitor")); }
     void closeForReturn() override { requests.append(QStringLiteral("closeForReturn")); }

@@ -1,0 +1,52 @@
+// Form18, the settings window, and the time difference dialog it opens.
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace navello {
+
+class AppState;
+class Dialogs;
+class FileList;
+struct Preferences;
+
+// Writes the preferences file from the record through the one builder and
+// writer; a failure is reported with the file's path. True when written.
+bool savePreferencesReporting(AppState& state);
+
+// The time difference dialog: asks until the answer is valid, empty, or the
+// user gives up; then the preferences file is written once, whatever the outcome.
+void askTimeDifference(AppState& state);
+
+class PreferencesWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit PreferencesWindow(AppState& state, QWidget* parent = nullptr);
+
+    QRadioButton* option(int n) const;  // Option1 .. Option6
+    QCheckBox* check(const char* objectName) const;
+    QLabel* label(const char* objectName) const;
+    QPushButton* button(const char* objectName) const;
+    FileList* startImages() const { return file1_; }
+    FileList* boardImages() const { return file2_; }
+
+Q_SIGNALS:
+    void clickReferenceRequested();
+    void viewerChooserRequested();
+    // The preferences file was written.
+    void saved();
+
+private:
+    void accept();
+
+    AppState& state_;
+    FileList* file1_ = nullptr;
+    FileList* file2_ = nullptr;
+};
+
+}  // namespace navello
