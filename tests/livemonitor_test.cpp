@@ -303,6 +303,24 @@ TEST(LiveMonitor, ClockShowsTheTimeChange) {
     }
 }
 
+TEST(LiveMonitor, ATimeDifferenceSetInTheSettingsWindowMovesTheClockAtTheNextTick) {
+    LiveForm1 f;
+    EXPECT_TRUE(f.w.clockLabel()->text().startsWith(QStringLiteral("2027/03/10 (水) 19:30:")));
+    f.w.action("MN_SCREEN")->trigger();
+    QWidget* settings = f.windows.window(QStringLiteral("Form18"));
+    ASSERT_NE(settings, nullptr);
+    f.dialogs.inputs = {QStringLiteral("+2:00")};
+    f.click(settings->findChild<QPushButton*>(QStringLiteral("TimeChnge_Cm")));
+    f.w.tick();
+    const QString clock = f.w.clockLabel()->text();
+    EXPECT_TRUE(clock.startsWith(QStringLiteral("2027/03/10 (水) 21:30:"))) << clock.toStdString();
+    EXPECT_TRUE(clock.endsWith(QLatin1Char('*')));
+    // The file holds it too, and the monitor kept running.
+    EXPECT_TRUE(QString::fromLatin1(readWholeFile(f.state.paths.preferencesFile).bytes)
+                    .contains(QStringLiteral("TimeChange=+2:00:00")));
+    EXPECT_TRUE(f.w.timer().isActive());
+}
+
 TEST(LiveMonitor, LabelAndBoardClicksOpenTheInformationWindow) {
     LiveForm1 f;
     ChartLabel* label = f.w.chartScene()->portLabel(3);

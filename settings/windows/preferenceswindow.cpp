@@ -44,7 +44,7 @@ bool savePreferencesReporting(AppState& state) {
     return true;
 }
 
-void askTimeDifference(AppState& state) {
+bool askTimeDifference(AppState& state) {
     Preferences& p = state.preferences;
     for (;;) {
         const auto answer =
@@ -71,7 +71,7 @@ void askTimeDifference(AppState& state) {
             break;
         }
     }
-    savePreferencesReporting(state);
+    return savePreferencesReporting(state);
 }
 
 PreferencesWindow::PreferencesWindow(AppState& state, QWidget* parent)
@@ -222,8 +222,9 @@ PreferencesWindow::PreferencesWindow(AppState& state, QWidget* parent)
     });
     connect(click, &QPushButton::clicked, this, &PreferencesWindow::clickReferenceRequested);
     connect(time, &QPushButton::clicked, this, [this] {
-        askTimeDifference(state_);
-        Q_EMIT saved();
+        if (askTimeDifference(state_)) {
+            Q_EMIT saved();
+        }
     });
     connect(ok, &QPushButton::clicked, this, &PreferencesWindow::accept);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);

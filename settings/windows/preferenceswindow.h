@@ -20,8 +20,9 @@ struct Preferences;
 bool savePreferencesReporting(AppState& state);
 
 // The time difference dialog: asks until the answer is valid, empty, or the
-// user gives up; then the preferences file is written once, whatever the outcome.
-void askTimeDifference(AppState& state);
+// user gives up; then the preferences file is written once, whatever the
+// outcome. True when the file was written.
+bool askTimeDifference(AppState& state);
 
 class PreferencesWindow : public QWidget {
     Q_OBJECT
