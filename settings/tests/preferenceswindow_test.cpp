@@ -24,6 +24,16 @@
 namespace navello {
 namespace {
 
+// Under a real display (xvfb-run with QT_QPA_PLATFORM=xcb), NAVELLO_SHOTS names a
+// directory for pictures of the windows, to be looked at.
+void shot(QWidget& window, const char* name) {
+    const QString dir = qEnvironmentVariable("NAVELLO_SHOTS");
+    if (!dir.isEmpty()) {
+        QTest::qWait(100);
+        window.grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name), "PNG");
+    }
+}
+
 struct Settings {
     Settings() {
         for (const char* name : {"sunset.bmp", "harbour.bmp", "WOOD.BMP"}) {
@@ -37,7 +47,10 @@ struct Settings {
         return QString::fromLatin1(readWholeFile(state.paths.preferencesFile).bytes);
     }
     bool written() const { return QFile::exists(state.paths.preferencesFile); }
-    void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+    // Near the left edge: a check box answers on its box and caption, not the space after them.
+    void click(QWidget* w) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(qMin(8, w->width() / 2), w->height() / 2));
+    }
     void clickFile(FileList* list, const QString& name) {
         const auto found = list->findItems(name, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << name.toStdString();
@@ -55,6 +68,7 @@ TEST(PreferencesWindow, OpensOnThePreferencesAndOkWritesTheChoices) {
     s.state.preferences.etxlVertical = QStringLiteral("MID");  // no option stands for it
     PreferencesWindow w(s.state);
     w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("環境設定"));
     EXPECT_TRUE(w.option(2)->isChecked());
     for (int n : {1, 3, 4, 5, 6}) {
@@ -68,6 +82,7 @@ TEST(PreferencesWindow, OpensOnThePreferencesAndOkWritesTheChoices) {
     // Both lists take the program directory's bitmaps whatever their case.
     EXPECT_EQ(w.startImages()->fileNames().size(), 3);
     EXPECT_EQ(w.boardImages()->fileNames().size(), 3);
+    shot(w, "form18.png");
 
     s.clickFile(w.startImages(), QStringLiteral("harbour.bmp"));
     EXPECT_EQ(w.label("SLCT_STRTBMP")->text(), QStringLiteral("harbour.bmp"));
@@ -86,6 +101,7 @@ TEST(PreferencesWindow, TheBoardImageSwitchAndEffectsThatCancelKeeps) {
     {
         PreferencesWindow w(s.state);
         w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         s.click(w.check("Check2"));
         EXPECT_EQ(w.label("SLCT_INFOBOADBMP")->text(), QStringLiteral("なし"));
         s.click(w.check("Check2"));  // set again, no file chosen
@@ -96,6 +112,7 @@ TEST(PreferencesWindow, TheBoardImageSwitchAndEffectsThatCancelKeeps) {
     {
         PreferencesWindow w(s.state);
         w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         s.clickFile(w.boardImages(), QStringLiteral("WOOD.BMP"));
         EXPECT_TRUE(w.check("Check2")->isChecked());
         EXPECT_EQ(s.state.preferences.infoBoardImage, QStringLiteral("WOOD.BMP"));
@@ -112,6 +129,7 @@ TEST(PreferencesWindow, TheBoardImageSwitchAndEffectsThatCancelKeeps) {
     // The hints.
     PreferencesWindow w(s.state);
     w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     s.click(w.label("Label3"));
     ASSERT_FALSE(s.dialogs.messages.isEmpty());
     EXPECT_EQ(s.dialogs.messages.last().title, QStringLiteral("説明"));
@@ -175,9 +193,11 @@ TEST(ClickReference, TheToleranceOnOkAndTheSwitchesAtOnce) {
     {
         ClickReferenceWindow w(s.state);
         w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         EXPECT_EQ(w.windowTitle(), QStringLiteral("ｸﾘｯｸﾚﾌｧﾚﾝｽの設定"));
         EXPECT_EQ(w.tolerance()->count(), 6);
         EXPECT_EQ(w.tolerance()->currentText(), QStringLiteral("50"));
+        shot(w, "clickref.png");
         w.tolerance()->lineEdit()->selectAll();
         QTest::keyClicks(w.tolerance()->lineEdit(), QStringLiteral("75"));
         s.click(w.button("OK_Cm"));
@@ -187,6 +207,7 @@ TEST(ClickReference, TheToleranceOnOkAndTheSwitchesAtOnce) {
     {
         ClickReferenceWindow w(s.state);
         w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         w.tolerance()->lineEdit()->selectAll();
         QTest::keyClicks(w.tolerance()->lineEdit(), QStringLiteral("abc"));
         s.click(w.check("Ck_ShipLocRef"));
@@ -198,6 +219,7 @@ TEST(ClickReference, TheToleranceOnOkAndTheSwitchesAtOnce) {
     {
         ClickReferenceWindow w(s.state);
         w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         s.click(w.check("CK_CrPointRef"));
         EXPECT_EQ(s.state.preferences.crPointClickRef, QStringLiteral("NO"));
         EXPECT_FALSE(w.check("CK_CrPointBold")->isEnabled());
