@@ -1,13 +1,45 @@
-// The NAVELLO installer. The wizard pages and the copying of the distribution
-// set are built on this entry point; until then it says so and ends.
+// The NAVELLO installer: finds its temporary directory, then runs the wizard
+// that copies the distribution set from its own directory.
+#include "install/core/copyrun.h"
+#include "install/core/tempdir.h"
+#include "install/core/wizardpages.h"
+#include "install/directorychooser.h"
+#include "install/installerwindow.h"
+#include "install/skippedfiles.h"
+#include "platform/fonts.h"
+#include "platform/qtdialogs.h"
+#include "platform/translations.h"
+
 #include <QApplication>
-#include <QMessageBox>
+#include <QDir>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMessageBox::information(
-        nullptr, QStringLiteral("NAVELLO セットアップ"),
-        QStringLiteral("このセットアッププログラムはまだ用意されていません。\n"
-                       "ビルドしたディレクトリからそのまま navello を起動してください。"));
-    return 1;
+    navello::installFontSubstitutions();
+    navello::installJapaneseTranslations();
+    navello::QtDialogs dialogs;
+    const QString source = QCoreApplication::applicationDirPath();
+    const auto temp = navello::createTemporaryDirectory(QDir::tempPath(), source, dialogs);
+    if (!temp) {
+        return 1;
+    }
+    const QString installDir = navello::defaultInstallDir();
+    navello::InstallerWindow wizard(dialogs, {source, installDir, installDir});
+    QObject::connect(&wizard, &navello::InstallerWindow::finished, &app, [&temp](int exitCode) {
+        navello::removeTemporaryDirectory(*temp);
+        QCoreApplication::exit(exitCode);
+    });
+    QObject::connect(&wizard, &navello::InstallerWindow::directoryChooserRequested, &wizard,
+                     [&wizard](bool installMode, const QString& current) {
+                         auto* chooser = new navello::DirectoryChooser(installMode, current);
+                         QObject::connect(chooser, &navello::DirectoryChooser::chosen, &wizard,
+                                          &navello::InstallerWindow::directoryChosen);
+                         chooser->show();
+                     });
+    QObject::connect(&wizard, &navello::InstallerWindow::skippedFilesToShow, &wizard,
+                     [](const QString& text) { (new navello::SkippedFilesWindow(text))->show(); });
+    wizard.showMaximized();
+    const int code = app.exec();
+    navello::removeTemporaryDirectory(*temp);
+    return code;
 }

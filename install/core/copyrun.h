@@ -1,0 +1,49 @@
+// The installer's copy run: the file table copied where it is newer, the rest listed.
+#pragma once
+
+#include "base/instant.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace navello {
+
+class Dialogs;
+
+struct InstallPlaces {
+    QString sourceDir;   // the installer's own directory
+    QString installDir;  // where the program goes
+    QString windowsDir;  // its "system" subdirectory takes the system files
+};
+
+struct CopyRunResult {
+    bool finished = false;  // false when a missing file ended the installer
+    int skipped = 0;
+    QString skipList;  // the skipped-files text; the window puts the count in front
+};
+
+// The guide box's text just before a copy: what is copied where, and at
+// column 70 the share of the table reached by the copy before this one.
+QString progressText(const QString& destinationDir, const QString& sourceName, int position);
+// The share of the 65 slots as the progress text writes it: "" for 0, else a whole number.
+int progressPercent(int position);
+
+// The skip list's first three lines, and the line of one skipped file
+// (columns 18 and 40, the default date and time form).
+QString skipListHeader();
+QString skipListLine(const QString& destinationName, Instant source, Instant installed);
+
+// Copies one file: written under a temporary name in the destination
+// directory and renamed over the destination only when complete, with the
+// source's modification time and normal permissions (the run bit kept).
+// The error text names the system's reason; empty on success.
+QString copyFileSafely(const QString& from, const QString& to);
+
+// The whole run. Progress is told before each copy (the guide text and the
+// percentage) and should let the window repaint. The user's answers come
+// through the message interface.
+CopyRunResult runCopy(const InstallPlaces& places, Dialogs& dialogs,
+                      const std::function<void(const QString& text, int percent)>& progress);
+
+}  // namespace navello

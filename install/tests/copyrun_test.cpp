@@ -1,0 +1,182 @@
+// The installer's copy run in temporary directories: first and second installs, newer and
+// older files, a missing file, the progress texts and the skip list.
+#include "install/core/copyrun.h"
+#include "install/core/filetable.h"
+
+#include "base/wholefile.h"
+#include "platform/core/scripteddialogs.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace navello {
+namespace {
+
+void touch(const QString& path, const QByteArray& bytes, const QDateTime& when) {
+    ASSERT_EQ(writeWholeFile(path, bytes), QString());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+}
+
+// A distribution set with every filled slot and two sample files, all dated
+// 2026-06-01 12:00; the main program is runnable.
+struct DistributionSet {
+    QTemporaryDir source, target;
+    InstallPlaces places;
+    QDateTime when = QDateTime(QDate(2026, 6, 1), QTime(12, 0));
+    std::vector<QString> progress;
+
+    DistributionSet() {
+        places = {source.path(), target.filePath(QStringLiteral("nav121")),
+                  target.filePath(QStringLiteral("nav121"))};
+        for (const FileSlot& slot : fileTable()) {
+            touch(source.filePath(slot.source), slot.source.toLatin1(), when);
+        }
+        QFile(source.filePath(QStringLiteral("navello.ex_")))
+            .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                            QFileDevice::ExeOwner);
+        QDir(source.path()).mkdir(QStringLiteral("sample"));
+        touch(source.filePath(QStringLiteral("sample/SETO.nvd")), "route", when);
+        touch(source.filePath(QStringLiteral("sample/SETO.p1")), "port", when);
+    }
+    CopyRunResult run(ScriptedDialogs& dialogs) {
+        progress.clear();
+        return runCopy(places, dialogs,
+                       [this](const QString& text, int) { progress.push_back(text); });
+    }
+    QString installed(const QString& name) const { return QDir(places.installDir).filePath(name); }
+};
+
+TEST(CopyRun, AFirstInstallCopiesEverySlotUnderTheNamesTheProgramReads) {
+    DistributionSet set;
+    ScriptedDialogs dialogs;
+    const CopyRunResult r = set.run(dialogs);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.skipped, 0);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(set.progress.size(), fileTable().size() + 2);
+    for (const char* name :
+         {"navello", "NAVELLO.INI", "Basic.txt", "Copywr.txt", "Readme.txt", "Surround.txt",
+          "Topix.txt", "welcome.txt", "navhlp.htm", "navello.css", "welcome.jpg", "sample/SETO.nvd",
+          "sample/SETO.p1", "system/libQt6Core.so.6", "system/libQt6Widgets.so.6"}) {
+        const QFileInfo info(set.installed(QString::fromLatin1(name)));
+        EXPECT_TRUE(info.isFile()) << name;
+        EXPECT_EQ(info.lastModified(), set.when) << name;
+    }
+    EXPECT_EQ(readWholeFile(set.installed(QStringLiteral("Basic.txt"))).bytes, "basic.txt");
+    EXPECT_FALSE(QFileInfo::exists(set.installed(QStringLiteral("navello.ex_"))));
+    // The program keeps its run bit; the others get plain user permissions.
+    EXPECT_TRUE(QFileInfo(set.installed(QStringLiteral("navello"))).isExecutable());
+    EXPECT_FALSE(QFileInfo(set.installed(QStringLiteral("NAVELLO.INI"))).isExecutable());
+    EXPECT_TRUE(QFileInfo(set.installed(QStringLiteral("NAVELLO.INI"))).isWritable());
+    // No temporary copies are left beside the installed files.
+    EXPECT_EQ(QDir(set.places.installDir).entryList(QDir::Files).size(),
+              qsizetype(fileTable().size() - 2));
+}
+
+TEST(CopyRun, ASecondRunSkipsWhatIsAsNewAndCopiesWhatIsNewer) {
+    DistributionSet set;
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(set.run(dialogs).finished);
+    dialogs.messages.clear();
+
+    // One file newer in the set, one newer where it is installed.
+    touch(set.source.filePath(QStringLiteral("topix.txt")), "new topix", set.when.addDays(1));
+    touch(set.installed(QStringLiteral("Readme.txt")), "kept", set.when.addDays(2));
+    const CopyRunResult r = set.run(dialogs);
+    ASSERT_TRUE(r.finished);
+    // The directory exists now: said once, and the run goes on.
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("は既に存在します。")));
+    EXPECT_EQ(r.skipped, fileTable().size() + 2 - 1);
+    EXPECT_EQ(set.progress.size(), 1u);
+    EXPECT_EQ(readWholeFile(set.installed(QStringLiteral("Topix.txt"))).bytes, "new topix");
+    EXPECT_EQ(readWholeFile(set.installed(QStringLiteral("Readme.txt"))).bytes, "kept");
+    EXPECT_TRUE(r.skipList.startsWith(skipListHeader()));
+    EXPECT_TRUE(r.skipList.contains(skipListLine(QStringLiteral("Readme.txt"), instantOf(set.when),
+                                                 instantOf(set.when.addDays(2)))));
+    EXPECT_FALSE(r.skipList.contains(QStringLiteral("\r\nTopix.txt")));
+}
+
+TEST(CopyRun, AMissingFileIsAskedForAndNoEndsTheRun) {
+    DistributionSet set;
+    QFile::remove(set.source.filePath(QStringLiteral("readme.txt")));
+    ScriptedDialogs dialogs;
+    dialogs.answers = {Answer::Yes, Answer::No};
+    const CopyRunResult r = set.run(dialogs);
+    EXPECT_FALSE(r.finished);
+    ASSERT_EQ(dialogs.messages.size(), 3);
+    EXPECT_EQ(
+        dialogs.messages[0].text,
+        QStringLiteral("readme.txtが見つかりません。次のﾃﾞｨｽｸを挿入して「OK」をｸﾘｯｸして下さい。"));
+    EXPECT_EQ(dialogs.messages[0].buttons, Buttons::YesNo);
+    EXPECT_EQ(dialogs.messages[1].text, dialogs.messages[0].text);
+    EXPECT_TRUE(dialogs.messages[2].text.startsWith(QStringLiteral("ｲﾝｽﾄｰﾙは失敗しました。")));
+    // Slots before it were copied, none after.
+    EXPECT_TRUE(QFileInfo::exists(set.installed(QStringLiteral("Copywr.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(set.installed(QStringLiteral("Surround.txt"))));
+}
+
+TEST(CopyRun, ACopyThatFailsIsReportedAndTheRunGoesOn) {
+    DistributionSet set;
+    QDir(set.target.path()).mkpath(QStringLiteral("nav121/NAVELLO.INI/blocked"));
+    ScriptedDialogs dialogs;
+    const CopyRunResult r = set.run(dialogs);
+    EXPECT_TRUE(r.finished);
+    ASSERT_EQ(dialogs.messages.size(), 2);  // the existing directory, then the failed copy
+    EXPECT_TRUE(dialogs.messages[1].text.contains(set.places.installDir));
+    EXPECT_TRUE(QFileInfo(set.installed(QStringLiteral("sunset.bmp"))).isFile());
+}
+
+TEST(CopyRun, ProgressTextsAndTheirPercentages) {
+    struct Case {
+        int position;
+        const char* percent;
+    };
+    const Case cases[] = {{0, "％終了"}, {1, "2％終了"}, {61, "94％終了"}, {62, "95％終了"}};
+    for (const Case& c : cases) {
+        const QString text = progressText(QStringLiteral("/home/u/nav121"),
+                                          QStringLiteral("navello.ex_"), c.position);
+        const QStringList lines = text.split(QStringLiteral("\r\n"));
+        ASSERT_EQ(lines.size(), 5) << c.position;
+        EXPECT_EQ(lines[0], QStringLiteral("ｺﾋﾟｰ中です。"));
+        EXPECT_EQ(lines[1], QStringLiteral("ｺﾋﾟｰ先ﾃﾞｨﾚｸﾄﾘ：\t/home/u/nav121"));
+        EXPECT_EQ(lines[2], QStringLiteral("ｺﾋﾟｰ元ﾌｧｲﾙ：\tnavello.ex_"));
+        EXPECT_EQ(lines[3], QString(69, QLatin1Char(' ')) + QString::fromUtf8(c.percent));
+    }
+    EXPECT_LT(progressPercent(64), 100);
+    // A directory that makes the line longer than 50 characters stands on its own line.
+    const QString longDir = QStringLiteral("/home/someone/a/rather/deep/folder/for/the/program");
+    const QStringList lines =
+        progressText(longDir, QStringLiteral("x"), 3).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(lines[1], QStringLiteral("ｺﾋﾟｰ先ﾃﾞｨﾚｸﾄﾘ：\t"));
+    EXPECT_EQ(lines[2], longDir);
+}
+
+TEST(CopyRun, SkipListColumns) {
+    const Instant a = makeInstant(QDate(2026, 6, 1), 12 * 3600);
+    const Instant b = makeInstant(QDate(2026, 6, 3), 9 * 3600 + 5 * 60);
+    const QString line = skipListLine(QStringLiteral("NAVELLO.INI"), a, b);
+    EXPECT_EQ(line,
+              QStringLiteral("NAVELLO.INI      2026/06/01 12:00:00   2026/06/03 9:05:00\r\n"));
+    EXPECT_EQ(line.indexOf(QStringLiteral("2026/06/01")), 17);
+    EXPECT_EQ(line.indexOf(QStringLiteral("2026/06/03")), 39);
+    // A name that reaches column 18 moves the date to the next line's column 18.
+    const QString longName = skipListLine(QStringLiteral("libQt6Widgets.so.6"), a, b);
+    EXPECT_TRUE(longName.startsWith(QStringLiteral("libQt6Widgets.so.6\r\n") +
+                                    QString(17, QLatin1Char(' ')) + QStringLiteral("2026/06/01")));
+    const QStringList header = skipListHeader().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(header.size(), 4);
+    EXPECT_TRUE(header[1].isEmpty());
+    EXPECT_EQ(header[2], QStringLiteral("ﾌｧｲﾙ名") + QString(12, QLatin1Char(' ')) +
+                             QStringLiteral("ｲﾝｽﾄｰﾗｰの更新日時\t既存ﾌｧｲﾙの更新日時"));
+}
+
+}  // namespace
+}  // namespace navello

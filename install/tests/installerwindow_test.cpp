@@ -1,0 +1,216 @@
+// The installer's wizard with real clicks: the page table, Back and Next, Quit on page 5,
+// the copy run from page 4 to page 6, the skipped-files window and the directory chooser.
+#include "install/installerwindow.h"
+#include "install/directorychooser.h"
+#include "install/skippedfiles.h"
+
+#include "base/wholefile.h"
+#include "install/core/filetable.h"
+#include "platform/core/scripteddialogs.h"
+#include "platform/filechooser.h"
+#include "platform/filelists.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace navello {
+namespace {
+
+// Under a real display (xvfb-run with QT_QPA_PLATFORM=xcb), NAVELLO_SHOTS names a
+// directory for pictures of the pages, to be looked at.
+void shot(QWidget& window, const char* name) {
+    const QString dir = qEnvironmentVariable("NAVELLO_SHOTS");
+    if (!dir.isEmpty()) {
+        QTest::qWait(100);
+        window.grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name), "PNG");
+    }
+}
+
+struct Wizard {
+    Wizard() {
+        for (const FileSlot& slot : fileTable()) {
+            EXPECT_EQ(writeWholeFile(source.filePath(slot.source), slot.source.toLatin1()),
+                      QString());
+        }
+        const QString dir = target.filePath(QStringLiteral("nav121"));
+        window = std::make_unique<InstallerWindow>(dialogs, InstallPlaces{source.path(), dir, dir});
+        window->resize(1024, 768);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+
+    QTemporaryDir source, target;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<InstallerWindow> window;
+};
+
+TEST(InstallerWizard, ThePageTable) {
+    Wizard w;
+    InstallerWindow& f = *w.window;
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("NAVELLO Version 1.21 INSTALL PROGAM"));
+    struct Page {
+        const char* title;
+        const char* guideStart;
+        bool backShown, backEnabled, nextShown, directoryShown;
+    };
+    const Page pages[] = {
+        {"WELCOME!", "ようこそNAVELLO Version 1.21へ。", true, false, true, false},
+        {"PLEASE ENTER DIRECTORY FOR INSTALLING.", "NAVELLOをｲﾝｽﾄｰﾙするﾃﾞｨﾚｸﾄﾘ", true, true, true,
+         true},
+        {"PLEASE ENTER YOUR WINDOWS'S DIRECTORY.", "Windows がｲﾝｽﾄｰﾙされている", true, true, true,
+         true},
+        {"PLEASE CHECK AGAIN!", "下記の設定でｲﾝｽﾄｰﾙします。", true, true, true, false},
+    };
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i + 1);
+        const Page& p = pages[i];
+        EXPECT_EQ(f.page(), i + 1);
+        EXPECT_EQ(f.frame()->title(), QString::fromUtf8(p.title));
+        EXPECT_TRUE(f.guideText()->toPlainText().startsWith(QString::fromUtf8(p.guideStart)));
+        EXPECT_EQ(f.pagesLabel()->text(), QStringLiteral("Page %1/6").arg(i + 1));
+        EXPECT_EQ(f.backButton()->isVisible(), p.backShown);
+        EXPECT_EQ(f.backButton()->isEnabled(), p.backEnabled);
+        EXPECT_EQ(f.nextButton()->isVisible(), p.nextShown);
+        EXPECT_EQ(f.directoryBox()->isVisible(), p.directoryShown);
+        EXPECT_EQ(f.browseButton()->isVisible(), p.directoryShown);
+        for (int picture = 0; picture < 6; ++picture) {
+            EXPECT_EQ(f.picture(picture)->isVisible(), picture == i);
+        }
+        EXPECT_EQ(f.picture(i)->pixmap().height(), i == 1 || i == 2 ? 116 : 144);
+        if (i == 0) {
+            shot(f, "install-page1.png");
+        }
+        if (i == 3) {
+            EXPECT_TRUE(f.guideText()->toPlainText().contains(f.places().installDir));
+            shot(f, "install-page4.png");
+        } else {
+            w.click(f.nextButton());
+        }
+    }
+    // The box is the one of the page: installation directory, then Windows directory.
+    EXPECT_EQ(f.places().windowsDir, f.places().installDir);
+}
+
+TEST(InstallerWizard, BackDiscardsWhatWasTypedAndNextStoresIt) {
+    Wizard w;
+    InstallerWindow& f = *w.window;
+    const QString original = f.places().installDir;
+    w.click(f.nextButton());
+    f.directoryBox()->setText(QStringLiteral("/somewhere/typed"));
+    w.click(f.backButton());
+    EXPECT_EQ(f.page(), 1);
+    w.click(f.nextButton());
+    EXPECT_EQ(f.directoryBox()->text(), original);
+    const QString chosen = w.target.filePath(QStringLiteral("elsewhere"));
+    f.directoryBox()->setText(chosen);
+    w.click(f.nextButton());
+    EXPECT_EQ(f.places().installDir, chosen);
+    EXPECT_EQ(f.page(), 3);
+}
+
+TEST(InstallerWizard, TheCopyRunsFromPageFourToSixAndQuitWaitsForIt) {
+    Wizard w;
+    InstallerWindow& f = *w.window;
+    QSignalSpy finished(&f, &InstallerWindow::finished);
+    QSignalSpy skipped(&f, &InstallerWindow::skippedFilesToShow);
+    // Quit during the copy does nothing: pressed from the progress callback's repaint.
+    bool quitTried = false;
+    for (int i = 0; i < 3; ++i) {
+        w.click(f.nextButton());
+    }
+    QTimer::singleShot(0, &f, [&] {
+        if (f.page() == 5) {
+            w.click(f.quitButton());
+            quitTried = true;
+        }
+    });
+    w.click(f.nextButton());
+    EXPECT_EQ(f.page(), 6);
+    EXPECT_EQ(finished.count(), 0);
+    EXPECT_TRUE(quitTried);
+    EXPECT_FALSE(f.backButton()->isVisible());
+    EXPECT_FALSE(f.nextButton()->isVisible());
+    EXPECT_EQ(f.frame()->title(), QStringLiteral("INSTALLING HAS DONE. ENJOY YOUR NAVELLO!"));
+    EXPECT_TRUE(f.guideText()->toPlainText().contains(f.places().installDir));
+    EXPECT_EQ(skipped.count(), 0);
+    EXPECT_TRUE(
+        QFileInfo::exists(QDir(f.places().installDir).filePath(QStringLiteral("NAVELLO.INI"))));
+    shot(f, "install-page6.png");
+    w.click(f.quitButton());
+    EXPECT_EQ(finished.count(), 1);
+}
+
+TEST(InstallerWizard, ASecondInstallShowsTheSkippedFiles) {
+    Wizard w;
+    InstallerWindow& f = *w.window;
+    for (int i = 0; i < 4; ++i) {
+        w.click(f.nextButton());
+    }
+    ASSERT_EQ(f.page(), 6);
+    // The same set again, into the same directory.
+    const QString dir = f.places().installDir;
+    InstallerWindow g(w.dialogs, InstallPlaces{w.source.path(), dir, dir});
+    g.show();
+    QString shown;
+    QObject::connect(&g, &InstallerWindow::skippedFilesToShow,
+                     [&shown](const QString& text) { shown = text; });
+    for (int i = 0; i < 4; ++i) {
+        w.click(g.nextButton());
+    }
+    ASSERT_EQ(g.page(), 6);
+    ASSERT_TRUE(shown.startsWith(QStringLiteral("下記の%1個のﾌｧｲﾙは").arg(fileTable().size())));
+    SkippedFilesWindow list(shown);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    EXPECT_TRUE(list.information()->toPlainText().contains(QStringLiteral("NAVELLO.INI")));
+    shot(list, "install-skipped.png");
+    // The resize rules: the box 200 twips in, the button 200 twips under it, centred.
+    list.resize(700, 500);
+    QTest::qWait(10);
+    const QRect box = list.information()->geometry();
+    EXPECT_EQ(box.topLeft(), QPoint(13, 13));
+    EXPECT_EQ(box.width(), 700 - 27);
+    EXPECT_EQ(list.okButton()->y(), box.bottom() + 1 + 13);
+    EXPECT_NEAR(list.okButton()->x(), box.left() + (box.width() - list.okButton()->width()) / 2, 1);
+}
+
+TEST(InstallerWizard, TheDirectoryChooserInBothModes) {
+    QTemporaryDir root;
+    QDir(root.path()).mkdir(QStringLiteral("programs"));
+    DirectoryChooser install(true, QDir(root.path()).filePath(QStringLiteral("nav121")));
+    EXPECT_EQ(install.findChild<QGroupBox*>(QStringLiteral("Frame1"))->title(),
+              QStringLiteral("PLEASE SELECT DIRECTORY FOR INSTALLING."));
+    const QString programs = QDir(root.path()).filePath(QStringLiteral("programs"));
+    install.lists()->dirs()->setPath(programs);
+    Q_EMIT install.lists()->dirs()->pathChanged(programs);
+    EXPECT_EQ(install.selectedBox()->text(), programs + QStringLiteral("/nav121"));
+    QSignalSpy chosen(&install, &DirectoryChooser::chosen);
+    QTest::mouseClick(install.okButton(), Qt::LeftButton);
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen[0][1].toString(), programs + QStringLiteral("/nav121"));
+
+    DirectoryChooser windows(false, root.path());
+    EXPECT_EQ(windows.findChild<QLabel*>(QStringLiteral("JPGuide"))->text(),
+              QStringLiteral("WINDOWS がｲﾝｽﾄｰﾙされているﾃﾞｨﾚｸﾄﾘ："));
+    windows.lists()->dirs()->setPath(programs);
+    Q_EMIT windows.lists()->dirs()->pathChanged(programs);
+    EXPECT_EQ(windows.selectedBox()->text(), programs);
+    QSignalSpy none(&windows, &DirectoryChooser::chosen);
+    QTest::mouseClick(windows.cancelButton(), Qt::LeftButton);
+    EXPECT_EQ(none.count(), 0);
+}
+
+}  // namespace
+}  // namespace navello
