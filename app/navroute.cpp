@@ -1,5 +1,5 @@
 // navroute: route data files from the command line (dump, rewrite, check,
-// positions, edit), for scripts and checks. Never creates side files; exit
+// positions, edit, geojson), for scripts and checks. Never creates side files; exit
 // status 2 for usage errors and unreadable or refused files, 1 when a check
 // finds problems or an editing operation is refused, else 0.
 #include "base/instant.h"
@@ -7,6 +7,7 @@
 #include "editor/core/editoropening.h"
 #include "editor/core/editscript.h"
 #include "editor/core/saving.h"
+#include "monitor/core/geojson.h"
 #include "monitor/core/shiptrack.h"
 #include "monitor/core/trackpass.h"
 #include "routedata/routecheck.h"
@@ -33,7 +34,8 @@ int usage() {
         "       navroute rewrite IN.nvd OUT.nvd\n"
         "       navroute check ROUTE.nvd\n"
         "       navroute positions ROUTE.nvd [--at \"yyyy/mm/dd H:mm:ss\"]\n"
-        "       navroute edit IN.nvd OUT.nvd OPS.txt\n",
+        "       navroute edit IN.nvd OUT.nvd OPS.txt\n"
+        "       navroute geojson ROUTE.nvd [--at \"yyyy/mm/dd H:mm:ss\"]\n",
         stderr);
     return 2;
 }
@@ -203,8 +205,10 @@ int main(int argc, char** argv) {
         }
         return problems.isEmpty() ? 0 : 1;
     }
-    if (command == QLatin1String("positions") &&
-        (args.size() == 2 || (args.size() == 4 && args[2] == QLatin1String("--at")))) {
+    const bool atAnInstant =
+        args.size() == 2 || (args.size() == 4 && args[2] == QLatin1String("--at"));
+    if ((command == QLatin1String("positions") || command == QLatin1String("geojson")) &&
+        atAnInstant) {
         Instant at = currentInstant();
         if (args.size() == 4) {
             const auto parsed = parseDateTimeText(args[3], QDate::currentDate().year());
@@ -221,6 +225,15 @@ int main(int argc, char** argv) {
         const MessageTable messages;
         QVector<ShipTrack> tracks;
         TrackPass(data, messages).run(at, tracks);
+        if (command == QLatin1String("geojson")) {
+            for (int i = 1; i < tracks.size(); ++i) {
+                describeTrack(tracks[i], messages, at);
+            }
+            const QByteArray json =
+                QJsonDocument(routeGeoJson(data, tracks, at)).toJson(QJsonDocument::Indented);
+            std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
+            return 0;
+        }
         for (int i = 1; i < tracks.size(); ++i) {
             describeTrack(tracks[i], messages, at);
             const QByteArray line =

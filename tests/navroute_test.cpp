@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
+
 namespace {
 
 using namespace navello;
@@ -311,6 +314,90 @@ TEST(Navroute, AnEditThatIsRefusedWritesNothing) {
             .exitCode,
         2);
     EXPECT_EQ(navroute({QStringLiteral("edit"), source, source}).exitCode, 2);
+}
+
+// GeoJSON by the rules of RFC 7946 that matter, and the ships where the position pass puts them.
+TEST(Navroute, GeoJsonOfTheSampleIsValidAndHoldsThePassesPositions) {
+    const QString route = kSampleDir + QStringLiteral("/SETOUCHI.nvd");
+    const QString at = QStringLiteral("2027/03/10 19:30:00");
+    const ToolRun r = navroute({QStringLiteral("geojson"), route, QStringLiteral("--at"), at});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    QJsonParseError error;
+    const QJsonObject o = QJsonDocument::fromJson(r.out, &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError);
+    EXPECT_EQ(o[QStringLiteral("type")].toString(), QStringLiteral("FeatureCollection"));
+    auto validPosition = [](const QJsonValue& v) {
+        const QJsonArray p = v.toArray();
+        return p.size() == 2 && p[0].isDouble() && p[1].isDouble() &&
+               std::abs(p[0].toDouble()) <= 180 && std::abs(p[1].toDouble()) <= 90;
+    };
+    std::map<QString, int> kinds;
+    std::map<int, QJsonArray> ships;
+    for (const QJsonValue& v : o[QStringLiteral("features")].toArray()) {
+        const QJsonObject f = v.toObject();
+        ASSERT_EQ(f[QStringLiteral("type")].toString(), QStringLiteral("Feature"));
+        const QJsonObject g = f[QStringLiteral("geometry")].toObject();
+        const QJsonObject properties = f[QStringLiteral("properties")].toObject();
+        ++kinds[properties[QStringLiteral("kind")].toString()];
+        const QString type = g[QStringLiteral("type")].toString();
+        if (type == QLatin1String("Point")) {
+            EXPECT_TRUE(validPosition(g[QStringLiteral("coordinates")]));
+        } else {
+            ASSERT_EQ(type, QStringLiteral("LineString"));
+            const QJsonArray line = g[QStringLiteral("coordinates")].toArray();
+            EXPECT_GE(line.size(), 2);
+            for (const QJsonValue& p : line) {
+                EXPECT_TRUE(validPosition(p));
+            }
+        }
+        if (properties[QStringLiteral("kind")].toString() == QLatin1String("ship")) {
+            ships[properties[QStringLiteral("ship")].toInt()] =
+                g[QStringLiteral("coordinates")].toArray();
+        }
+    }
+    // Longitude first: Kobe is 135.19 E, 34.68 N.
+    EXPECT_EQ(kinds[QStringLiteral("port")], 7);
+    EXPECT_EQ(kinds[QStringLiteral("seaway")], 16);
+    EXPECT_EQ(kinds[QStringLiteral("sightseeing")], 3);
+    EXPECT_TRUE(r.out.contains("135.19"));
+
+    const ToolRun positions =
+        navroute({QStringLiteral("positions"), route, QStringLiteral("--at"), at});
+    ASSERT_EQ(positions.exitCode, 0);
+    int compared = 0;
+    for (const QByteArray& line : positions.out.split('\n')) {
+        const QJsonObject t = QJsonDocument::fromJson(line).object();
+        if (t.isEmpty() || t.contains(QStringLiteral("skipped"))) {
+            continue;
+        }
+        const int ship = t[QStringLiteral("ship")].toInt();
+        ASSERT_EQ(ships.count(ship), 1u) << ship;
+        EXPECT_DOUBLE_EQ(ships[ship][0].toDouble(), t[QStringLiteral("ShipLon")].toDouble());
+        EXPECT_DOUBLE_EQ(ships[ship][1].toDouble(), t[QStringLiteral("ShipLat")].toDouble());
+        ++compared;
+    }
+    EXPECT_EQ(compared, int(ships.size()));
+    EXPECT_GT(compared, 1);
+}
+
+TEST(Navroute, GeoJsonLeavesOutWhatHasNoPositionAndSaysWhy) {
+    QTemporaryDir dir;
+    copySample(dir);
+    const QString route = dir.filePath(QStringLiteral("SETOUCHI.nvd"));
+    QByteArray text = readWholeFile(route).bytes;
+    const QByteArray kobe = "PO1,P1,";
+    const qsizetype at = text.indexOf(kobe);
+    ASSERT_GE(at, 0);
+    // Kobe's longitude made a text that is no number.
+    text.replace("135.19,34.68", "east,34.68");
+    ASSERT_EQ(writeWholeFile(route, text), QString());
+    const ToolRun r = navroute({QStringLiteral("geojson"), route});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+    const QJsonArray skipped = o[QStringLiteral("skipped")].toArray();
+    ASSERT_FALSE(skipped.isEmpty());
+    EXPECT_EQ(skipped[0].toObject()[QStringLiteral("key")].toString(), QStringLiteral("PO1"));
+    EXPECT_FALSE(skipped[0].toObject()[QStringLiteral("reason")].toString().isEmpty());
 }
 
 TEST(Navroute, RefusedFilesAndUsageExitWithTwo) {

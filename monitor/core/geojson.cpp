@@ -1,0 +1,136 @@
+// GeoJSON of a route: the chart's points and seaways and the ships of one instant.
+#include "monitor/core/geojson.h"
+
+#include "base/numeric.h"
+
+#include <QJsonArray>
+
+#include <cmath>
+#include <optional>
+
+namespace navello {
+namespace {
+
+std::optional<QJsonArray> position(const QString& longitude, const QString& latitude) {
+    const auto lon = numericValue(longitude);
+    const auto lat = numericValue(latitude);
+    if (!lon || !lat || std::abs(*lon) > 180 || std::abs(*lat) > 90) {
+        return std::nullopt;
+    }
+    return QJsonArray{*lon, *lat};
+}
+
+QJsonObject feature(const QJsonObject& geometry, const QJsonObject& properties) {
+    return {{QStringLiteral("type"), QStringLiteral("Feature")},
+            {QStringLiteral("geometry"), geometry},
+            {QStringLiteral("properties"), properties}};
+}
+
+QJsonObject point(const QJsonArray& at) {
+    return {{QStringLiteral("type"), QStringLiteral("Point")}, {QStringLiteral("coordinates"), at}};
+}
+
+QJsonValue instantValue(Instant t) {
+    return t == 0 ? QJsonValue() : QJsonValue(dateTimeText(t));
+}
+
+QJsonValue optionalText(const std::optional<QString>& text) {
+    return text ? QJsonValue(*text) : QJsonValue();
+}
+
+}  // namespace
+
+QJsonObject routeGeoJson(const RouteData& d, const QVector<ShipTrack>& tracks, Instant at) {
+    QJsonArray features;
+    QJsonArray skipped;
+    const QString noPosition = QStringLiteral("no longitude and latitude");
+    auto skip = [&skipped](const QString& kind, const QString& key, const QString& reason) {
+        skipped.append(QJsonObject{{QStringLiteral("kind"), kind},
+                                   {QStringLiteral("key"), key},
+                                   {QStringLiteral("reason"), reason}});
+    };
+    auto chartPoint = [&](const QString& kind, const ChartPoint& p) {
+        if (const auto at = position(p.longitude, p.latitude)) {
+            features.append(feature(point(*at), {{QStringLiteral("kind"), kind},
+                                                 {QStringLiteral("key"), p.key},
+                                                 {QStringLiteral("code"), p.code},
+                                                 {QStringLiteral("name"), p.name},
+                                                 {QStringLiteral("englishName"), p.englishName}}));
+        } else {
+            skip(kind, p.key, noPosition);
+        }
+    };
+    for (int i = 1; i <= d.MAX_PORT; ++i) {
+        chartPoint(QStringLiteral("port"), d.port[i]);
+    }
+    for (int i = 1; i <= d.MAX_LOCATE; ++i) {
+        chartPoint(QStringLiteral("location"), d.location[i]);
+    }
+    for (int i = 1; i <= d.MAX_SEAWAY; ++i) {
+        const Seaway& w = d.seaway[i];
+        const ChartPoint* from = findChartPoint(d, w.fromCode);
+        const ChartPoint* to = findChartPoint(d, w.toCode);
+        const auto a = from ? position(from->longitude, from->latitude) : std::nullopt;
+        const auto b = to ? position(to->longitude, to->latitude) : std::nullopt;
+        if (!a || !b) {
+            skip(QStringLiteral("seaway"), w.key,
+                 !from || !to ? QStringLiteral("an end that names no point") : noPosition);
+            continue;
+        }
+        const auto style = toWholeNumber(w.lineStyle);
+        features.append(feature(
+            {{QStringLiteral("type"), QStringLiteral("LineString")},
+             {QStringLiteral("coordinates"), QJsonArray{*a, *b}}},
+            {{QStringLiteral("kind"), QStringLiteral("seaway")},
+             {QStringLiteral("key"), w.key},
+             {QStringLiteral("code"), w.code},
+             {QStringLiteral("from"), w.fromCode},
+             {QStringLiteral("to"), w.toCode},
+             {QStringLiteral("lineStyle"), style ? QJsonValue(double(*style)) : QJsonValue()},
+             {QStringLiteral("colour"), d.SeawayColor}}));
+    }
+    for (int i = 1; i <= d.MAX_SIGHTSEEING; ++i) {
+        const SightseeingPoint& g = d.sightseeingPoint[i];
+        if (const auto at = position(g.longitude, g.latitude)) {
+            features.append(
+                feature(point(*at), {{QStringLiteral("kind"), QStringLiteral("sightseeing")},
+                                     {QStringLiteral("key"), g.key},
+                                     {QStringLiteral("code"), g.code},
+                                     {QStringLiteral("name"), g.name},
+                                     {QStringLiteral("englishName"), g.englishName}}));
+        } else {
+            skip(QStringLiteral("sightseeing"), g.key, noPosition);
+        }
+    }
+    for (int i = 1; i < tracks.size() && i <= d.MAX_SHIP; ++i) {
+        const ShipTrack& t = tracks[i];
+        const Ship& s = d.ship[i];
+        const bool onChart = std::isfinite(t.ShipLon) && std::isfinite(t.ShipLat) &&
+                             std::abs(t.ShipLon) <= 180 && std::abs(t.ShipLat) <= 90;
+        if (!t.skipped.isEmpty() || !t.placed || !onChart) {
+            skip(QStringLiteral("ship"), s.key,
+                 !t.skipped.isEmpty() ? t.skipped : QStringLiteral("no position at this instant"));
+            continue;
+        }
+        features.append(
+            feature(point(QJsonArray{t.ShipLon, t.ShipLat}),
+                    {{QStringLiteral("kind"), QStringLiteral("ship")},
+                     {QStringLiteral("ship"), i},
+                     {QStringLiteral("key"), s.key},
+                     {QStringLiteral("code"), s.code},
+                     {QStringLiteral("name"), s.name},
+                     {QStringLiteral("englishName"), s.englishName},
+                     {QStringLiteral("course"), optionalText(t.courseText)},
+                     {QStringLiteral("status"), t.positionText},
+                     {QStringLiteral("previousPort"), t.PastPortName},
+                     {QStringLiteral("previousPortTime"), instantValue(t.PastPortdaytime)},
+                     {QStringLiteral("nextPort"), t.NextPortName},
+                     {QStringLiteral("nextPortTime"), instantValue(t.NextPortdaytime)}}));
+    }
+    return {{QStringLiteral("type"), QStringLiteral("FeatureCollection")},
+            {QStringLiteral("at"), dateTimeText(at)},
+            {QStringLiteral("features"), features},
+            {QStringLiteral("skipped"), skipped}};
+}
+
+}  // namespace navello
