@@ -45,6 +45,12 @@ int main(int argc, char** argv) {
         QStringLiteral("Start the program clock at <instant> (\"yyyy/mm/dd H:mm:ss\")."),
         QStringLiteral("instant"));
     parser.addOption(at);
+    const QCommandLineOption speed(
+        QStringLiteral("speed"),
+        QStringLiteral("Play the monitor's clock back at <n> times real time (1 to 600), from "
+                       "--at or from now."),
+        QStringLiteral("n"));
+    parser.addOption(speed);
     const QCommandLineOption edit(
         QStringLiteral("edit"),
         QStringLiteral("Open the route editor on <route> (.nvd), the title screen behind it."),
@@ -82,6 +88,19 @@ int main(int argc, char** argv) {
         }
     }
 
+    std::optional<int> playbackSpeed;
+    if (parser.isSet(speed)) {
+        bool ok = false;
+        const int n = parser.value(speed).toInt(&ok);
+        if (!ok || n < 1 || n > navello::PlaybackClock::kMaxSpeed) {
+            std::fprintf(stderr,
+                         "navello: --speed wants a whole number from 1 to 600, not \"%s\"\n",
+                         qPrintable(parser.value(speed)));
+            return 2;
+        }
+        playbackSpeed = n;
+    }
+
     QApplication app(argc, argv);
     navello::installFontSubstitutions();
     navello::installJapaneseTranslations();
@@ -89,6 +108,9 @@ int main(int argc, char** argv) {
     navello::AppState state(QCoreApplication::applicationDirPath(), dialogs);
     if (startAt) {
         state.clockOffset = *startAt - navello::currentInstant();
+    }
+    if (playbackSpeed) {
+        state.playback.start(startAt.value_or(navello::currentInstant()), *playbackSpeed);
     }
     // A route named on the command line opens as OK in the open window would;
     // one that cannot be read is reported and the title screen comes up.

@@ -8,6 +8,7 @@
 #include "infowindows/picturewindow.h"
 #include "monitor/mainwindow.h"
 #include "monitor/openroutewindow.h"
+#include "monitor/playbackwindow.h"
 #include "platform/core/dialogs.h"
 #include "settings/windows/chartchooser.h"
 #include "settings/windows/clickreference.h"
@@ -149,6 +150,15 @@ void ProgramWindows::showClickReference() {
     auto* w = new ClickReferenceWindow(state_);
     connect(w, &ClickReferenceWindow::saved, this, &WindowHub::preferencesSaved);
     adopt(w);
+}
+
+void ProgramWindows::showPlayback() {
+    if (QWidget* open = window(QStringLiteral("PlaybackForm"))) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    adopt(new PlaybackWindow(state_));
 }
 
 void ProgramWindows::showDisplayDetails() {

@@ -29,6 +29,7 @@ public:
     void showChartChooser() override;
     void showPreferences() override;
     void showClickReference() override;
+    void showPlayback() override;
     void showDisplayDetails() override;
     void returnToMonitor() override;
     void showInformation() override;

@@ -45,10 +45,13 @@ void MainWindow::buildMenus() {
     addMenu(bar, "mn_option", u"オプション",
             {{"MN_SCREEN", u"環境設定", [this] { windows_.showPreferences(); }},
              {"MN_ClickReff", u"ｸﾘｯｸﾚﾌｧﾚﾝｽ設定", [this] { windows_.showClickReference(); }},
-             {"mn_browser", u"HTMLﾌﾞﾗｳｻﾞ設定", [this] {
+             {"mn_browser", u"HTMLﾌﾞﾗｳｻﾞ設定",
+              [this] {
                   state_.ViewerMode = QStringLiteral("SET");
                   windows_.showViewerChooser();
-              }}});
+              }},
+             {},
+             {"mn_playback", u"再生", [this] { windows_.showPlayback(); }, "Ctrl+P"}});
     addMenu(bar, "mn_info", u"情報",
             {{"mn_welcome", u"ようこそ", info("Welcome")},
              {"mn_topix", u"プログラムの特徴", info("Topix")},

@@ -297,9 +297,12 @@ void MainWindow::placeBoardAndClockLabels() {
 }
 
 void MainWindow::tick() {
+    PlaybackClock& playback = state_.playback;
     const Instant monitorTime =
-        monitorTimeFor(currentInstant() + state_.clockOffset, state_.preferences);
-    clock_->setText(clockCaption(monitorTime, state_.preferences));
+        playback.active()
+            ? playback.tick()
+            : monitorTimeFor(currentInstant() + state_.clockOffset, state_.preferences);
+    clock_->setText(clockCaption(monitorTime, state_.preferences) + playback.captionSuffix());
     // The editor changed the route under a running monitor: built again from RouteData.
     if (state_.monitorState == QLatin1String("active") && !showsCurrentRoute()) {
         reload();

@@ -4,6 +4,7 @@
 #include "routedata/routedata.h"
 #include "settings/core/preferences.h"
 #include "state/messagetable.h"
+#include "state/playbackclock.h"
 
 #include <QString>
 
@@ -69,6 +70,8 @@ public:
     // Program clock shift in whole seconds, from a command-line start instant;
     // the preferences' time change is applied on top of it.
     qint64 clockOffset = 0;
+    // When active, the monitor's clock runs from its own instant at its own speed.
+    PlaybackClock playback;
 };
 
 }  // namespace navello

@@ -58,6 +58,8 @@ public:
     // The settings window and the click reference window.
     virtual void showPreferences() = 0;
     virtual void showClickReference() = 0;
+    // The playback window of the monitor's clock.
+    virtual void showPlayback() = 0;
     virtual void showDisplayDetails() = 0;
     // After a save from the editor: closes the route windows in the program's
     // order and shows the main window anew on the route in RouteData.

@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -319,6 +320,39 @@ TEST(LiveMonitor, ATimeDifferenceSetInTheSettingsWindowMovesTheClockAtTheNextTic
     EXPECT_TRUE(QString::fromLatin1(readWholeFile(f.state.paths.preferencesFile).bytes)
                     .contains(QStringLiteral("TimeChange=+2:00:00")));
     EXPECT_TRUE(f.w.timer().isActive());
+}
+
+TEST(LiveMonitor, PlaybackAtSixHundredTimesMovesTheShipsFurtherPerTick) {
+    LiveForm1 f;
+    f.w.timer().stop();  // the test ticks by itself
+    f.w.action("mn_playback")->trigger();
+    QWidget* playback = f.windows.window(QStringLiteral("PlaybackForm"));
+    ASSERT_NE(playback, nullptr);
+    auto* speed = playback->findChild<QSpinBox*>(QStringLiteral("PlaybackSpeed"));
+    auto moved = [&](int value) {
+        speed->setValue(value);
+        f.click(playback->findChild<QPushButton*>(QStringLiteral("PlayCm")));
+        f.w.tick();
+        const QPointF before(f.w.tracks()[1].ShipX, f.w.tracks()[1].ShipY);
+        f.w.tick();
+        const QPointF after(f.w.tracks()[1].ShipX, f.w.tracks()[1].ShipY);
+        return QLineF(before, after).length();
+    };
+    const double slow = moved(1);
+    const double fast = moved(600);
+    EXPECT_GT(fast, slow * 100) << slow << " " << fast;
+    EXPECT_TRUE(f.w.clockLabel()->text().endsWith(QStringLiteral("×600")))
+        << f.w.clockLabel()->text().toStdString();
+    // Paused, the clock stands; back to real time, the caption loses the speed.
+    f.click(playback->findChild<QPushButton*>(QStringLiteral("PauseCm")));
+    f.w.tick();
+    const QString paused = f.w.clockLabel()->text();
+    f.w.tick();
+    EXPECT_EQ(f.w.clockLabel()->text(), paused);
+    f.click(playback->findChild<QPushButton*>(QStringLiteral("RealTimeCm")));
+    f.w.tick();
+    EXPECT_FALSE(f.w.clockLabel()->text().contains(QStringLiteral("×")));
+    EXPECT_TRUE(f.w.clockLabel()->text().startsWith(QStringLiteral("2027/03/10 (水) 19:3")));
 }
 
 TEST(LiveMonitor, LabelAndBoardClicksOpenTheInformationWindow) {

@@ -104,3 +104,35 @@ TEST(InformationTexts, ReadWholeAndDecodedAndMissingOnesCreatedEmpty) {
 
 }  // namespace
 }  // namespace navello
+
+namespace navello {
+namespace {
+
+TEST(PlaybackClock, RunsFromItsInstantAtItsSpeed) {
+    PlaybackClock clock;
+    EXPECT_FALSE(clock.active());
+    EXPECT_TRUE(clock.captionSuffix().isEmpty());
+    const Instant start = makeInstant(QDate(2027, 3, 10), 19 * 3600 + 30 * 60);
+    clock.start(start, 60);
+    EXPECT_EQ(clock.tick(), start + 60);
+    EXPECT_EQ(clock.tick(), start + 120);
+    EXPECT_EQ(clock.captionSuffix(), QStringLiteral(" ×60"));
+    clock.setPaused(true);
+    EXPECT_EQ(clock.tick(), start + 120);
+    EXPECT_EQ(clock.captionSuffix(), QStringLiteral(" ×60 一時停止"));
+    clock.setPaused(false);
+    clock.step(-3600);
+    clock.setSpeed(1);
+    EXPECT_EQ(clock.tick(), start + 120 - 3600 + 1);
+    // Speeds are held to 1..600.
+    clock.setSpeed(0);
+    EXPECT_EQ(clock.speed(), 1);
+    clock.setSpeed(5000);
+    EXPECT_EQ(clock.speed(), 600);
+    clock.stop();
+    EXPECT_FALSE(clock.active());
+    EXPECT_TRUE(clock.captionSuffix().isEmpty());
+}
+
+}  // namespace
+}  // namespace navello

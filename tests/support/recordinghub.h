@@ -35,6 +35,7 @@ public:
     void showChartChooser() override { requests.append(QStringLiteral("showChartChooser")); }
     void showPreferences() override { requests.append(QStringLiteral("showPreferences")); }
     void showClickReference() override { requests.append(QStringLiteral("showClickReference")); }
+    void showPlayback() override { requests.append(QStringLiteral("showPlayback")); }
     void showDisplayDetails() override { requests.append(QStringLiteral("showDisplayDetails")); }
     void returnToMonitor() override { requests.append(QStringLiteral("returnToMonitor")); }
     void closeForReturn() override { requests.append(QStringLiteral("closeForReturn")); }
