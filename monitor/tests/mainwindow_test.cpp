@@ -111,7 +111,8 @@ TEST(MainWindow, MenuBarCaptionsInOrder) {
                            QStringLiteral("印刷"), QStringLiteral("-"), QStringLiteral("終了")}));
     EXPECT_EQ(captions(menus[1]->menu()),
               QStringList({QStringLiteral("環境設定"), QStringLiteral("ｸﾘｯｸﾚﾌｧﾚﾝｽ設定"),
-                           QStringLiteral("HTMLﾌﾞﾗｳｻﾞ設定")}));
+                           QStringLiteral("HTMLﾌﾞﾗｳｻﾞ設定"), QStringLiteral("-"),
+                           QStringLiteral("再生")}));
     EXPECT_EQ(captions(menus[2]->menu()),
               QStringList({QStringLiteral("ようこそ"), QStringLiteral("プログラムの特徴"),
                            QStringLiteral("インストールについて"), QStringLiteral("基本操作説明"),
