@@ -24,9 +24,17 @@ struct ProgramPaths {
     QString preferencesFile;
     QString helpPage;
     QString releaseNotes;
+    // A desktop install's NAVELLO.INI, copied to preferencesFile on first start.
+    QString preferencesSeed;
 
-    static ProgramPaths forDirectory(const QString& programDir);
+    // userConfigDir: the user's configuration directory, the system's by default.
+    static ProgramPaths forDirectory(const QString& programDir,
+                                     const QString& userConfigDir = QString());
 };
+
+// Copies a desktop install's preferences to the user's configuration
+// directory when the user has none yet.
+void seedPreferences(const ProgramPaths& paths);
 
 // The six information texts, each the whole content of its file.
 struct InformationTexts {
