@@ -136,3 +136,26 @@ TEST(PlaybackClock, RunsFromItsInstantAtItsSpeed) {
 
 }  // namespace
 }  // namespace navello
+
+namespace navello {
+namespace {
+
+TEST(ProgramPaths, ADesktopInstallKeepsThePreferencesWithTheUser) {
+    QTemporaryDir program, config;
+    ASSERT_EQ(writeWholeFile(program.filePath(QStringLiteral("NAVELLO.INI")), "seed\r\n"), QString());
+    // Without the mark: beside the program, as the build directory and the classic installer have it.
+    EXPECT_EQ(ProgramPaths::forDirectory(program.path(), config.path()).preferencesFile,
+              program.filePath(QStringLiteral("NAVELLO.INI")));
+    ASSERT_EQ(writeWholeFile(program.filePath(QStringLiteral("navello-desktop")), "x"), QString());
+    const ProgramPaths paths = ProgramPaths::forDirectory(program.path(), config.path());
+    EXPECT_EQ(paths.preferencesFile, config.filePath(QStringLiteral("navello/NAVELLO.INI")));
+    seedPreferences(paths);
+    EXPECT_EQ(readWholeFile(paths.preferencesFile).bytes, QByteArray("seed\r\n"));
+    // A user's own file is never replaced by the seed.
+    ASSERT_EQ(writeWholeFile(paths.preferencesFile, "mine\r\n"), QString());
+    seedPreferences(paths);
+    EXPECT_EQ(readWholeFile(paths.preferencesFile).bytes, QByteArray("mine\r\n"));
+}
+
+}  // namespace
+}  // namespace navello
