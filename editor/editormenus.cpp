@@ -39,7 +39,12 @@ void RouteEditor::buildMenus() {
     addMenu(bar, "menu_edit", u"編集",
             {{"menu_lineins", u"行挿入", [this] { rowOperation(0); }, "Shift+Ins"},
              {"menu_linedel", u"行削除", [this] { rowOperation(1); }, "Shift+Del"},
-             {"menu_lastlineins", u"最終行に挿入", [this] { rowOperation(2); }, "Ctrl+Ins"}});
+             {"menu_lastlineins", u"最終行に挿入", [this] { rowOperation(2); }, "Ctrl+Ins"},
+             {},
+             {"menu_undo", u"元に戻す", [this] { undo(); }, "Alt+Backspace"},
+             {"menu_redo", u"やり直し", [this] { redo(); }, "Ctrl+Y"}});
+    action("menu_undo")->setEnabled(false);
+    action("menu_redo")->setEnabled(false);
     addMenu(
         bar, "menu_option", u"オプション",
         {{"MN_SCREEN", u"環境設定", [this] { windows_.showPreferences(); }, "Ctrl+T"},

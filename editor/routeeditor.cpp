@@ -16,9 +16,11 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
+#include <QDockWidget>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -189,8 +191,10 @@ void RouteEditor::buildControls() {
 
     connect(combo1_, &QComboBox::activated, this, &RouteEditor::tableChosen);
     connect(combo3_, &QComboBox::activated, this, [this](int index) {
+        const RouteData before = state_.routeData;
         state_.routeData.INFOBOADLOCATE = combo3_->itemText(index);
         changed();
+        recorded(before, QStringLiteral("案内板"));
     });
     connect(grid_, &EditorGrid::gridClicked, this, &RouteEditor::gridClicked);
     connect(grid_, &EditorGrid::gridDoubleClicked, this, [this](int row, int column) {
@@ -229,11 +233,37 @@ void RouteEditor::buildControls() {
     connect(commands_[1], &QPushButton::clicked, this, &QWidget::close);
     connect(commands_[2], &QPushButton::clicked, this, [this] {
         state_.chartMode = QStringLiteral("mappath");
+        pendingMapPath_ = state_.routeData;
         windows_.showChartChooser();
     });
-    connect(commands_[3], &QPushButton::clicked, this, [this] { windows_.showDisplayDetails(); });
-    connect(&windows_, &WindowHub::mapPathChosen, this,
-            [this] { mapPath_->setText(state_.routeData.MAPPATH); });
+    connect(commands_[3], &QPushButton::clicked, this, [this] {
+        pendingDetails_ = state_.routeData;
+        windows_.showDisplayDetails();
+    });
+    connect(&windows_, &WindowHub::mapPathChosen, this, [this] {
+        mapPath_->setText(state_.routeData.MAPPATH);
+        if (pendingMapPath_) {
+            recorded(*pendingMapPath_, QStringLiteral("海図"));
+            pendingMapPath_.reset();
+        }
+    });
+    // The display details window closed: what it chose is one step.
+    connect(&windows_, &WindowHub::editorForwardRequested, this, [this] {
+        if (pendingDetails_) {
+            recorded(*pendingDetails_, QStringLiteral("表示設定"));
+            pendingDetails_.reset();
+        }
+    });
+
+    problemsDock_ = new QDockWidget(QStringLiteral("問題点"), this);
+    problemsDock_->setObjectName(QStringLiteral("ProblemsDock"));
+    problemsDock_->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    problems_ = new QListWidget(problemsDock_);
+    problems_->setObjectName(QStringLiteral("Problems"));
+    problemsDock_->setWidget(problems_);
+    addDockWidget(Qt::BottomDockWidgetArea, problemsDock_);
+    connect(problems_, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { problemChosen(problems_->row(item)); });
     connect(&windows_, &WindowHub::chartDoubleClicked, this, &RouteEditor::pointPicked);
 }
 
@@ -253,6 +283,7 @@ void RouteEditor::load() {
     editor_.schedulesOpenable = QStringLiteral("YES");
     combo1_->setCurrentIndex(0);
     tableChosen(0);
+    refreshProblems();
 }
 
 void RouteEditor::tableChosen(int index) {
@@ -384,6 +415,7 @@ void RouteEditor::commit(PopupEditor which, const QString& text) {
     editor_.currentRow = cell.row;
     editor_.currentColumn = cell.column;
     RouteData& d = state_.routeData;
+    const RouteData before = d;
     CommitResult r = CommitCellEdit(editor_, d, state_.messages, text);
     if (r.kind == CommitKind::Question) {
         const Answer answer = state_.dialogs.message(r.title, r.text, Buttons::OkCancel);
@@ -395,6 +427,7 @@ void RouteEditor::commit(PopupEditor which, const QString& text) {
                 grid_->setCellText(cell.row, column, cellText(editor_, d, cell.row, column));
             }
             changed();
+            recorded(before, QStringLiteral("セルの変更"));
             closePopup(which);
             grid_->setGridCell(cell.row, cell.column);
             break;
@@ -443,6 +476,7 @@ void RouteEditor::rowOperation(int which) {
     // The records under an open pop-up move: it is closed first.
     hidePopups();
     RouteData& d = state_.routeData;
+    const RouteData before = d;
     const RowResult r = which == 0   ? InsertRow(editor_, d)
                         : which == 1 ? DeleteRow(editor_, d)
                                      : AppendRow(editor_, d);
@@ -456,12 +490,82 @@ void RouteEditor::rowOperation(int which) {
         ships_->setText(QString::number(d.MAX_SHIP));
     }
     changed();
+    recorded(before, which == 0   ? QStringLiteral("行挿入")
+                     : which == 1 ? QStringLiteral("行削除")
+                                  : QStringLiteral("最終行に挿入"));
     showRecordRows();
     grid_->setFocus();
 }
 
 void RouteEditor::changed() {
     ++state_.routeRevision;
+}
+
+void RouteEditor::recorded(const RouteData& before, const QString& label) {
+    history_.record(before, state_.routeData, label);
+    action("menu_undo")->setEnabled(history_.canUndo());
+    action("menu_redo")->setEnabled(history_.canRedo());
+    refreshProblems();
+}
+
+void RouteEditor::undo() {
+    if (history_.undo(state_.routeData)) {
+        showRestored();
+    }
+}
+
+void RouteEditor::redo() {
+    if (history_.redo(state_.routeData)) {
+        showRestored();
+    }
+}
+
+void RouteEditor::showRestored() {
+    hidePopups();
+    changed();
+    const RouteData& d = state_.routeData;
+    if (tableKind(editor_.currentTable) == TableKind::Route) {
+        refreshPointNames(editor_, d);
+    }
+    showRecordRows();
+    ships_->setText(QString::number(d.MAX_SHIP));
+    mapPath_->setText(d.MAPPATH);
+    combo3_->setCurrentIndex(combo3_->findText(d.INFOBOADLOCATE, Qt::MatchExactly));
+    action("menu_undo")->setEnabled(history_.canUndo());
+    action("menu_redo")->setEnabled(history_.canRedo());
+    refreshProblems();
+}
+
+void RouteEditor::refreshProblems() {
+    problemRecords_ = findProblems(state_.routeData, state_.messages, QDate::currentDate().year());
+    problems_->clear();
+    for (const Problem& p : std::as_const(problemRecords_)) {
+        problems_->addItem(p.text);
+    }
+    problemsDock_->setWindowTitle(problemRecords_.isEmpty()
+                                      ? QStringLiteral("問題点")
+                                      : QStringLiteral("問題点（%1）").arg(problemRecords_.size()));
+}
+
+// A double click on a problem: its table shown and its record chosen.
+void RouteEditor::problemChosen(int index) {
+    if (index < 0 || index >= problemRecords_.size()) {
+        return;
+    }
+    const Problem& p = problemRecords_[index];
+    if (p.table < 0 || p.table >= combo1_->count()) {
+        return;
+    }
+    if (p.table != editor_.currentTable) {
+        combo1_->setCurrentIndex(p.table);
+        tableChosen(p.table);
+    }
+    if (p.table == editor_.currentTable && p.row >= 1 && p.row <= grid_->rowCount()) {
+        grid_->setGridCell(p.row, 1);
+        editor_.currentRow = p.row;
+        editor_.currentColumn = 1;
+        grid_->setFocus();
+    }
 }
 
 void RouteEditor::hint(int message) {
@@ -676,6 +780,7 @@ void RouteEditor::pointPicked(const QPoint& twips, const QSize& chart) {
     if (!mode.startsWith(QLatin1String("GET>"))) {
         return;
     }
+    const RouteData before = state_.routeData;
     const PointPick pick = applyPointPick(mode, state_.routeData, editor_.currentRow, twips, chart,
                                           state_.preferences.autoEdit == state_.messages[151]);
     windows_.finishPointPick(pick.note);
@@ -683,6 +788,7 @@ void RouteEditor::pointPicked(const QPoint& twips, const QSize& chart) {
         return;
     }
     changed();
+    recorded(before, QStringLiteral("位置の指定"));
     if (pick.table == editor_.currentTable) {
         for (int column : pick.columns) {
             grid_->setCellText(pick.row, column,

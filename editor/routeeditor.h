@@ -3,13 +3,18 @@
 #pragma once
 
 #include "editor/core/celledit.h"
+#include "editor/core/edithistory.h"
 #include "editor/core/editorstate.h"
+#include "editor/core/problems.h"
 
 #include <QMainWindow>
 
 #include <array>
+#include <optional>
 
 class QComboBox;
+class QDockWidget;
+class QListWidget;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -49,6 +54,8 @@ public:
     QGroupBox* frame() const { return frame1_; }
     QPushButton* button(int n) const;  // Command1 .. Command4
     QWidget* popup(PopupEditor editor) const;
+    QListWidget* problemsList() const { return problems_; }
+    QDockWidget* problemsDock() const { return problemsDock_; }
 
 Q_SIGNALS:
     // CANCEL or the close box: the editor closed without saving.
@@ -77,6 +84,14 @@ private:
     void hidePopups();
     void rowOperation(int which);
     void changed();
+    // An accepted change from before to RouteData now: one undo step.
+    void recorded(const RouteData& before, const QString& label);
+    void undo();
+    void redo();
+    // Every view of the records shown again, after an undo or redo.
+    void showRestored();
+    void refreshProblems();
+    void problemChosen(int index);
     // Saves to the file; the reason it could not, empty when it did.
     QString saveTo(const QString& path, const QString& dir, const QString& base);
     void saveInPlace();
@@ -98,6 +113,13 @@ private:
     std::array<OpenCell, 4> openCells_{};
     int text5Height_ = 495;   // twips
     bool returning_ = false;  // closed by the return to the monitor after a save
+    EditHistory history_;
+    // The records when a window that changes them directly opened (the chart
+    // bitmap chooser, the display details): its change becomes one step.
+    std::optional<RouteData> pendingMapPath_, pendingDetails_;
+    QDockWidget* problemsDock_ = nullptr;
+    QListWidget* problems_ = nullptr;
+    QVector<Problem> problemRecords_;
 
     QGroupBox* frame1_ = nullptr;
     QLineEdit* text1_ = nullptr;

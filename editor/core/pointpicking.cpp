@@ -56,13 +56,17 @@ std::optional<double> interpolate(const Axis& a, double at) {
 std::optional<QString> pickModeFor(const EditorState& s) {
     const int c = s.currentColumn;
     switch (tableKind(s.currentTable)) {
-    case TableKind::Ports:
-        return c == 3 || c == 4 ? std::optional<QString>(QStringLiteral("GET>portm")) : std::nullopt;
-    case TableKind::Locations:
-        return c == 3 || c == 4 ? std::optional<QString>(QStringLiteral("GET>locm")) : std::nullopt;
-    case TableKind::Sightseeing:
-        return c == 4 || c == 5 ? std::optional<QString>(QStringLiteral("GET>sight")) : std::nullopt;
-    default: return std::nullopt;
+        case TableKind::Ports:
+            return c == 3 || c == 4 ? std::optional<QString>(QStringLiteral("GET>portm"))
+                                    : std::nullopt;
+        case TableKind::Locations:
+            return c == 3 || c == 4 ? std::optional<QString>(QStringLiteral("GET>locm"))
+                                    : std::nullopt;
+        case TableKind::Sightseeing:
+            return c == 4 || c == 5 ? std::optional<QString>(QStringLiteral("GET>sight"))
+                                    : std::nullopt;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -116,8 +120,9 @@ PointPick applyPointPick(const QString& mode, RouteData& d, int row, const QPoin
     const auto lat = interpolate(
         referencesOf(d, &ChartPoint::y, &ChartPoint::latitude, chart.height()), y->toDouble());
     if (!lon || !lat) {
-        pick.note = QStringLiteral("経度と緯度は変えていません。計算の基準には、位置と経度・緯度の"
-                                   "異なる港が二つ以上必要です。");
+        pick.note = QStringLiteral(
+            "経度と緯度は変えていません。計算の基準には、位置と経度・緯度の"
+            "異なる港が二つ以上必要です。");
         return pick;
     }
     *longitude = formatNumber(*lon, QStringLiteral("00.00"));

@@ -23,10 +23,10 @@ QString pickRecordName(const QString& chartMode, const RouteData& data, int row)
 
 struct PointPick {
     bool changed = false;
-    int table = -1;         // the table selector's index of the record's table
+    int table = -1;  // the table selector's index of the record's table
     int row = 0;
-    QVector<int> columns;   // grid columns that show new values
-    QString note;           // why longitude and latitude were left as they were
+    QVector<int> columns;  // grid columns that show new values
+    QString note;          // why longitude and latitude were left as they were
 };
 
 // The double click at position (twips) on a chart of the given size: the
@@ -34,7 +34,7 @@ struct PointPick {
 // edit, a location or sightseeing point also takes longitude and latitude
 // interpolated between the ports. Where the ports give no scale they are
 // left as they were and the note says why.
-PointPick applyPointPick(const QString& chartMode, RouteData& data, int row, const QPointF& position,
-                         const QSize& chart, bool autoEdit);
+PointPick applyPointPick(const QString& chartMode, RouteData& data, int row,
+                         const QPointF& position, const QSize& chart, bool autoEdit);
 
 }  // namespace navello

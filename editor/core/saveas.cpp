@@ -29,8 +29,9 @@ QString saveAsNameProblem(const QString& fileName) {
 
 QString overwriteQuestion(const QString& target) {
     return QStringLiteral("このパス（") + target +
-           QStringLiteral("）で保存すると上書保存になります。\r"
-                          "元のデータはすべて失われますがよろしいですか？");
+           QStringLiteral(
+               "）で保存すると上書保存になります。\r"
+               "元のデータはすべて失われますがよろしいですか？");
 }
 
 }  // namespace navello

@@ -17,6 +17,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -270,6 +271,53 @@ TEST_F(RouteEditorTest, AShipInsertLocksTheTimetables) {
     EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("就航船の数が変更されているため")));
     EXPECT_EQ(editor->tableSelector()->currentIndex(), 4);
     EXPECT_EQ(editor->grid()->columnCount(), 10);  // still the ships
+}
+
+TEST_F(RouteEditorTest, UndoAndRedoShowEachValueInTurn) {
+    open();
+    choose(1);
+    doubleClick(1, 2);
+    retype(editor->text3(), QStringLiteral("神戸港"));
+    QTest::keyClick(editor->text3(), Qt::Key_Return);
+    ASSERT_EQ(editor->grid()->cellText(1, 2), QStringLiteral("神戸港"));
+    editor->action("menu_linedel")->trigger();  // port 1 goes
+    ASSERT_EQ(editor->grid()->cellText(1, 2), QStringLiteral("別府"));
+    QAction* undo = editor->action("menu_undo");
+    QAction* redo = editor->action("menu_redo");
+    EXPECT_EQ(undo->shortcut(), QKeySequence(QStringLiteral("Alt+Backspace")));
+    EXPECT_EQ(redo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Y")));
+    undo->trigger();
+    EXPECT_EQ(editor->grid()->cellText(1, 2), QStringLiteral("神戸港"));
+    EXPECT_EQ(state.routeData.MAX_PORT, 2);
+    undo->trigger();
+    EXPECT_EQ(editor->grid()->cellText(1, 2), QStringLiteral("神戸"));
+    EXPECT_FALSE(undo->isEnabled());
+    redo->trigger();
+    EXPECT_EQ(editor->grid()->cellText(1, 2), QStringLiteral("神戸港"));
+    redo->trigger();
+    EXPECT_EQ(editor->grid()->cellText(1, 2), QStringLiteral("別府"));
+    EXPECT_EQ(state.routeData.MAX_PORT, 1);
+    EXPECT_FALSE(redo->isEnabled());
+}
+
+TEST_F(RouteEditorTest, TheProblemsListFollowsEveryChangeAndLeadsToTheRecord) {
+    open();
+    QListWidget* problems = editor->problemsList();
+    EXPECT_EQ(problems->count(), 0);
+    // Route point 3 made to name a point that does not exist.
+    doubleClick(3, 1);
+    retype(editor->combo2()->lineEdit(), QStringLiteral("P9"));
+    QTest::keyClick(editor->combo2()->lineEdit(), Qt::Key_Return);
+    ASSERT_GE(problems->count(), 1);
+    EXPECT_TRUE(problems->item(0)->text().startsWith(QStringLiteral("RO3:")));
+    choose(1);
+    const QRect at = problems->visualItemRect(problems->item(0));
+    QTest::mouseClick(problems->viewport(), Qt::LeftButton, {}, at.center());
+    QTest::mouseDClick(problems->viewport(), Qt::LeftButton, {}, at.center());
+    EXPECT_EQ(editor->tableSelector()->currentIndex(), 0);
+    EXPECT_EQ(editor->grid()->gridRow(), 3);
+    editor->action("menu_undo")->trigger();
+    EXPECT_EQ(problems->count(), 0);
 }
 
 TEST_F(RouteEditorTest, F2InTheRouteInformationBoxSwitchesItsHeight) {

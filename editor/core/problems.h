@@ -1,0 +1,28 @@
+// The route editor's problems list: what the checker and the save check find in the route in
+// memory.
+#pragma once
+
+#include "routedata/routedata.h"
+
+#include <QString>
+#include <QVector>
+
+namespace navello {
+
+class MessageTable;
+
+struct Problem {
+    QString key;     // the record key the line starts with ("RO4", "S2D1")
+    QString text;    // the whole line
+    int table = -1;  // the table selector's index of the record's table; -1 when unknown
+    int row = 0;
+};
+
+// The checker's lines for the route, then a save check refusal if the checker
+// has not named that record already.
+QVector<Problem> findProblems(const RouteData& data, const MessageTable& messages, int currentYear);
+
+// The table and row a record key names.
+void locateKey(const QString& key, int& table, int& row);
+
+}  // namespace navello

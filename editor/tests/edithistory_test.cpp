@@ -1,0 +1,128 @@
+// Undo and redo over commits and row operations, and the problems list.
+#include "editor/core/edithistory.h"
+#include "editor/core/celledit.h"
+#include "editor/core/gridlayouts.h"
+#include "editor/core/problems.h"
+#include "editor/core/rowoperations.h"
+#include "state/messagetable.h"
+#include "tests/support/routefixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace navello {
+namespace {
+
+using testing::smallRoute;
+
+TEST(EditHistory, UndoAndRedoReturnToEveryStateExactly) {
+    RouteData d = smallRoute();
+    d.routeFilePath = QStringLiteral("/routes/SETO.nvd");
+    const MessageTable m;
+    EditorState s;
+    refreshPointNames(s, d);
+    EditHistory history;
+    std::vector<RouteData> states{d};
+    auto step = [&](const char* label, const std::function<bool()>& change) {
+        const RouteData before = d;
+        ASSERT_TRUE(change()) << label;
+        history.record(before, d, QString::fromLatin1(label));
+        states.push_back(d);
+    };
+    auto commit = [&](int table, int row, int column, const QString& text) {
+        chooseTable(s, d, table);
+        s.currentRow = row;
+        s.currentColumn = column;
+        return CommitCellEdit(s, d, m, text, true).kind == CommitKind::Stored;
+    };
+    step("departure", [&] { return commit(0, 1, 9, QStringLiteral("0日目の18:45")); });
+    step("port name", [&] { return commit(1, 2, 2, QStringLiteral("別府港")); });
+    step("point code", [&] { return commit(0, 2, 1, QStringLiteral("P2  別府港")); });
+    step("port insert", [&] {
+        chooseTable(s, d, 1);
+        s.currentRow = 1;
+        return InsertRow(s, d).changed;
+    });
+    step("ship insert", [&] {
+        chooseTable(s, d, 4);
+        s.currentRow = 1;
+        return InsertRow(s, d).changed;
+    });
+    step("ship remarks", [&] { return commit(4, 1, 10, QStringLiteral("新造船\r\n就航")); });
+    step("route delete", [&] {
+        chooseTable(s, d, 0);
+        s.currentRow = 3;
+        return DeleteRow(s, d).changed;
+    });
+    // A refused commit leaves no step.
+    const RouteData before = d;
+    EXPECT_EQ(CommitCellEdit(s, d, m, QStringLiteral("abc")).kind, CommitKind::Nothing);
+    history.record(before, d, QStringLiteral("nothing"));
+    EXPECT_EQ(history.undoLabel(), QStringLiteral("route delete"));
+
+    // The current file moves with a save under a new name; undo leaves it.
+    d.routeFilePath = QStringLiteral("/routes/WINTER.nvd");
+    for (size_t i = states.size() - 1; i > 0; --i) {
+        ASSERT_TRUE(history.undo(d));
+        RouteData expected = states[i - 1];
+        expected.routeFilePath = QStringLiteral("/routes/WINTER.nvd");
+        EXPECT_EQ(d, expected) << "undo to state " << i - 1;
+    }
+    EXPECT_FALSE(history.undo(d));
+    for (size_t i = 1; i < states.size(); ++i) {
+        ASSERT_TRUE(history.redo(d));
+        RouteData expected = states[i];
+        expected.routeFilePath = QStringLiteral("/routes/WINTER.nvd");
+        EXPECT_EQ(d, expected) << "redo to state " << i;
+    }
+    EXPECT_FALSE(history.canRedo());
+    // A new change after undoing drops what was undone.
+    ASSERT_TRUE(history.undo(d));
+    ASSERT_TRUE(history.undo(d));
+    step("other", [&] { return commit(1, 1, 7, QStringLiteral("Kobe Port")); });
+    EXPECT_FALSE(history.canRedo());
+    EXPECT_EQ(history.undoLabel(), QStringLiteral("other"));
+}
+
+TEST(Problems, EveryKindOfProblemWithItsRecord) {
+    struct Case {
+        const char* what;
+        std::function<void(RouteData&)> edit;
+        const char* key;
+        int table, row;
+    };
+    const Case cases[] = {
+        {"a code that names no point",
+         [](RouteData& d) { d.routePoint[2].pointCode = QStringLiteral("L9"); }, "RO2", 0, 2},
+        {"a route list naming a missing point",
+         [](RouteData& d) { d.schedule[1][1].routeList = QStringLiteral("1_2_7_"); }, "S1D1", 7, 1},
+        {"a time that does not convert",
+         [](RouteData& d) { d.routePoint[3].arrivalTime = QStringLiteral("25:00"); }, "RO3", 0, 3},
+        {"an unknown mode", [](RouteData& d) { d.schedule[1][1].mode = QStringLiteral("WEEKLY"); },
+         "S1D1", 7, 1},
+        {"a duplicate code", [](RouteData& d) { d.port[2].code = QStringLiteral("P1"); }, "PO2", 1,
+         2},
+        {"a key-like text the save would read as a record",
+         [](RouteData& d) { d.port[1].englishName = QStringLiteral("Kobe (PO2)"); }, "PO2", 1, 2},
+    };
+    const MessageTable m;
+    EXPECT_TRUE(findProblems(smallRoute(), m, 2026).isEmpty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RouteData d = smallRoute();
+        c.edit(d);
+        const QVector<Problem> problems = findProblems(d, m, 2026);
+        ASSERT_FALSE(problems.isEmpty());
+        const auto found = std::find_if(problems.begin(), problems.end(), [&](const Problem& p) {
+            return p.key == QString::fromLatin1(c.key);
+        });
+        ASSERT_NE(found, problems.end());
+        EXPECT_EQ(found->table, c.table);
+        EXPECT_EQ(found->row, c.row);
+        EXPECT_TRUE(found->text.startsWith(QString::fromLatin1(c.key) + QLatin1Char(':')));
+    }
+}
+
+}  // namespace
+}  // namespace navello
