@@ -2,6 +2,9 @@
 // index and with the literal search from the start of the text for every key.
 #include "routedata/routefile.h"
 
+#include "editor/core/problems.h"
+#include "state/messagetable.h"
+
 #include "base/cp932.h"
 #include "base/wholefile.h"
 
@@ -134,6 +137,18 @@ void BM_SaveReadBackCheck(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_SaveReadBackCheck)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The route editor's problems list, worked out after every change.
+void BM_EditorProblemsList(benchmark::State& state) {
+    RouteData d;
+    openRouteFile(routeFile(int(state.range(0))), d, SideFiles::ReadOnly);
+    const MessageTable messages;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(findProblems(d, messages, 2026));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_EditorProblemsList)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The first open of a route: its missing side files are created empty, as the
 // program's windows do. Each iteration starts from a fresh directory.

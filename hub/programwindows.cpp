@@ -9,6 +9,7 @@
 #include "monitor/mainwindow.h"
 #include "monitor/openroutewindow.h"
 #include "monitor/playbackwindow.h"
+#include "monitor/shipsearchwindow.h"
 #include "platform/core/dialogs.h"
 #include "settings/windows/chartchooser.h"
 #include "settings/windows/clickreference.h"
@@ -159,6 +160,17 @@ void ProgramWindows::showPlayback() {
         return;
     }
     adopt(new PlaybackWindow(state_));
+}
+
+void ProgramWindows::showShipSearch() {
+    if (QWidget* open = window(QStringLiteral("ShipSearchForm"))) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    auto* w = new ShipSearchWindow(state_);
+    connect(w, &ShipSearchWindow::shipChosen, this, &WindowHub::shipChosen);
+    adopt(w);
 }
 
 void ProgramWindows::showDisplayDetails() {

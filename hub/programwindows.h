@@ -30,6 +30,7 @@ public:
     void showPreferences() override;
     void showClickReference() override;
     void showPlayback() override;
+    void showShipSearch() override;
     void showDisplayDetails() override;
     void returnToMonitor() override;
     void showInformation() override;

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QGraphicsEllipseItem>
 #include <QGraphicsLineItem>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsPolygonItem>
@@ -13,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
+#include <QTimer>
 
 #include <cmath>
 
@@ -207,6 +209,27 @@ void ChartScene::placeShips(const QVector<ShipTrack>& tracks) {
         }
         ship->show();
     }
+}
+
+void ChartScene::highlightShip(int ship) {
+    QGraphicsItem* marker = shipMarker(ship);
+    delete highlight_;
+    highlight_ = nullptr;
+    if (!marker) {
+        return;
+    }
+    // A child of the marker: it moves with the ship.
+    const double r = twipsToPixelsF(QPointF(kShipBox * 1.6, 0)).x();
+    highlight_ = new QGraphicsEllipseItem(-r, -r, 2 * r, 2 * r, marker);
+    highlight_->setPen(QPen(QColor(230, 30, 30), 3));
+    highlight_->setBrush(Qt::NoBrush);
+    QGraphicsEllipseItem* shown = highlight_;
+    QTimer::singleShot(4000, this, [this, shown] {
+        if (highlight_ == shown) {
+            delete highlight_;
+            highlight_ = nullptr;
+        }
+    });
 }
 
 QVector<QRect> ChartScene::shipMarkerRects() const {

@@ -60,6 +60,9 @@ public:
 
     QVector<QRect> shipMarkerRects() const;  // twips, index 0 = ship 1
     QGraphicsItem* shipMarker(int ship) const { return ships_.value(ship - 1); }
+    // A ring around the ship's marker for a few seconds, following it.
+    void highlightShip(int ship);
+    QGraphicsItem* highlight() const { return highlight_; }
     ChartLabel* portLabel(int port) const { return portLabels_.value(port - 1); }
     ChartLabel* sightLabel(int sight) const { return sightLabels_.value(sight - 1); }
     ChartLabel* clickRefLabel() const { return crLabel_; }
@@ -79,6 +82,7 @@ private:
     QVector<ChartLabel*> sightLabels_;
     QVector<QGraphicsPolygonItem*> ships_;
     ChartLabel* crLabel_ = nullptr;
+    QGraphicsEllipseItem* highlight_ = nullptr;
     QGraphicsRectItem* crFrame_ = nullptr;
 };
 

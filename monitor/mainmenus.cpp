@@ -51,7 +51,8 @@ void MainWindow::buildMenus() {
                   windows_.showViewerChooser();
               }},
              {},
-             {"mn_playback", u"再生", [this] { windows_.showPlayback(); }, "Ctrl+P"}});
+             {"mn_playback", u"再生", [this] { windows_.showPlayback(); }, "Ctrl+P"},
+             {"mn_findship", u"船を探す", [this] { windows_.showShipSearch(); }, "Ctrl+F"}});
     addMenu(bar, "mn_info", u"情報",
             {{"mn_welcome", u"ようこそ", info("Welcome")},
              {"mn_topix", u"プログラムの特徴", info("Topix")},

@@ -60,6 +60,16 @@ MainWindow::MainWindow(AppState& state, WindowHub& windows, QWidget* parent)
     connect(&windows_, &WindowHub::editRouteShown, this, [this] { timer_.stop(); });
     connect(&windows_, &WindowHub::editorClosed, this, [this] { timer_.start(1000); });
     connect(&windows_, &WindowHub::monitorForwardRequested, this, &MainWindow::comeForward);
+    // A ship found by the search: its board, as a click on its row gives, and its marker shown.
+    connect(&windows_, &WindowHub::shipChosen, this, [this](int ship) {
+        if (!showsCurrentRoute() || !scene_ || ship < 1 || ship >= tracks_.size()) {
+            return;
+        }
+        board_->showShipBoard(ship);
+        showBoardTracks();
+        scene_->highlightShip(ship);
+        comeForward();
+    });
     // Saved preferences reach the screen at once: built again, the timer as it was.
     connect(&windows_, &WindowHub::preferencesSaved, this, [this] {
         const bool running = timer_.isActive();

@@ -60,6 +60,8 @@ public:
     virtual void showClickReference() = 0;
     // The playback window of the monitor's clock.
     virtual void showPlayback() = 0;
+    // The ship search of the monitor; a chosen ship comes back as shipChosen.
+    virtual void showShipSearch() = 0;
     virtual void showDisplayDetails() = 0;
     // After a save from the editor: closes the route windows in the program's
     // order and shows the main window anew on the route in RouteData.
@@ -95,6 +97,7 @@ Q_SIGNALS:
     void pointPickStarted(const QString& record);
     void pointPickFinished(const QString& note);
     void mapPathChosen();
+    void shipChosen(int ship);
     // A settings window wrote the preferences file: the screens follow it.
     void preferencesSaved();
     void monitorForwardRequested();

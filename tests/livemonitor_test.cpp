@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QGraphicsPolygonItem>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -353,6 +354,26 @@ TEST(LiveMonitor, PlaybackAtSixHundredTimesMovesTheShipsFurtherPerTick) {
     f.w.tick();
     EXPECT_FALSE(f.w.clockLabel()->text().contains(QStringLiteral("×")));
     EXPECT_TRUE(f.w.clockLabel()->text().startsWith(QStringLiteral("2027/03/10 (水) 19:3")));
+}
+
+TEST(LiveMonitor, AShipFoundByPartOfItsEnglishNameIsShownOnTheBoard) {
+    LiveForm1 f;
+    f.w.action("mn_findship")->trigger();
+    QWidget* search = f.windows.window(QStringLiteral("ShipSearchForm"));
+    ASSERT_NE(search, nullptr);
+    auto* box = search->findChild<QLineEdit*>(QStringLiteral("ShipSearchText"));
+    auto* results = search->findChild<QListWidget*>(QStringLiteral("ShipSearchResults"));
+    QTest::keyClicks(box, QStringLiteral("umineko"));
+    ASSERT_EQ(results->count(), 2);
+    EXPECT_TRUE(results->item(0)->text().startsWith(QStringLiteral("S3")));
+    QTest::keyClicks(box, QStringLiteral(" no.2"));
+    ASSERT_EQ(results->count(), 1);
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(f.w.board()->shownShip(), 4);
+    ASSERT_NE(f.w.chartScene()->highlight(), nullptr);
+    EXPECT_EQ(f.w.chartScene()->highlight()->parentItem(), f.w.chartScene()->shipMarker(4));
+    QTest::keyClicks(box, QStringLiteral("xyz"));
+    EXPECT_EQ(results->count(), 0);
 }
 
 TEST(LiveMonitor, LabelAndBoardClicksOpenTheInformationWindow) {

@@ -1,6 +1,7 @@
 // Board and clock corners, the program clock, the version box text.
 #include "monitor/core/programclock.h"
 #include "monitor/core/screenlayout.h"
+#include "monitor/core/shipsearch.h"
 #include "monitor/core/versioninfo.h"
 #include "settings/core/preferences.h"
 #include "state/messagetable.h"
@@ -86,6 +87,61 @@ TEST(VersionBox, RightAfterInstallationNamesTheDistributionCopy) {
         "1234bytes")))
         << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("PGCODE")));
+}
+
+}  // namespace
+}  // namespace navello
+
+namespace navello {
+namespace {
+
+TEST(ShipSearch, NamesEnglishNamesAndCodesCaseIgnored) {
+    RouteData d;
+    d.MAX_SHIP = 3;
+    d.resizeTables();
+    d.ship[1] = {QStringLiteral("SH1"),
+                 QStringLiteral("S1"),
+                 QStringLiteral("さざなみ銀河"),
+                 QStringLiteral("SAZANAMI GINGA"),
+                 {},
+                 {},
+                 {},
+                 {},
+                 {},
+                 {},
+                 {}};
+    d.ship[2] = {QStringLiteral("SH2"),
+                 QStringLiteral("S2"),
+                 QStringLiteral("うみねこ一号"),
+                 QStringLiteral("UMINEKO No.1"),
+                 {},
+                 {},
+                 {},
+                 {},
+                 {},
+                 {},
+                 {}};
+    d.ship[3] = {QStringLiteral("SH3"),
+                 QStringLiteral("S12"),
+                 QStringLiteral("うみねこ二号"),
+                 QStringLiteral("UMINEKO No.2"),
+                 {},
+                 {},
+                 {},
+                 {},
+                 {},
+                 {},
+                 {}};
+    struct Case {
+        const char* text;
+        QVector<int> ships;
+    };
+    const Case cases[] = {{"umineko", {2, 3}}, {" ginga ", {1}}, {"うみねこ二", {3}},
+                          {"s1", {1, 3}},      {"", {}},         {"ferry", {}}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(findShips(d, QString::fromUtf8(c.text)), c.ships) << c.text;
+    }
+    EXPECT_EQ(shipSearchLine(d, 2), QStringLiteral("S2  うみねこ一号  UMINEKO No.1"));
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ public:
     void showChartChooser() override { requests.append(QStringLiteral("showChartChooser")); }
     void showPreferences() override { requests.append(QStringLiteral("showPreferences")); }
     void showClickReference() override { requests.append(QStringLiteral("showClickReference")); }
+    void showShipSearch() override { requests.append(QStringLiteral("showShipSearch")); }
     void showPlayback() override { requests.append(QStringLiteral("showPlayback")); }
     void showDisplayDetails() override { requests.append(QStringLiteral("showDisplayDetails")); }
     void returnToMonitor() override { requests.append(QStringLiteral("returnToMonitor")); }

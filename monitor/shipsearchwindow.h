@@ -1,0 +1,35 @@
+// "船を探す": a search box over the ships of the route on the monitor.
+#pragma once
+
+#include <QVector>
+#include <QWidget>
+
+class QLineEdit;
+class QListWidget;
+
+namespace navello {
+
+class AppState;
+
+class ShipSearchWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit ShipSearchWindow(AppState& state, QWidget* parent = nullptr);
+
+    QLineEdit* searchBox() const { return box_; }
+    QListWidget* results() const { return list_; }
+
+Q_SIGNALS:
+    void shipChosen(int ship);
+
+private:
+    void search(const QString& text);
+    void choose(int row);
+
+    AppState& state_;
+    QLineEdit* box_;
+    QListWidget* list_;
+    QVector<int> found_;
+};
+
+}  // namespace navello
