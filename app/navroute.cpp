@@ -1,5 +1,5 @@
 // navroute: route data files from the command line (dump, rewrite, check,
-// positions, edit, geojson), for scripts and checks. Never creates side files; exit
+// positions, edit, geojson, timetable), for scripts and checks. Never creates side files; exit
 // status 2 for usage errors and unreadable or refused files, 1 when a check
 // finds problems or an editing operation is refused, else 0.
 #include "base/instant.h"
@@ -9,6 +9,7 @@
 #include "editor/core/saving.h"
 #include "monitor/core/geojson.h"
 #include "monitor/core/shiptrack.h"
+#include "monitor/core/timetable.h"
 #include "monitor/core/trackpass.h"
 #include "routedata/routecheck.h"
 #include "routedata/routefile.h"
@@ -35,7 +36,8 @@ int usage() {
         "       navroute check ROUTE.nvd\n"
         "       navroute positions ROUTE.nvd [--at \"yyyy/mm/dd H:mm:ss\"]\n"
         "       navroute edit IN.nvd OUT.nvd OPS.txt\n"
-        "       navroute geojson ROUTE.nvd [--at \"yyyy/mm/dd H:mm:ss\"]\n",
+        "       navroute geojson ROUTE.nvd [--at \"yyyy/mm/dd H:mm:ss\"]\n"
+        "       navroute timetable ROUTE.nvd SHIPCODE --date yyyy/mm/dd\n",
         stderr);
     return 2;
 }
@@ -193,6 +195,27 @@ int main(int argc, char** argv) {
     }
     if (command == QLatin1String("edit") && args.size() == 4) {
         return edit(args[1], args[2], args[3]);
+    }
+    if (command == QLatin1String("timetable") && args.size() == 5 &&
+        args[3] == QLatin1String("--date")) {
+        const auto day = parseDateText(args[4], QDate::currentDate().year());
+        if (!day) {
+            std::fprintf(stderr, "navroute: --date wants \"yyyy/mm/dd\", not \"%s\"\n",
+                         qPrintable(args[4]));
+            return 2;
+        }
+        if (!read(QFileInfo(args[1]).absoluteFilePath(), data)) {
+            return 2;
+        }
+        const int ship = shipByCode(data, args[2]);
+        if (ship == 0) {
+            std::fprintf(stderr, "navroute: no ship has the code \"%s\"\n", qPrintable(args[2]));
+            return 2;
+        }
+        const QByteArray text =
+            timetableText(shipTimetable(data, MessageTable(), ship, *day)).toUtf8();
+        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+        return 0;
     }
     if (command == QLatin1String("check") && args.size() == 2) {
         if (!read(QFileInfo(args[1]).absoluteFilePath(), data)) {

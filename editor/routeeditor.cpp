@@ -75,7 +75,11 @@ RouteEditor::RouteEditor(AppState& state, WindowHub& windows, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
     buildMenus();
-    resize(twipsToPixels(kDesignClient) + QSize(0, menuBar()->sizeHint().height()));
+    // The problems list below the design's client area, a few lines high.
+    constexpr int kProblemsHeight = 96;
+    resize(twipsToPixels(kDesignClient) +
+           QSize(0, menuBar()->sizeHint().height() + kProblemsHeight));
+    resizeDocks({problemsDock_}, {kProblemsHeight}, Qt::Vertical);
     move(twipsToPixels(QPoint(180, 900)));
     load();
 }

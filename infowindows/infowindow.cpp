@@ -4,13 +4,17 @@
 #include "base/instant.h"
 #include "base/wholefile.h"
 #include "infowindows/core/information.h"
+#include "infowindows/timetablepage.h"
+#include "monitor/core/programclock.h"
 #include "platform/clicklabel.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/twips.h"
 #include "platform/placement.h"
+#include "platform/printing.h"
 #include "state/appstate.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
@@ -52,6 +56,10 @@ QLabel* InfoWindow::titleLabel() const {
 
 void InfoWindow::buildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル"));
+    printTimetable_ =
+        file->addAction(QStringLiteral("時刻表の印刷"), this, &InfoWindow::printShipTimetable);
+    printTimetable_->setObjectName(QStringLiteral("PrintTimetable"));
+    file->addSeparator();
     file->addAction(QStringLiteral("情報を閉じる"), QKeySequence(QStringLiteral("Ctrl+Q")), this,
                     &QWidget::close);
     QMenu* help = menuBar()->addMenu(QStringLiteral("説明"));
@@ -83,6 +91,38 @@ void InfoWindow::buildMenus() {
                     &InfoWindow::showVersionBox);
 }
 
+// The day asked for (the program clock's by default), drawn as a page and
+// printed through the program's printing, with the PDF when there is no printer.
+void InfoWindow::printShipTimetable() {
+    const int ship = state_.informationRequest.index;
+    if (state_.informationRequest.request != QLatin1String("ShipInfo") || ship < 1 ||
+        ship > state_.routeData.MAX_SHIP) {
+        return;
+    }
+    const Instant now =
+        state_.playback.active()
+            ? state_.playback.instant()
+            : monitorTimeFor(currentInstant() + state_.clockOffset, state_.preferences);
+    QString initial = dateText(instantDate(now));
+    for (;;) {
+        const auto answer = state_.dialogs.input(
+            QStringLiteral("時刻表の印刷"),
+            QStringLiteral("印刷する日付を入力してください。（例 2027/03/10）"), initial);
+        if (!answer) {
+            return;
+        }
+        const auto day = parseDateText(answer->trimmed(), instantDate(now).year());
+        if (day) {
+            const DayTimetable table = shipTimetable(state_.routeData, state_.messages, ship, *day);
+            printImage(timetablePage(table), QPrinterInfo::defaultPrinter(), state_.dialogs,
+                       joinPath(QDir::homePath(), QStringLiteral("navello-timetable.pdf")));
+            return;
+        }
+        state_.dialogs.message(programTitle(), state_.messages[65]);
+        initial = *answer;
+    }
+}
+
 void InfoWindow::request(const QString& request) {
     state_.informationRequest = {request, 0};
     fill();
@@ -110,6 +150,8 @@ void InfoWindow::fill() {
         r.request == QLatin1String("NavelloPortInfo")) {
         track = trackOf_ ? trackOf_(r.index) : nullptr;
     }
+    printTimetable_->setEnabled(r.request == QLatin1String("ShipInfo") && r.index >= 1 &&
+                                r.index <= state_.routeData.MAX_SHIP);
     const InformationContent c = informationFor(r.request, r.index, state_.routeData,
                                                 state_.informationTexts, state_.messages, track);
     twoLines_ = c.twoLines;

@@ -30,6 +30,8 @@ public:
     QLabel* titleLabel() const;
     QLabel* subtitleLabel() const { return subtitle_; }
     QPlainTextEdit* textBox() const { return text_; }
+    // "時刻表の印刷": offered while the window shows a ship.
+    QAction* printTimetableAction() const { return printTimetable_; }
 
 Q_SIGNALS:
     void pictureRequested(int ship);
@@ -43,8 +45,10 @@ private:
     void layOut();
     void request(const QString& request);
     void showVersionBox();
+    void printShipTimetable();
 
     AppState& state_;
+    QAction* printTimetable_ = nullptr;
     std::function<const ShipTrack*(int)> trackOf_;
     ClickLabel* title_;
     QLabel* subtitle_;

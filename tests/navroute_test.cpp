@@ -400,6 +400,30 @@ TEST(Navroute, GeoJsonLeavesOutWhatHasNoPositionAndSaysWhy) {
     EXPECT_FALSE(skipped[0].toObject()[QStringLiteral("reason")].toString().isEmpty());
 }
 
+TEST(Navroute, TimetablePrintsTheDaysSailingsOfAShip) {
+    const QString route = kSampleDir + QStringLiteral("/SETOUCHI.nvd");
+    const ToolRun r = navroute({QStringLiteral("timetable"), route, QStringLiteral("S1"),
+                                QStringLiteral("--date"), QStringLiteral("2027/03/10")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QString text = QString::fromUtf8(r.out);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("さざなみ銀河  2027/03/10 の時刻表")));
+    EXPECT_TRUE(text.contains(QStringLiteral("神戸\t06:50\t17:50\t18:30\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("別府\t03/11 06:50\t03/11 17:50\t03/11 18:30\n")));
+    // At the middle of the Kobe call the position pass stands the ship at Kobe.
+    const ToolRun at = navroute({QStringLiteral("positions"), route, QStringLiteral("--at"),
+                                 QStringLiteral("2027/03/10 12:40:00")});
+    const QJsonObject ferry = QJsonDocument::fromJson(at.out.split('\n').first()).object();
+    EXPECT_DOUBLE_EQ(ferry[QStringLiteral("ShipLon")].toDouble(), 135.19);
+    EXPECT_DOUBLE_EQ(ferry[QStringLiteral("ShipLat")].toDouble(), 34.68);
+    for (const QStringList& wrong :
+         {QStringList{QStringLiteral("timetable"), route, QStringLiteral("S9"),
+                      QStringLiteral("--date"), QStringLiteral("2027/03/10")},
+          QStringList{QStringLiteral("timetable"), route, QStringLiteral("S1"),
+                      QStringLiteral("--date"), QStringLiteral("tomorrow")}}) {
+        EXPECT_EQ(navroute(wrong).exitCode, 2);
+    }
+}
+
 TEST(Navroute, RefusedFilesAndUsageExitWithTwo) {
     QTemporaryDir dir;
     const QString bad = dir.filePath(QStringLiteral("X.nvd"));

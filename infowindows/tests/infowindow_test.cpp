@@ -1,13 +1,19 @@
 // The information and picture windows built offscreen on the bundled sample.
 #include "infowindows/infowindow.h"
+#include "infowindows/timetablepage.h"
+
+#include "base/wholefile.h"
 #include "infowindows/picturewindow.h"
 
 #include "platform/core/scripteddialogs.h"
 #include "routedata/routefile.h"
 #include "state/appstate.h"
 
+#include <QAction>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPrinterInfo>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -28,6 +34,36 @@ struct Windows {
     ScriptedDialogs dialogs;
     AppState state{program.path(), dialogs};
 };
+
+TEST(InfoWindow, AShipsTimetableIsPrintedWithThePdfFallback) {
+    Windows f;
+    f.state.informationRequest = {QStringLiteral("PortLabel"), 2};
+    InfoWindow w(f.state, nullptr);
+    w.fill();
+    EXPECT_FALSE(w.printTimetableAction()->isEnabled());
+    f.state.informationRequest = {QStringLiteral("ShipInfo"), 1};
+    w.fill();
+    ASSERT_TRUE(w.printTimetableAction()->isEnabled());
+    // A wrong date is asked again; no printer here, so the page goes to a PDF.
+    const QString pdf = f.program.filePath(QStringLiteral("timetable.pdf"));
+    f.dialogs.inputs = {QStringLiteral("3月10日"), QStringLiteral("2027/03/10")};
+    f.dialogs.answers = {Answer::Ok, Answer::Yes};
+    f.dialogs.savePaths = {pdf};
+    w.printTimetableAction()->trigger();
+    ASSERT_EQ(f.dialogs.inputPrompts.size(), 2);
+    EXPECT_EQ(f.dialogs.messages[0].text, f.state.messages[65]);
+    if (QPrinterInfo::defaultPrinter().isNull()) {
+        EXPECT_TRUE(QFileInfo(pdf).size() > 1000);
+        EXPECT_TRUE(readWholeFile(pdf).bytes.startsWith("%PDF"));
+    }
+    // The page itself: the ship, the day and the overnight call.
+    const QImage page =
+        timetablePage(shipTimetable(f.state.routeData, f.state.messages, 1, QDate(2027, 3, 10)));
+    EXPECT_EQ(page.size(), QSize(1240, 1754));
+    if (const QString dir = qEnvironmentVariable("NAVELLO_SHOTS"); !dir.isEmpty()) {
+        page.save(dir + QStringLiteral("/timetable-page.png"), "PNG");
+    }
+}
 
 TEST(InfoWindow, PortLabelShowsTheRecordAndLaysItOut) {
     Windows f;
