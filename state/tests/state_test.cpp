@@ -142,8 +142,10 @@ namespace {
 
 TEST(ProgramPaths, ADesktopInstallKeepsThePreferencesWithTheUser) {
     QTemporaryDir program, config;
-    ASSERT_EQ(writeWholeFile(program.filePath(QStringLiteral("NAVELLO.INI")), "seed\r\n"), QString());
-    // Without the mark: beside the program, as the build directory and the classic installer have it.
+    ASSERT_EQ(writeWholeFile(program.filePath(QStringLiteral("NAVELLO.INI")), "seed\r\n"),
+              QString());
+    // Without the mark: beside the program, as the build directory and the classic installer have
+    // it.
     EXPECT_EQ(ProgramPaths::forDirectory(program.path(), config.path()).preferencesFile,
               program.filePath(QStringLiteral("NAVELLO.INI")));
     ASSERT_EQ(writeWholeFile(program.filePath(QStringLiteral("navello-desktop")), "x"), QString());
