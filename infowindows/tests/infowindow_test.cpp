@@ -10,6 +10,7 @@
 #include "state/appstate.h"
 
 #include <QAction>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -62,6 +63,7 @@ TEST(InfoWindow, AShipsTimetableIsPrintedWithThePdfFallback) {
     EXPECT_EQ(page.size(), QSize(1240, 1754));
     if (const QString dir = qEnvironmentVariable("NAVELLO_SHOTS"); !dir.isEmpty()) {
         page.save(dir + QStringLiteral("/timetable-page.png"), "PNG");
+        QFile::copy(pdf, dir + QStringLiteral("/timetable.pdf"));
     }
 }
 
