@@ -506,35 +506,13 @@ private:
         t.PastSearchWanted = t.NextSearchWanted = kYes;
         const Extremes first = extremes(t);
         previousPass(t, first);
-        if (t.Pastdaytime >= t.ExactSchedStDaytime) {
-            t.RouteChkST = m_[141];
-            t.PastSearchWanted = kNo;
-        } else {
-            t.RouteChkST = m_[142];
-            t.PastSearchWanted = kYes;
-        }
-        t.RouteChkST = t.PastPortdaytime >= t.ExactSchedStDaytime ? m_[141] : m_[142];
+        trackmath::checkVoyageStart(t, m_);
         nextPass(t, first);
-        if (t.Nextdaytime <= t.ExactSchedEndDaytime) {
-            t.RouteChkEND = m_[141];
-            t.NextSearchWanted = kNo;
-        } else {
-            t.RouteChkEND = m_[142];
-            t.NextSearchWanted = kYes;
-        }
-        t.RouteChkEND = t.NextPortdaytime <= t.ExactSchedEndDaytime ? m_[141] : m_[142];
-        t.TRY2_Need = (t.RouteChkST == m_[142] || t.RouteChkEND == m_[142]) ? kYes : kNo;
+        trackmath::checkVoyageEnd(t, m_);
 
         // 6. The second try: the voyage began under the previous entry or ends under the next.
         if (t.TRY2_Need == kYes) {
-            if (t.RouteChkST == m_[142]) {
-                t.TRY2_Which = m_[143];
-                t.ProbeTime = t.ExactSchedStDaytime - 1;
-            }
-            if (t.RouteChkEND == m_[142]) {
-                t.TRY2_Which = m_[144];
-                t.ProbeTime = t.ExactSchedEndDaytime + 1;
-            }
+            trackmath::aimSecondTry(t, m_);
             const Selection probe = select(i, t.ProbeTime);
             if (probe.entry) {
                 t.TRY2_SchedId = probe.id;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/instant.h"
+#include "monitor/core/shiptrack.h"
 #include "state/messagetable.h"
 
 #include <QString>
@@ -150,6 +151,35 @@ inline double interpolateLongitude(double past, double next, double elapsed, dou
         lon += 360;
     }
     return lon;
+}
+
+// Step 5's checks, after the previous-point search: whether the voyage began
+// within the entry's period (else the previous point is searched again).
+inline void checkVoyageStart(ShipTrack& t, const MessageTable& m) {
+    const bool within = t.Pastdaytime >= t.ExactSchedStDaytime;
+    t.PastSearchWanted = within ? m[146] : m[145];
+    t.RouteChkST = t.PastPortdaytime >= t.ExactSchedStDaytime ? m[141] : m[142];
+}
+
+// After the next-point search: whether the voyage ends within the period, and
+// whether a second try is needed for either end.
+inline void checkVoyageEnd(ShipTrack& t, const MessageTable& m) {
+    const bool within = t.Nextdaytime <= t.ExactSchedEndDaytime;
+    t.NextSearchWanted = within ? m[146] : m[145];
+    t.RouteChkEND = t.NextPortdaytime <= t.ExactSchedEndDaytime ? m[141] : m[142];
+    t.TRY2_Need = (t.RouteChkST == m[142] || t.RouteChkEND == m[142]) ? m[145] : m[146];
+}
+
+// Step 6: the end the second try searches and the instant its entry is chosen at.
+inline void aimSecondTry(ShipTrack& t, const MessageTable& m) {
+    if (t.RouteChkST == m[142]) {
+        t.TRY2_Which = m[143];
+        t.ProbeTime = t.ExactSchedStDaytime - 1;
+    }
+    if (t.RouteChkEND == m[142]) {
+        t.TRY2_Which = m[144];
+        t.ProbeTime = t.ExactSchedEndDaytime + 1;
+    }
 }
 
 }  // namespace navello::trackmath
