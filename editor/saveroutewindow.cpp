@@ -59,12 +59,9 @@ SaveRouteWindow::SaveRouteWindow(Dialogs& dialogs, SaveRouteRequest request, QWi
     outerLayout->addWidget(listsFrame, 1);
     outerLayout->addLayout(names);
     outerLayout->addWidget(previewFrame);
-    const ButtonRow buttons = okCancelRow();
+    const ButtonRow buttons = frameAboveButtons(*this, outer);
     ok_ = buttons.ok;
     cancel_ = buttons.cancel;
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(outer, 1);
-    layout->addLayout(buttons.layout);
     resize(560, 500);
 
     filePath_->setText(withTrailingSeparator(chooser_->directory()));

@@ -42,12 +42,9 @@ DirectoryChooser::DirectoryChooser(bool installMode, const QString& current, QWi
     inner->addWidget(chooser_, 1);
     inner->addWidget(guide);
     inner->addWidget(selected_);
-    const ButtonRow buttons = okCancelRow("OK", "CANCEL");
+    const ButtonRow buttons = frameAboveButtons(*this, frame, "OK", "CANCEL");
     ok_ = buttons.ok;
     cancel_ = buttons.cancel;
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(frame, 1);
-    layout->addLayout(buttons.layout);
     resize(480, 380);
 
     connect(chooser_, &FileChooser::choiceChanged, this,

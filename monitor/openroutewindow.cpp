@@ -66,13 +66,9 @@ OpenRouteWindow::OpenRouteWindow(const QString& startDir, RouteFileWindowRole ro
     outerLayout->addLayout(pathRow);
     outerLayout->addWidget(previewFrame);
 
-    const ButtonRow buttons = okCancelRow();
+    const ButtonRow buttons = frameAboveButtons(*this, outer);
     ok_ = buttons.ok;
     cancel_ = buttons.cancel;
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(outer, 1);
-    layout->addLayout(buttons.layout);
     resize(560, 460);
 
     connect(chooser_, &FileChooser::choiceChanged, this, &OpenRouteWindow::deriveCurrentFile);

@@ -3,6 +3,7 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace navello {
 
@@ -19,6 +20,15 @@ ButtonRow okCancelRow(const char* okName, const char* cancelName) {
     row.layout->addStretch(1);
     row.layout->addWidget(row.ok);
     row.layout->addWidget(row.cancel);
+    return row;
+}
+
+ButtonRow frameAboveButtons(QWidget& window, QWidget* frame, const char* okName,
+                            const char* cancelName) {
+    const ButtonRow row = okCancelRow(okName, cancelName);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(frame, 1);
+    layout->addLayout(row.layout);
     return row;
 }
 

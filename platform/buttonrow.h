@@ -3,6 +3,7 @@
 
 class QHBoxLayout;
 class QPushButton;
+class QWidget;
 
 namespace navello {
 
@@ -14,5 +15,10 @@ struct ButtonRow {
 
 // Captions "OK" and "CANCEL"; the object names where given ("Command1").
 ButtonRow okCancelRow(const char* okName = nullptr, const char* cancelName = nullptr);
+
+// The layout of the program's small windows: the frame filling the window,
+// the OK / CANCEL row under it.
+ButtonRow frameAboveButtons(QWidget& window, QWidget* frame, const char* okName = nullptr,
+                            const char* cancelName = nullptr);
 
 }  // namespace navello

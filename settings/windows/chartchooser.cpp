@@ -42,12 +42,9 @@ ChartChooser::ChartChooser(AppState& state, QWidget* parent)
     inner->addWidget(chooser_, 1);
     inner->addLayout(paths);
 
-    const ButtonRow buttons = okCancelRow("OK", "CANCEL");
+    const ButtonRow buttons = frameAboveButtons(*this, frame, "OK", "CANCEL");
     ok_ = buttons.ok;
     cancel_ = buttons.cancel;
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(frame, 1);
-    layout->addLayout(buttons.layout);
     resize(520, 400);
 
     const auto show = [this] { path_->setText(chosenPath()); };

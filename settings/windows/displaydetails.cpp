@@ -126,10 +126,7 @@ DisplayDetails::DisplayDetails(AppState& state, QWidget* parent)
                                 "SG_COLOR", "SG_YOKO", "SG_LOCATE"));
     inner->addWidget(routeFrame);
 
-    const ButtonRow buttons = okCancelRow("OK", "CANCEl");
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(settings, 1);
-    layout->addLayout(buttons.layout);
+    const ButtonRow buttons = frameAboveButtons(*this, settings, "OK", "CANCEl");
     connect(buttons.ok, &QPushButton::clicked, this, &DisplayDetails::accept);
     connect(buttons.cancel, &QPushButton::clicked, this, &QWidget::close);
     closeOnEscape(*this);

@@ -40,12 +40,9 @@ ViewerChooser::ViewerChooser(AppState& state, QWidget* parent)
     inner->addWidget(label);
     inner->addWidget(path_);
 
-    const ButtonRow buttons = okCancelRow("Command1", "Command2");
+    const ButtonRow buttons = frameAboveButtons(*this, frame, "Command1", "Command2");
     ok_ = buttons.ok;
     cancel_ = buttons.cancel;
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(frame, 1);
-    layout->addLayout(buttons.layout);
     resize(520, 400);
 
     connect(chooser_, &FileChooser::choiceChanged, this, &ViewerChooser::rebuildChosenPath);
