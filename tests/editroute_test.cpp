@@ -11,6 +11,7 @@
 #include "routedata/routefile.h"
 #include "state/appstate.h"
 #include "tests/support/programdir.h"
+#include "tests/support/shots.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -133,16 +134,6 @@ TEST(EditRoute, AnotherFileFromTheEditorReplacesItWithoutWakingTheMonitor) {
     EXPECT_NE(f.form15(), nullptr);
 }
 
-// Under a real display (xvfb-run with QT_QPA_PLATFORM=xcb), NAVELLO_SHOTS names a
-// directory for pictures of the round, to be looked at.
-void shot(QWidget* window, const char* name) {
-    const QString dir = qEnvironmentVariable("NAVELLO_SHOTS");
-    if (!dir.isEmpty()) {
-        QTest::qWait(100);
-        window->grab().save(QDir(dir).filePath(QString::fromLatin1(name)), "PNG");
-    }
-}
-
 // Typed into a pop-up editor of the grid and committed with Enter.
 void typeIntoCell(RouteEditor* editor, int row, int column, const QString& text) {
     EditorGrid* g = editor->grid();
@@ -171,13 +162,13 @@ TEST(EditRoute, SavedEditsShowOnTheMonitorAtOnce) {
     f.openInForm14(f.route);
     RouteEditor* editor = f.form15();
     ASSERT_NE(editor, nullptr);
-    shot(editor, "1-editor-opened.png");
+    testing::shot(*editor, "1-editor-opened.png");
     typeIntoCell(editor, 4, 9, QStringLiteral("0日目の18:45"));
-    shot(editor, "2-departure-changed.png");
+    testing::shot(*editor, "2-departure-changed.png");
     choose(editor, 1);
     typeIntoCell(editor, 2, 2, QStringLiteral("高松港"));
     EXPECT_EQ(f.state.routeData.port[2].name, QStringLiteral("高松港"));
-    shot(editor, "3-port-renamed.png");
+    testing::shot(*editor, "3-port-renamed.png");
     QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
     f.dialogs.answers = {Answer::Ok};
     QTest::mouseClick(editor->button(1), Qt::LeftButton);
@@ -186,8 +177,8 @@ TEST(EditRoute, SavedEditsShowOnTheMonitorAtOnce) {
     ASSERT_TRUE(f.w.timer().isActive());
     ASSERT_NE(f.w.chartScene(), nullptr);
     EXPECT_EQ(f.w.chartScene()->portLabel(2)->text(), QStringLiteral("高松港"));
-    shot(&f.w, "4-monitor-after-save.png");
-    if (const QString dir = qEnvironmentVariable("NAVELLO_SHOTS"); !dir.isEmpty()) {
+    testing::shot(f.w, "4-monitor-after-save.png");
+    if (const QString dir = testing::shotDirectory(); !dir.isEmpty()) {
         QFile::copy(f.route, QDir(dir).filePath(QStringLiteral("SETOUCHI.nvd")));
     }
 

@@ -9,6 +9,7 @@
 #include "state/appstate.h"
 #include "tests/support/recordinghub.h"
 #include "tests/support/routefixtures.h"
+#include "tests/support/shots.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -310,11 +311,7 @@ TEST_F(RouteEditorTest, TheProblemsListFollowsEveryChangeAndLeadsToTheRecord) {
     QTest::keyClick(editor->combo2()->lineEdit(), Qt::Key_Return);
     ASSERT_GE(problems->count(), 1);
     EXPECT_TRUE(problems->item(0)->text().startsWith(QStringLiteral("RO3:")));
-    // Under a real display, NAVELLO_SHOTS names a directory for a picture of the list.
-    if (const QString dir = qEnvironmentVariable("NAVELLO_SHOTS"); !dir.isEmpty()) {
-        QTest::qWait(100);
-        editor->grab().save(dir + QStringLiteral("/problems.png"), "PNG");
-    }
+    testing::shot(*editor, "problems.png");
     choose(1);
     const QRect at = problems->visualItemRect(problems->item(0));
     QTest::mouseClick(problems->viewport(), Qt::LeftButton, {}, at.center());

@@ -4,6 +4,7 @@
 
 #include "base/wholefile.h"
 #include "infowindows/picturewindow.h"
+#include "tests/support/shots.h"
 
 #include "platform/core/scripteddialogs.h"
 #include "routedata/routefile.h"
@@ -61,7 +62,7 @@ TEST(InfoWindow, AShipsTimetableIsPrintedWithThePdfFallback) {
     const QImage page =
         timetablePage(shipTimetable(f.state.routeData, f.state.messages, 1, QDate(2027, 3, 10)));
     EXPECT_EQ(page.size(), QSize(1240, 1754));
-    if (const QString dir = qEnvironmentVariable("NAVELLO_SHOTS"); !dir.isEmpty()) {
+    if (const QString dir = testing::shotDirectory(); !dir.isEmpty()) {
         page.save(dir + QStringLiteral("/timetable-page.png"), "PNG");
         QFile::copy(pdf, dir + QStringLiteral("/timetable.pdf"));
     }

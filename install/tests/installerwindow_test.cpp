@@ -9,6 +9,7 @@
 #include "platform/core/scripteddialogs.h"
 #include "platform/filechooser.h"
 #include "platform/filelists.h"
+#include "tests/support/shots.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,16 +27,6 @@
 
 namespace navello {
 namespace {
-
-// Under a real display (xvfb-run with QT_QPA_PLATFORM=xcb), NAVELLO_SHOTS names a
-// directory for pictures of the pages, to be looked at.
-void shot(QWidget& window, const char* name) {
-    const QString dir = qEnvironmentVariable("NAVELLO_SHOTS");
-    if (!dir.isEmpty()) {
-        QTest::qWait(100);
-        window.grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name), "PNG");
-    }
-}
 
 struct Wizard {
     Wizard() {
@@ -90,11 +81,11 @@ TEST(InstallerWizard, ThePageTable) {
         }
         EXPECT_EQ(f.picture(i)->pixmap().height(), i == 1 || i == 2 ? 116 : 144);
         if (i == 0) {
-            shot(f, "install-page1.png");
+            testing::shot(f, "install-page1.png");
         }
         if (i == 3) {
             EXPECT_TRUE(f.guideText()->toPlainText().contains(f.places().installDir));
-            shot(f, "install-page4.png");
+            testing::shot(f, "install-page4.png");
         } else {
             w.click(f.nextButton());
         }
@@ -147,7 +138,7 @@ TEST(InstallerWizard, TheCopyRunsFromPageFourToSixAndQuitWaitsForIt) {
     EXPECT_EQ(skipped.count(), 0);
     EXPECT_TRUE(
         QFileInfo::exists(QDir(f.places().installDir).filePath(QStringLiteral("NAVELLO.INI"))));
-    shot(f, "install-page6.png");
+    testing::shot(f, "install-page6.png");
     w.click(f.quitButton());
     EXPECT_EQ(finished.count(), 1);
 }
@@ -175,7 +166,7 @@ TEST(InstallerWizard, ASecondInstallShowsTheSkippedFiles) {
     list.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
     EXPECT_TRUE(list.information()->toPlainText().contains(QStringLiteral("NAVELLO.INI")));
-    shot(list, "install-skipped.png");
+    testing::shot(list, "install-skipped.png");
     // The resize rules: the box 200 twips in, the button 200 twips under it, centred.
     list.resize(700, 500);
     QTest::qWait(10);

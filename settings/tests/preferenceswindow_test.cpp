@@ -8,6 +8,7 @@
 #include "platform/filelists.h"
 #include "settings/core/preferences.h"
 #include "state/appstate.h"
+#include "tests/support/shots.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,16 +24,6 @@
 
 namespace navello {
 namespace {
-
-// Under a real display (xvfb-run with QT_QPA_PLATFORM=xcb), NAVELLO_SHOTS names a
-// directory for pictures of the windows, to be looked at.
-void shot(QWidget& window, const char* name) {
-    const QString dir = qEnvironmentVariable("NAVELLO_SHOTS");
-    if (!dir.isEmpty()) {
-        QTest::qWait(100);
-        window.grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name), "PNG");
-    }
-}
 
 struct Settings {
     Settings() {
@@ -82,7 +73,7 @@ TEST(PreferencesWindow, OpensOnThePreferencesAndOkWritesTheChoices) {
     // Both lists take the program directory's bitmaps whatever their case.
     EXPECT_EQ(w.startImages()->fileNames().size(), 3);
     EXPECT_EQ(w.boardImages()->fileNames().size(), 3);
-    shot(w, "form18.png");
+    testing::shot(w, "form18.png");
 
     s.clickFile(w.startImages(), QStringLiteral("harbour.bmp"));
     EXPECT_EQ(w.label("SLCT_STRTBMP")->text(), QStringLiteral("harbour.bmp"));
@@ -197,7 +188,7 @@ TEST(ClickReference, TheToleranceOnOkAndTheSwitchesAtOnce) {
         EXPECT_EQ(w.windowTitle(), QStringLiteral("ｸﾘｯｸﾚﾌｧﾚﾝｽの設定"));
         EXPECT_EQ(w.tolerance()->count(), 6);
         EXPECT_EQ(w.tolerance()->currentText(), QStringLiteral("50"));
-        shot(w, "clickref.png");
+        testing::shot(w, "clickref.png");
         w.tolerance()->lineEdit()->selectAll();
         QTest::keyClicks(w.tolerance()->lineEdit(), QStringLiteral("75"));
         s.click(w.button("OK_Cm"));

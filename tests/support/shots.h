@@ -1,0 +1,27 @@
+// Pictures of windows for looking at: under a real display (xvfb-run with
+// QT_QPA_PLATFORM=xcb), NAVELLO_SHOTS names the directory they go to.
+#pragma once
+
+#include <QDir>
+#include <QImage>
+#include <QString>
+#include <QTest>
+#include <QWidget>
+
+namespace navello::testing {
+
+// The directory pictures are asked for in, empty when none is.
+inline QString shotDirectory() {
+    return qEnvironmentVariable("NAVELLO_SHOTS");
+}
+
+// Saves the window's picture as name (PNG) when pictures are asked for.
+inline void shot(QWidget& window, const char* name) {
+    const QString dir = shotDirectory();
+    if (!dir.isEmpty()) {
+        QTest::qWait(100);
+        window.grab().save(QDir(dir).filePath(QString::fromLatin1(name)), "PNG");
+    }
+}
+
+}  // namespace navello::testing
