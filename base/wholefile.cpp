@@ -18,55 +18,11 @@ namespace navello {
 namespace {
 
 QString reason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return systemErrorText(error);
 }
 
 QString located(const QString& path, const QString& why) {
     return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why);
-}
-
-// A temporary name beside the file that no other file has.
-int createTemporary(const QString& path, QString& temporary) {
-    const QFileInfo info(path);
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = info.dir().filePath(QStringLiteral(".%1.%2-%3.tmp")
-                                            .arg(info.fileName())
-                                            .arg(QCoreApplication::applicationPid())
-                                            .arg(++counter));
-        const int fd = ::open(QFile::encodeName(temporary).constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) {
-            return fd;
-        }
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-// Writes one file's bytes to its temporary; the error names the file.
-QString writeTemporary(const FileWrite& file, QString& temporary) {
-    const int fd = createTemporary(file.path, temporary);
-    if (fd < 0) {
-        const int error = errno;
-        temporary.clear();
-        return located(file.path, reason(error));
-    }
-    // A file replaced keeps its permissions.
-    struct stat old {};
-    if (::stat(QFile::encodeName(file.path).constData(), &old) == 0 && S_ISREG(old.st_mode)) {
-        ::fchmod(fd, old.st_mode & 07777);
-    }
-    QString error = writeAll(fd, file.bytes);
-    // On disk before it replaces the old file; an empty file has nothing to
-    // lose, and most side files are empty.
-    if (error.isEmpty() && !file.bytes.isEmpty() && ::fsync(fd) != 0) {
-        error = reason(errno);
-    }
-    if (::close(fd) != 0 && error.isEmpty()) {
-        error = reason(errno);
-    }
-    return error.isEmpty() ? QString() : located(file.path, error);
 }
 
 }  // namespace
@@ -122,68 +78,8 @@ FileReadResult readWholeFileCreating(const QString& path) {
 }
 
 QString writeAll(int fd, const QByteArray& bytes) {
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return reason(errno);
-        }
-        if (n == 0) {
-            return reason(ENOSPC);
-        }
-        p += n;
-        left -= n;
-    }
-    return {};
-}
-
-WriteResult writeFilesTogether(const std::vector<FileWrite>& files) {
-    std::vector<QString> temporaries(files.size());
-    auto removeTemporaries = [&] {
-        for (const QString& t : temporaries) {
-            if (!t.isEmpty()) {
-                ::unlink(QFile::encodeName(t).constData());
-            }
-        }
-    };
-    // A directory or a device in a file's place could never be replaced:
-    // found before anything is written.
-    for (const FileWrite& file : files) {
-        struct stat st {};
-        if (::stat(QFile::encodeName(file.path).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
-            return {file.path,
-                    located(file.path, QStringLiteral("通常のファイルではありません。"))};
-        }
-    }
-    for (size_t i = 0; i < files.size(); ++i) {
-        const QString error = writeTemporary(files[i], temporaries[i]);
-        if (!error.isEmpty()) {
-            removeTemporaries();
-            return {files[i].path, error};
-        }
-    }
-    // Everything is on disk: into place, the first file (the main one) last.
-    auto putInPlace = [&](size_t i) {
-        if (::rename(QFile::encodeName(temporaries[i]).constData(),
-                     QFile::encodeName(files[i].path).constData()) != 0) {
-            return located(files[i].path, reason(errno));
-        }
-        temporaries[i].clear();
-        return QString();
-    };
-    for (size_t i = 1; i <= files.size(); ++i) {
-        const size_t file = i % files.size();
-        const QString error = putInPlace(file);
-        if (!error.isEmpty()) {
-            removeTemporaries();
-            return {files[file].path, error};
-        }
-    }
-    return {};
+    const int error = writeBytes(fd, bytes);
+    return error == 0 ? QString() : reason(error);
 }
 
 QString writeWholeFile(const QString& path, const QByteArray& bytes) {

@@ -1,6 +1,8 @@
 // Reading a file whole and replacing files whole without ever leaving one half-written.
 #pragma once
 
+#include "base/fileset.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -28,28 +30,11 @@ FileReadResult readWholeFileCreating(const QString& path);
 // Whether the path names a regular file, after following links.
 bool isRegularFile(const QString& path);
 
-struct FileWrite {
-    QString path;
-    QByteArray bytes;
-};
-
-struct WriteResult {
-    QString failedPath;  // the file that could not be written
-    QString error;       // names the file and the system's reason; empty on success
-    bool ok() const { return error.isEmpty(); }
-};
-
-// Replaces a set of files together: every file is written to a temporary
-// name in its own directory first; only when all are written are they
-// renamed into place, the first file of the list last. On any failure the
-// temporaries are removed and every old file is left as it was.
-WriteResult writeFilesTogether(const std::vector<FileWrite>& files);
-
-// Replaces one file the same way. Returns the error text, empty on success.
+// Replaces one file as writeFilesTogether does. Returns the error text, empty on success.
 QString writeWholeFile(const QString& path, const QByteArray& bytes);
 
 // Writes all the bytes to an open descriptor; the system's reason for a
-// failure ("No space left on device"), empty when everything was written.
+// failure ("ディスクの空き領域が足りません。"), empty when everything was written.
 QString writeAll(int fd, const QByteArray& bytes);
 
 // The path as it stands when absolute, else joined to the directory.

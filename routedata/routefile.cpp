@@ -313,6 +313,14 @@ RouteReadResult ReadRouteHeader(const QString& path, RouteData& target, SideFile
             path.right(3) + QStringLiteral("ファイルはこのプログラムで使われるよう設定され"
                                            "たものではありません。"));
     }
+    // A save cut short is finished or undone first, so that a mix of old and
+    // new files is never read.
+    if (sideFiles != SideFiles::Ignored) {
+        if (const QString error = recoverInterruptedWrite(path); !error.isEmpty()) {
+            return refused(QString(),
+                           QStringLiteral("航路ﾌｧｲﾙを読み込めません。\r%1\r\r%2").arg(path, error));
+        }
+    }
     const FileReadResult file = readWholeFile(path);
     if (!file.exists || !file.ok()) {
         return refused(

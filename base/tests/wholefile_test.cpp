@@ -102,7 +102,8 @@ TEST(WholeFile, WriteCutShortKeepsTheOldFileAndLeavesNoTemporary) {
 TEST(WholeFile, AFullDiskIsToldInTheSystemsWords) {
     const int fd = ::open("/dev/full", O_WRONLY);
     ASSERT_GE(fd, 0);
-    EXPECT_EQ(writeAll(fd, QByteArray(1000, 'x')), QStringLiteral("No space left on device"));
+    EXPECT_EQ(writeAll(fd, QByteArray(1000, 'x')),
+              QStringLiteral("ディスクの空き領域が足りません。"));
     ::close(fd);
 }
 

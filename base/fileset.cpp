@@ -1,0 +1,527 @@
+// A set of files replaced as one change, through temporaries, kept old files and a journal.
+#include "base/fileset.h"
+
+#include "base/wholefile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace navello {
+namespace {
+
+// The journal names the set while it changes; renamed to the done name once
+// every file is in place, so that an interrupted set can be told from a
+// finished one.
+const QString kJournalSuffix = QStringLiteral(".navello-journal");
+const QString kDoneSuffix = QStringLiteral(".navello-done");
+const QByteArray kJournalHead = QByteArrayLiteral("NAVELLO-FILESET 1");
+const QByteArray kJournalEnd = QByteArrayLiteral("END");
+constexpr qint64 kLongestJournal = 64 * 1024 * 1024;
+
+QString located(const QString& path, const QString& why) {
+    return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why);
+}
+
+struct Entry {
+    QString name;       // in the set's folder
+    QString temporary;  // the new content until it is put in place
+    QString kept;       // the old file's second name while the set changes
+    bool existed = false;
+    const QByteArray* bytes = nullptr;
+    mode_t mode = 0;
+};
+
+// Every step that touches the disk, through the test hook. Once the hook has
+// stopped the program dead, nothing more happens.
+class Disk {
+public:
+    explicit Disk(const FileStepHook& hook) : hook_(hook) {}
+
+    bool stopped() const { return stopped_; }
+
+    int rename(const QString& from, const QString& to) {
+        if (const int e = step(FileStep::Rename, to)) {
+            return e;
+        }
+        return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0
+                   ? 0
+                   : errno;
+    }
+    int link(const QString& from, const QString& to) {
+        if (const int e = step(FileStep::Link, to)) {
+            return e;
+        }
+        return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0
+                   ? 0
+                   : errno;
+    }
+    // A file that is not there is already removed.
+    int remove(const QString& path) {
+        if (!exists(path)) {
+            return 0;
+        }
+        if (const int e = step(FileStep::Remove, path)) {
+            return e;
+        }
+        return ::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT ? 0 : errno;
+    }
+    int write(int fd, const QByteArray& bytes, const QString& path) {
+        if (const int e = step(FileStep::Write, path)) {
+            return e;
+        }
+        return writeBytes(fd, bytes);
+    }
+    int sync(int fd, const QString& path) {
+        if (const int e = step(FileStep::Sync, path)) {
+            return e;
+        }
+        return ::fsync(fd) == 0 ? 0 : errno;
+    }
+    int syncFolder(const QString& dir) {
+        const int fd =
+            ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            return errno;
+        }
+        const int e = sync(fd, dir);
+        ::close(fd);
+        return e;
+    }
+
+    static bool exists(const QString& path) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    }
+
+private:
+    int step(FileStep s, const QString& path) {
+        if (stopped_) {
+            return EIO;
+        }
+        if (!hook_) {
+            return 0;
+        }
+        switch (hook_(s, path)) {
+            case StepOutcome::Proceed:
+                return 0;
+            case StepOutcome::Fail:
+                return EIO;
+            case StepOutcome::Stop:
+                stopped_ = true;
+                return EIO;
+        }
+        return 0;
+    }
+
+    const FileStepHook& hook_;
+    bool stopped_ = false;
+};
+
+QString inFolder(const QString& dir, const QString& name) {
+    return dir + QLatin1Char('/') + name;
+}
+
+QByteArray journalText(const std::vector<Entry>& entries) {
+    QByteArray text = kJournalHead + '\n';
+    for (const Entry& e : entries) {
+        text += (e.existed ? "E\t1\t" : "E\t0\t") + QFile::encodeName(e.name).toPercentEncoding() +
+                '\t' + QFile::encodeName(e.temporary).toPercentEncoding() + '\t' +
+                QFile::encodeName(e.kept).toPercentEncoding() + '\n';
+    }
+    return text + kJournalEnd + '\n';
+}
+
+// A name of the set's own folder, and a temporary or kept name that belongs to it.
+bool plainName(const QString& name) {
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+bool belongsTo(const QString& second, const QString& name, const char* suffix) {
+    return plainName(second) && second.startsWith(QLatin1Char('.') + name + QLatin1Char('.')) &&
+           second.endsWith(QLatin1String(suffix));
+}
+
+// The entries of a journal; nothing when it was never finished (no
+// temporary had been written yet) or names anything outside its set.
+std::optional<std::vector<Entry>> parseJournal(const QByteArray& text) {
+    const QList<QByteArray> lines = text.split('\n');
+    if (lines.size() < 3 || lines.first() != kJournalHead ||
+        lines[lines.size() - 2] != kJournalEnd || !lines.last().isEmpty()) {
+        return std::nullopt;
+    }
+    std::vector<Entry> entries;
+    for (qsizetype i = 1; i + 2 < lines.size(); ++i) {
+        const QList<QByteArray> f = lines[i].split('\t');
+        if (f.size() != 5 || f[0] != "E" || (f[1] != "0" && f[1] != "1")) {
+            return std::nullopt;
+        }
+        Entry e;
+        e.existed = f[1] == "1";
+        e.name = QFile::decodeName(QByteArray::fromPercentEncoding(f[2]));
+        e.temporary = QFile::decodeName(QByteArray::fromPercentEncoding(f[3]));
+        e.kept = QFile::decodeName(QByteArray::fromPercentEncoding(f[4]));
+        if (!plainName(e.name) || !belongsTo(e.temporary, e.name, ".tmp") ||
+            !belongsTo(e.kept, e.name, ".old")) {
+            return std::nullopt;
+        }
+        entries.push_back(std::move(e));
+    }
+    return entries;
+}
+
+// Puts every old file back and removes every new one; 0 or the first error.
+int rollBack(Disk& disk, const QString& dir, const std::vector<Entry>& entries) {
+    int first = 0;
+    auto note = [&first](int e) {
+        if (first == 0) {
+            first = e;
+        }
+    };
+    for (const Entry& e : entries) {
+        const QString target = inFolder(dir, e.name);
+        const QString temporary = inFolder(dir, e.temporary);
+        const QString kept = inFolder(dir, e.kept);
+        if (Disk::exists(kept)) {
+            note(disk.rename(kept, target));
+            // Renaming a second name onto the first of the same file does nothing.
+            note(disk.remove(kept));
+        } else if (!e.existed && !Disk::exists(temporary)) {
+            note(disk.remove(target));  // the new file that was put in place
+        }
+        note(disk.remove(temporary));
+    }
+    note(disk.syncFolder(dir));
+    return first;
+}
+
+// Removes the old files of a finished set.
+int finish(Disk& disk, const QString& dir, const std::vector<Entry>& entries) {
+    int first = 0;
+    for (const Entry& e : entries) {
+        for (const QString& name : {e.kept, e.temporary}) {
+            if (const int error = disk.remove(inFolder(dir, name)); error != 0 && first == 0) {
+                first = error;
+            }
+        }
+    }
+    return first;
+}
+
+QString journalPath(const QString& dir, const QString& mainName, const QString& suffix) {
+    return inFolder(dir, QLatin1Char('.') + mainName + suffix);
+}
+
+}  // namespace
+
+int writeBytes(int fd, const QByteArray& bytes) {
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        if (n == 0) {
+            return ENOSPC;
+        }
+        p += n;
+        left -= n;
+    }
+    return 0;
+}
+
+QString systemErrorText(int error) {
+    switch (error) {
+        case ENOENT:
+            return QStringLiteral("ファイルまたはフォルダーがありません。");
+        case EACCES:
+        case EPERM:
+            return QStringLiteral("アクセスが拒否されました。");
+        case ENOSPC:
+        case EDQUOT:
+            return QStringLiteral("ディスクの空き領域が足りません。");
+        case EROFS:
+            return QStringLiteral("読み取り専用のファイルシステムです。");
+        case EEXIST:
+            return QStringLiteral("同じ名前のファイルがすでにあります。");
+        case EISDIR:
+            return QStringLiteral("フォルダーです。");
+        case ENOTDIR:
+            return QStringLiteral("パスの途中がフォルダーではありません。");
+        case EIO:
+            return QStringLiteral("入出力エラーが発生しました。");
+        case ENAMETOOLONG:
+            return QStringLiteral("ファイル名が長すぎます。");
+        case EBUSY:
+        case ETXTBSY:
+            return QStringLiteral("ファイルが使用中です。");
+        case ELOOP:
+            return QStringLiteral("シンボリックリンクが多すぎます。");
+        case EMFILE:
+        case ENFILE:
+            return QStringLiteral("開いているファイルが多すぎます。");
+        case EXDEV:
+            return QStringLiteral("別のファイルシステムにはまたがれません。");
+        default:
+            return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+QString WriteResult::stateText() const {
+    if (ok()) {
+        return {};
+    }
+    switch (state) {
+        case FilesState::Unchanged:
+            return QStringLiteral("どのファイルも書き換えていません。");
+        case FilesState::Restored:
+            return QStringLiteral(
+                "書き換えの途中で失敗したため、書き換えたファイルを元に戻しました。"
+                "どのファイルも保存前のままです。");
+        case FilesState::Interrupted:
+            return QStringLiteral(
+                "書き換えの途中で失敗し、元に戻せないファイルがあります。"
+                "次に開くか保存するときに、保存前の状態に戻します。");
+    }
+    return {};
+}
+
+QString recoverInterruptedWrite(const QString& firstPath, const FileStepHook& hook) {
+    const QFileInfo info(firstPath);
+    const QString dir = info.absolutePath();
+    Disk disk(hook);
+    for (const QString& suffix : {kDoneSuffix, kJournalSuffix}) {
+        const QString journal = journalPath(dir, info.fileName(), suffix);
+        struct stat st {};
+        if (::lstat(QFile::encodeName(journal).constData(), &st) != 0) {
+            continue;
+        }
+        // Only a journal this user wrote decides what happens to the files.
+        if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_size > kLongestJournal) {
+            return located(journal,
+                           QStringLiteral("途中で終わった保存の記録ですが、このプログラムが"
+                                          "書いたものか確かめられません。"));
+        }
+        const FileReadResult read = readWholeFile(journal);
+        if (!read.ok()) {
+            return read.error;
+        }
+        int error = 0;
+        if (const auto entries = parseJournal(read.bytes)) {
+            error =
+                suffix == kDoneSuffix ? finish(disk, dir, *entries) : rollBack(disk, dir, *entries);
+        }
+        if (error == 0) {
+            error = disk.remove(journal);
+        }
+        if (error != 0) {
+            return located(journal, QStringLiteral("途中で終わった保存を片付けられません（%1）")
+                                        .arg(systemErrorText(error)));
+        }
+    }
+    return {};
+}
+
+WriteResult writeFilesTogether(const std::vector<FileWrite>& files, const FileStepHook& hook) {
+    if (files.empty()) {
+        return {};
+    }
+    const QFileInfo first(files.front().path);
+    const QString dir = first.absolutePath();
+    for (const FileWrite& file : files) {
+        if (QFileInfo(file.path).absolutePath() != dir) {
+            return {file.path,
+                    located(file.path, QStringLiteral("一緒に保存するファイルが同じフォルダーに"
+                                                      "ありません。"))};
+        }
+    }
+    if (const QString error = recoverInterruptedWrite(files.front().path, hook); !error.isEmpty()) {
+        return {files.front().path, error, FilesState::Interrupted};
+    }
+
+    struct stat folder {};
+    const bool folderKnown = ::stat(QFile::encodeName(dir).constData(), &folder) == 0;
+    const uid_t me = ::geteuid();
+    const QString stamp = QStringLiteral(".%1-").arg(QCoreApplication::applicationPid());
+    static unsigned counter = 0;
+    std::vector<Entry> entries;
+    bool mainChanges = false;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const FileWrite& file = files[i];
+        Entry e;
+        e.name = QFileInfo(file.path).fileName();
+        e.bytes = &file.bytes;
+        struct stat st {};
+        const QByteArray name = QFile::encodeName(file.path);
+        if (::lstat(name.constData(), &st) == 0) {
+            struct stat lst = st;
+            if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+                return {file.path,
+                        located(file.path, QStringLiteral("通常のファイルではありません。"))};
+            }
+            if (st.st_size == file.bytes.size() &&
+                (st.st_size == 0 || readWholeFile(file.path).bytes == file.bytes)) {
+                continue;  // already holds what would be written
+            }
+            if ((st.st_mode & 0222) == 0 ||
+                (::access(name.constData(), W_OK) != 0 && errno == EACCES)) {
+                return {file.path,
+                        located(file.path,
+                                QStringLiteral("読み取り専用のファイルのため書き込めません。"))};
+            }
+            // In a shared folder with the sticky bit only the owner may replace a file.
+            if (folderKnown && (folder.st_mode & S_ISVTX) && me != 0 && lst.st_uid != me &&
+                folder.st_uid != me) {
+                return {
+                    file.path,
+                    located(file.path, QStringLiteral("ほかのユーザーのファイルのため、"
+                                                      "このフォルダーでは置き換えられません。"))};
+            }
+            e.existed = true;
+            e.mode = st.st_mode & 07777;
+        }
+        const QString unique = stamp + QString::number(++counter);
+        e.temporary = QLatin1Char('.') + e.name + unique + QStringLiteral(".tmp");
+        e.kept = QLatin1Char('.') + e.name + unique + QStringLiteral(".old");
+        mainChanges = mainChanges || i == 0;
+        entries.push_back(std::move(e));
+    }
+    if (entries.empty()) {
+        return {};
+    }
+    // Into place in the list's order, but the main file last.
+    std::vector<size_t> order;
+    for (size_t i = mainChanges ? 1 : 0; i < entries.size(); ++i) {
+        order.push_back(i);
+    }
+    if (mainChanges) {
+        order.push_back(0);
+    }
+    if (::access(QFile::encodeName(dir).constData(), W_OK | X_OK) != 0) {
+        const int error = errno;
+        return {files.front().path, located(files.front().path, systemErrorText(error))};
+    }
+
+    Disk disk(hook);
+    auto failed = [&](const Entry& e, int error, bool replacedAny) {
+        const int undo = rollBack(disk, dir, entries);
+        WriteResult r{inFolder(dir, e.name), located(inFolder(dir, e.name), systemErrorText(error)),
+                      FilesState::Unchanged};
+        if (disk.stopped() || undo != 0) {
+            r.state = FilesState::Interrupted;
+        } else if (replacedAny) {
+            r.state = FilesState::Restored;
+        }
+        if (undo == 0 && !disk.stopped()) {
+            disk.remove(journalPath(dir, first.fileName(), kJournalSuffix));
+        }
+        return r;
+    };
+
+    // The journal first, so that no temporary is ever left unnamed.
+    const QString journal = journalPath(dir, first.fileName(), kJournalSuffix);
+    {
+        const int fd = ::open(QFile::encodeName(journal).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            const int error = errno;
+            return {files.front().path,
+                    located(journal, error == EEXIST ? QStringLiteral("ほかの保存が進行中です。")
+                                                     : systemErrorText(error))};
+        }
+        int error = disk.write(fd, journalText(entries), journal);
+        if (error == 0) {
+            error = disk.sync(fd, journal);
+        }
+        ::close(fd);
+        if (error == 0) {
+            error = disk.syncFolder(dir);
+        }
+        if (error != 0) {
+            disk.remove(journal);
+            return {files.front().path, located(journal, systemErrorText(error)),
+                    disk.stopped() ? FilesState::Interrupted : FilesState::Unchanged};
+        }
+    }
+
+    for (const Entry& e : entries) {
+        const QString temporary = inFolder(dir, e.temporary);
+        const int fd = ::open(QFile::encodeName(temporary).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            return failed(e, errno, false);
+        }
+        if (e.existed) {
+            ::fchmod(fd, e.mode);  // a file replaced keeps its permissions
+        }
+        int error = disk.write(fd, *e.bytes, temporary);
+        // On disk before it replaces the old file; an empty file has nothing to lose.
+        if (error == 0 && !e.bytes->isEmpty()) {
+            error = disk.sync(fd, temporary);
+        }
+        if (::close(fd) != 0 && error == 0) {
+            error = errno;
+        }
+        if (error != 0) {
+            return failed(e, error, false);
+        }
+    }
+    if (const int error = disk.syncFolder(dir)) {
+        return failed(entries.front(), error, false);
+    }
+
+    bool replacedAny = false;
+    for (const size_t i : order) {
+        const Entry& e = entries[i];
+        const QString target = inFolder(dir, e.name);
+        if (e.existed) {
+            const QString kept = inFolder(dir, e.kept);
+            // A second name keeps the old file visible under its own; where the
+            // file system has no links, the old file moves aside instead.
+            if (disk.link(target, kept) != 0) {
+                if (disk.stopped()) {
+                    return failed(e, EIO, replacedAny);
+                }
+                if (const int error = disk.rename(target, kept)) {
+                    return failed(e, error, replacedAny);
+                }
+            }
+        }
+        if (const int error = disk.rename(inFolder(dir, e.temporary), target)) {
+            return failed(e, error, true);
+        }
+        replacedAny = true;
+    }
+    const QString done = journalPath(dir, first.fileName(), kDoneSuffix);
+    int error = disk.syncFolder(dir);
+    if (error == 0) {
+        error = disk.rename(journal, done);
+    }
+    if (error != 0) {
+        return failed(entries.front(), error, true);
+    }
+    // The set is in place: what remains is tidying, done again at the next
+    // open if it is cut short.
+    if (finish(disk, dir, entries) == 0) {
+        disk.remove(done);
+    }
+    if (disk.stopped()) {
+        return {files.front().path, QStringLiteral("stopped"), FilesState::Interrupted};
+    }
+    return {};
+}
+
+}  // namespace navello

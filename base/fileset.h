@@ -1,0 +1,63 @@
+// Replacing a set of files in one folder as one change: all of it or none of it, even
+// when the program is killed half-way.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace navello {
+
+struct FileWrite {
+    QString path;
+    QByteArray bytes;
+};
+
+// What the files are like after a write that did not succeed.
+enum class FilesState {
+    Unchanged,    // nothing was touched
+    Restored,     // some files had been replaced; the old ones are back in place
+    Interrupted,  // the old files could not all be put back: the next open or save does it
+};
+
+struct WriteResult {
+    QString failedPath;  // the file that could not be written
+    QString error;       // names the file and the system's reason; empty on success
+    FilesState state = FilesState::Unchanged;
+    bool ok() const { return error.isEmpty(); }
+    // One sentence for the user on what the files hold now.
+    QString stateText() const;
+};
+
+// The steps of a replacement that touch the disk, for tests that make one of
+// them fail or stop the program dead at it.
+enum class FileStep { Write, Sync, Link, Rename, Remove };
+enum class StepOutcome { Proceed, Fail, Stop };
+using FileStepHook = std::function<StepOutcome(FileStep, const QString& path)>;
+
+// Replaces a set of files that stand in one folder. Files whose content is
+// already what would be written are left alone. A file that cannot be
+// replaced (read-only, another user's in a shared sticky folder, not a
+// regular file) is refused before anything is written. A journal beside the
+// first file names every temporary and every kept old file; then the
+// temporaries are written and synced, and renamed into place, the first file
+// (the main one) last. A failure during the renames puts the old files back.
+// A set left unfinished by a killed program is finished or undone by
+// recoverInterruptedWrite, which this calls first.
+WriteResult writeFilesTogether(const std::vector<FileWrite>& files, const FileStepHook& hook = {});
+
+// Finishes (when every file had been put in place) or undoes (otherwise) a
+// replacement of the set whose first file is firstPath that was cut short,
+// and removes what it left. Empty when there was nothing to do or it was
+// done; else why the set is still unfinished.
+QString recoverInterruptedWrite(const QString& firstPath, const FileStepHook& hook = {});
+
+// Writes all the bytes to an open descriptor: 0, or the error number.
+int writeBytes(int fd, const QByteArray& bytes);
+
+// The system's reason for an error number, in Japanese for the common ones.
+QString systemErrorText(int error);
+
+}  // namespace navello

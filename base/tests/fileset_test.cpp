@@ -1,0 +1,181 @@
+// A set of files replaced as one change: every step made to fail, and the
+// program stopped dead at every step, leave the old set or the new one.
+#include "base/fileset.h"
+
+#include "base/wholefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace navello {
+namespace {
+
+using Contents = std::map<QString, QByteArray>;
+
+// Everything in the folder, hidden files included.
+Contents folderContents(const QString& dir) {
+    Contents c;
+    const QStringList names =
+        QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        c[name] = readWholeFile(dir + QLatin1Char('/') + name).bytes;
+    }
+    return c;
+}
+
+void lay(const QString& dir, const Contents& c) {
+    for (const QString& name : QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                   QDir::NoDotAndDotDot)) {
+        QFile::remove(dir + QLatin1Char('/') + name);
+    }
+    for (const auto& [name, bytes] : c) {
+        QFile f(dir + QLatin1Char('/') + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+}
+
+// The old set: a main file, a side file that changes, one that stays and an
+// unrelated file. The new set changes the main file and one side file and
+// adds a side file that did not exist.
+const Contents kOld{{QStringLiteral("R.nvd"), "old main"},
+                    {QStringLiteral("R.p1"), "old port"},
+                    {QStringLiteral("R.p2"), ""},
+                    {QStringLiteral("other.txt"), "keep"}};
+const Contents kNew{{QStringLiteral("R.nvd"), "new main, longer"},
+                    {QStringLiteral("R.p1"), "new port"},
+                    {QStringLiteral("R.p2"), ""},
+                    {QStringLiteral("R.p3"), "new file"},
+                    {QStringLiteral("other.txt"), "keep"}};
+
+std::vector<FileWrite> newSet(const QString& dir) {
+    std::vector<FileWrite> files;
+    for (const char* name : {"R.nvd", "R.p1", "R.p2", "R.p3"}) {
+        files.push_back(
+            {dir + QLatin1Char('/') + QLatin1String(name), kNew.at(QLatin1String(name))});
+    }
+    return files;
+}
+
+int countSteps(const QString& dir) {
+    int steps = 0;
+    const WriteResult r = writeFilesTogether(newSet(dir), [&](FileStep, const QString&) {
+        ++steps;
+        return StepOutcome::Proceed;
+    });
+    EXPECT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(folderContents(dir), kNew);
+    return steps;
+}
+
+TEST(FileSet, AFailureAtAnyStepLeavesTheOldSetAndNothingElse) {
+    QTemporaryDir dir;
+    lay(dir.path(), kOld);
+    const int steps = countSteps(dir.path());
+    ASSERT_GT(steps, 10);
+    for (int failAt = 1; failAt <= steps; ++failAt) {
+        lay(dir.path(), kOld);
+        int step = 0;
+        const WriteResult r = writeFilesTogether(newSet(dir.path()), [&](FileStep, const QString&) {
+            return ++step == failAt ? StepOutcome::Fail : StepOutcome::Proceed;
+        });
+        const Contents now = folderContents(dir.path());
+        if (r.ok()) {
+            // Only a failure while tidying up after the set is in place.
+            EXPECT_EQ(now.at(QStringLiteral("R.nvd")), kNew.at(QStringLiteral("R.nvd")));
+            EXPECT_EQ(recoverInterruptedWrite(dir.filePath(QStringLiteral("R.nvd"))), QString());
+            EXPECT_EQ(folderContents(dir.path()), kNew) << "step " << failAt;
+            continue;
+        }
+        EXPECT_NE(r.state, FilesState::Interrupted) << "step " << failAt;
+        EXPECT_FALSE(r.stateText().isEmpty());
+        EXPECT_EQ(now, kOld) << "step " << failAt << ": " << r.error.toStdString();
+    }
+}
+
+TEST(FileSet, StoppedDeadAtAnyStepTheNextOpenFindsTheOldSetOrTheNew) {
+    QTemporaryDir dir;
+    lay(dir.path(), kOld);
+    const int steps = countSteps(dir.path());
+    int sawOld = 0;
+    int sawNew = 0;
+    for (int stopAt = 1; stopAt <= steps; ++stopAt) {
+        lay(dir.path(), kOld);
+        int step = 0;
+        writeFilesTogether(newSet(dir.path()), [&](FileStep, const QString&) {
+            return ++step == stopAt ? StepOutcome::Stop : StepOutcome::Proceed;
+        });
+        ASSERT_EQ(recoverInterruptedWrite(dir.filePath(QStringLiteral("R.nvd"))), QString());
+        const Contents now = folderContents(dir.path());
+        EXPECT_TRUE(now == kOld || now == kNew) << "step " << stopAt;
+        sawOld += now == kOld;
+        sawNew += now == kNew;
+        // And the next save goes through, leaving nothing behind.
+        ASSERT_TRUE(writeFilesTogether(newSet(dir.path())).ok());
+        EXPECT_EQ(folderContents(dir.path()), kNew) << "step " << stopAt;
+    }
+    EXPECT_GT(sawOld, 0);
+    EXPECT_GT(sawNew, 0);
+}
+
+TEST(FileSet, ReadOnlyFilesAreRefusedNamingThemAndNothingIsWritten) {
+    for (const char* readOnly : {"R.nvd", "R.p1"}) {
+        QTemporaryDir dir;
+        lay(dir.path(), kOld);
+        const QString path = dir.filePath(QLatin1String(readOnly));
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+        const WriteResult r = writeFilesTogether(newSet(dir.path()));
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(r.failedPath, path);
+        EXPECT_TRUE(r.error.startsWith(path)) << r.error.toStdString();
+        EXPECT_TRUE(r.error.contains(QStringLiteral("読み取り専用"))) << r.error.toStdString();
+        EXPECT_EQ(r.state, FilesState::Unchanged);
+        EXPECT_EQ(folderContents(dir.path()), kOld);
+    }
+}
+
+TEST(FileSet, FilesThatAlreadyHoldTheContentAreNotTouched) {
+    QTemporaryDir dir;
+    lay(dir.path(), kOld);
+    // Read-only, but never replaced: its content does not change.
+    const QString same = dir.filePath(QStringLiteral("R.p2"));
+    ASSERT_EQ(::chmod(QFile::encodeName(same).constData(), 0444), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(same).constData(), &before), 0);
+    ASSERT_TRUE(writeFilesTogether(newSet(dir.path())).ok());
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(same).constData(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_EQ(folderContents(dir.path()), kNew);
+}
+
+TEST(FileSet, AJournalNamingFilesOutsideItsSetIsNotFollowed) {
+    QTemporaryDir dir;
+    const QString inner = dir.filePath(QStringLiteral("route"));
+    ASSERT_TRUE(QDir().mkpath(inner));
+    ASSERT_EQ(writeWholeFile(dir.filePath(QStringLiteral("victim.txt")), "precious"), QString());
+    lay(inner, kOld);
+    // A planted journal that would remove a file outside the folder and move
+    // a file of the set away.
+    const QByteArray planted =
+        "NAVELLO-FILESET 1\n"
+        "E\t0\t..%2Fvictim.txt\t...%2Fvictim.txt.1.tmp\t...%2Fvictim.txt.1.old\n"
+        "E\t1\tR.p1\tx.tmp\tR.nvd\n"
+        "END\n";
+    ASSERT_EQ(writeWholeFile(inner + QStringLiteral("/.R.nvd.navello-journal"), planted),
+              QString());
+    EXPECT_EQ(recoverInterruptedWrite(inner + QStringLiteral("/R.nvd")), QString());
+    EXPECT_EQ(readWholeFile(dir.filePath(QStringLiteral("victim.txt"))).bytes, "precious");
+    EXPECT_EQ(folderContents(inner), kOld);
+}
+
+}  // namespace
+}  // namespace navello
