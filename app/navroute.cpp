@@ -1,7 +1,8 @@
 // navroute: route data files from the command line (dump, rewrite, check,
-// positions, edit, geojson, timetable), for scripts and checks. Never creates side files; exit
-// status 2 for usage errors and unreadable or refused files, 1 when a check
-// finds problems or an editing operation is refused, else 0.
+// positions, edit, geojson, timetable), for scripts and checks. Never creates
+// side files. Exit status: 0 done; 1 a check found problems, or an operation
+// or the result of an edit or rewrite was refused; 2 a usage error or an input
+// that cannot be read or is refused; 3 the output could not be written.
 #include "base/instant.h"
 #include "base/wholefile.h"
 #include "editor/core/editoropening.h"
@@ -29,6 +30,14 @@ namespace {
 
 using namespace navello;
 
+// The exit statuses, one for each kind of outcome.
+enum Exit {
+    kDone = 0,
+    kRouteProblem = 1,  // check found problems, an operation or the result was refused
+    kUnusable = 2,      // usage error, or an input that cannot be read or is refused
+    kNotWritten = 3,    // the output could not be written
+};
+
 int usage() {
     std::fputs(
         "usage: navroute dump ROUTE.nvd\n"
@@ -39,7 +48,7 @@ int usage() {
         "       navroute geojson ROUTE.nvd [--at \"yyyy/mm/dd H:mm:ss\"]\n"
         "       navroute timetable ROUTE.nvd SHIPCODE --date yyyy/mm/dd\n",
         stderr);
-    return 2;
+    return kUnusable;
 }
 
 bool read(const QString& path, RouteData& data) {
@@ -52,21 +61,24 @@ bool read(const QString& path, RouteData& data) {
     return r.accepted;
 }
 
-// Writes the route under a new name as a save does; 0 on success, else 2.
+// Saves the route at path as the editor saves: a result that would read back
+// differently is refused with its record and field, and writes nothing.
 int write(RouteData& data, const QString& path) {
     const RouteFileLocation out = RouteFileLocation::fromPath(QFileInfo(path).absoluteFilePath());
     if (out.base.isEmpty()) {
         std::fprintf(stderr, "navroute: %s: the file name leaves no base name for the side files\n",
                      qPrintable(path));
-        return 2;
+        return kUnusable;
     }
-    BuildRouteFileText(data, data.LINED, data.LTDD, data.routeInfoText, QDate::currentDate());
-    const RouteWriteResult written = WriteRouteFiles(data, out.path, out.dir, out.base);
-    if (!written.ok()) {
-        std::fprintf(stderr, "navroute: %s\n", written.error.toUtf8().constData());
-        return 2;
+    const SaveResult saved = SaveFromEditor(data, data.LINED, data.LTDD, data.routeInfoText,
+                                            QDate::currentDate(), out.path, out.dir, out.base);
+    if (!saved.saved) {
+        QString text = saved.message;
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        std::fprintf(stderr, "navroute: %s\n", text.toUtf8().constData());
+        return saved.writeFailed ? kNotWritten : kRouteProblem;
     }
-    return 0;
+    return kDone;
 }
 
 // Applies the operations of OPS to the route IN and writes it to OUT; a
@@ -76,7 +88,7 @@ int edit(const QString& in, const QString& out, const QString& ops) {
     if (!script.exists || !script.ok()) {
         std::fprintf(stderr, "navroute: %s: %s\n", qPrintable(ops),
                      script.exists ? script.error.toUtf8().constData() : "no such file");
-        return 2;
+        return kUnusable;
     }
     RouteData data;
     const QString path = QFileInfo(in).absoluteFilePath();
@@ -85,7 +97,7 @@ int edit(const QString& in, const QString& out, const QString& ops) {
         QString text = r.message(path);
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         std::fprintf(stderr, "navroute: %s\n", text.toUtf8().constData());
-        return 2;
+        return kUnusable;
     }
     const EditScriptResult result =
         runEditScript(data, MessageTable(), QString::fromUtf8(script.bytes));
@@ -96,25 +108,9 @@ int edit(const QString& in, const QString& out, const QString& ops) {
             result.message ? QStringLiteral("message %1: ").arg(result.message) : QString();
         std::fprintf(stderr, "navroute: %s:%d: %s%s\n", qPrintable(ops), result.line,
                      number.toUtf8().constData(), text.toUtf8().constData());
-        return result.kind == EditScriptResult::Kind::Refused ? 1 : 2;
+        return result.kind == EditScriptResult::Kind::Refused ? kRouteProblem : kUnusable;
     }
-    // Saved as the editor saves: a text that would read back differently is refused.
-    const RouteFileLocation target = RouteFileLocation::fromPath(QFileInfo(out).absoluteFilePath());
-    if (target.base.isEmpty()) {
-        std::fprintf(stderr, "navroute: %s: the file name leaves no base name for the side files\n",
-                     qPrintable(out));
-        return 2;
-    }
-    const SaveResult saved =
-        SaveFromEditor(data, data.LINED, data.LTDD, data.routeInfoText, QDate::currentDate(),
-                       target.path, target.dir, target.base);
-    if (!saved.saved) {
-        QString text = saved.message;
-        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        std::fprintf(stderr, "navroute: %s\n", text.toUtf8().constData());
-        return 1;
-    }
-    return 0;
+    return write(data, out);
 }
 
 QJsonValue instantValue(Instant t) {
@@ -181,15 +177,15 @@ int main(int argc, char** argv) {
     RouteData data;
     if (command == QLatin1String("dump") && args.size() == 2) {
         if (!read(QFileInfo(args[1]).absoluteFilePath(), data)) {
-            return 2;
+            return kUnusable;
         }
         const QByteArray json = QJsonDocument(routeToJson(data)).toJson(QJsonDocument::Indented);
         std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
-        return 0;
+        return kDone;
     }
     if (command == QLatin1String("rewrite") && args.size() == 3) {
         if (!read(QFileInfo(args[1]).absoluteFilePath(), data)) {
-            return 2;
+            return kUnusable;
         }
         return write(data, args[2]);
     }
@@ -202,31 +198,31 @@ int main(int argc, char** argv) {
         if (!day) {
             std::fprintf(stderr, "navroute: --date wants \"yyyy/mm/dd\", not \"%s\"\n",
                          qPrintable(args[4]));
-            return 2;
+            return kUnusable;
         }
         if (!read(QFileInfo(args[1]).absoluteFilePath(), data)) {
-            return 2;
+            return kUnusable;
         }
         const int ship = shipByCode(data, args[2]);
         if (ship == 0) {
             std::fprintf(stderr, "navroute: no ship has the code \"%s\"\n", qPrintable(args[2]));
-            return 2;
+            return kUnusable;
         }
         const QByteArray text =
             timetableText(shipTimetable(data, MessageTable(), ship, *day)).toUtf8();
         std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
-        return 0;
+        return kDone;
     }
     if (command == QLatin1String("check") && args.size() == 2) {
         if (!read(QFileInfo(args[1]).absoluteFilePath(), data)) {
-            return 2;
+            return kUnusable;
         }
         const QStringList problems =
             checkRoute(data, MessageTable().modeKeywords(), QDate::currentDate().year());
         for (const QString& line : problems) {
             std::printf("%s\n", line.toUtf8().constData());
         }
-        return problems.isEmpty() ? 0 : 1;
+        return problems.isEmpty() ? kDone : kRouteProblem;
     }
     const bool atAnInstant =
         args.size() == 2 || (args.size() == 4 && args[2] == QLatin1String("--at"));
@@ -238,12 +234,12 @@ int main(int argc, char** argv) {
             if (!parsed) {
                 std::fprintf(stderr, "navroute: --at wants \"yyyy/mm/dd H:mm:ss\", not \"%s\"\n",
                              qPrintable(args[3]));
-                return 2;
+                return kUnusable;
             }
             at = *parsed;
         }
         if (!read(QFileInfo(args[1]).absoluteFilePath(), data)) {
-            return 2;
+            return kUnusable;
         }
         const MessageTable messages;
         QVector<ShipTrack> tracks;
@@ -255,7 +251,7 @@ int main(int argc, char** argv) {
             const QByteArray json =
                 QJsonDocument(routeGeoJson(data, tracks, at)).toJson(QJsonDocument::Indented);
             std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
-            return 0;
+            return kDone;
         }
         for (int i = 1; i < tracks.size(); ++i) {
             describeTrack(tracks[i], messages, at);
@@ -263,7 +259,7 @@ int main(int argc, char** argv) {
                 QJsonDocument(trackJson(i, data, tracks[i])).toJson(QJsonDocument::Compact);
             std::printf("%s\n", line.constData());
         }
-        return 0;
+        return kDone;
     }
     return usage();
 }

@@ -138,7 +138,7 @@ Cp932Encoding encodeCp932(const QString& text) {
             result.bytes.append(char(c));
         } else if (c >= 0xFF61 && c <= 0xFF9F) {
             result.bytes.append(char(0xA1 + (c - 0xFF61)));
-        } else if (c >= kEscapeBase && c <= kEscapeBase + 0xFF) {
+        } else if (c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF) {
             result.bytes.append(char(c - kEscapeBase));
         } else if (const std::uint16_t code = table[c]; code != 0) {
             result.bytes.append(char(code >> 8));

@@ -21,7 +21,10 @@ struct Cp932Encoding {
 };
 
 // Encodes text as code page 932. Characters with several codes (NEC and IBM
-// extension rows) take the form Windows itself writes.
+// extension rows) take the form Windows itself writes. U+F780..U+F7FF go back
+// to their bytes; U+F700..U+F77F never come from decoding (bytes below 0x80
+// are always characters) and have no code: written as their bytes they would
+// be commas and line breaks.
 Cp932Encoding encodeCp932(const QString& text);
 
 // Length of the text in code page 932 bytes: full-width 2, half-width 1.

@@ -15,6 +15,19 @@ TextWriteResult writeTextFiles(const TextFiles& files) {
             return {path, QStringLiteral("%1: 文字「%2」はShift-JISで保存できません。")
                               .arg(path, text->mid(e.firstUnencodable, 1))};
         }
+        // Stray bytes kept from a file can pair up with what was typed beside
+        // them and read back as another character: what is written must read
+        // back as the text.
+        const QString back = decodeCp932(e.bytes);
+        if (back != *text) {
+            qsizetype at = 0;
+            while (at < back.size() && at < text->size() && back[at] == text->at(at)) {
+                ++at;
+            }
+            return {path, QStringLiteral("%1: 文字「%2」のあたりが、保存すると別の文字として"
+                                         "読み込まれます。")
+                              .arg(path, text->mid(at, 1))};
+        }
         encoded.push_back({path, std::move(e.bytes)});
     }
     return writeFilesTogether(encoded);

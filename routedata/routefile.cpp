@@ -411,6 +411,9 @@ RouteReadResult ReadRouteFile(RouteData& d, SideFiles sideFiles, KeySearch searc
             return refused(key, r.error);
         }
         assignFields(d.companyInfo, kCompany, r.fields);
+        // Taken as the writer will write it ("CPI1 ," is found by its key
+        // too), so that every file that opens can be saved.
+        d.companyInfo.*kCompany.fields[0].member = key;
         d.companyInfo.*kCompany.side.member = side(QString::fromLatin1(kCompany.sideSuffix));
         if (!sideError.isEmpty()) {
             return sideFileRefused(sideError);
@@ -513,7 +516,8 @@ void BuildRouteFileText(RouteData& d, const QString& routeName, const QString& o
 
 std::optional<ReadBackDifference> readBackDifference(const RouteData& data) {
     RouteData back;
-    back.fileText = data.fileText;
+    // What is written, read back: the text goes through the code page first.
+    back.fileText = decodeCp932(encodeCp932(data.fileText).bytes);
     RouteReadResult r = readRouteHeaderText(back, SideFiles::Ignored);
     if (r.accepted) {
         r = ReadRouteFile(back, SideFiles::Ignored);

@@ -84,8 +84,9 @@ struct ReadBackDifference {
     QString reason;  // the reader's reason for refusing it
 };
 
-// Reads data.fileText back as the reader would and compares every header
-// value, count and main-file field with data; nothing when they all agree.
+// Reads data.fileText back as it would be written (through the code page) and
+// as the reader would, and compares every header value, count and main-file
+// field with data; nothing when they all agree.
 std::optional<ReadBackDifference> readBackDifference(const RouteData& data);
 
 // Writes fileText to path and the side files to dir + base + suffix, each

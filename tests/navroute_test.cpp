@@ -67,6 +67,57 @@ TEST(Navroute, RewriteOfTheSampleGivesTheSameBytesButTheDate) {
     }
 }
 
+// What a rewrite writes must read back as it was read; and whatever opens can be rewritten.
+TEST(Navroute, RewriteChecksWhatItWritesAsTheEditorDoes) {
+    struct Case {
+        const char* what;
+        QString from, to;
+        int exitCode;
+        QString says;
+    };
+    const Case cases[] = {
+        {"a timetable key inside a port's English name, with the fields it needs",
+         QStringLiteral("Kobe,\r"), QStringLiteral("KobeS1D1,a,b,c,d,e,f,g,\r"), 1,
+         QStringLiteral("レコード「S1D1」が読み込めなくなります")},
+        {"a blank after the company's key", QStringLiteral("CPI1,"), QStringLiteral("CPI1 ,"), 0,
+         QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir in, out;
+        copySample(in);
+        const QString source = in.filePath(QStringLiteral("SETOUCHI.nvd"));
+        QString text = decodeCp932(readWholeFile(source).bytes);
+        ASSERT_TRUE(text.contains(c.from));
+        text.replace(c.from, c.to);
+        ASSERT_EQ(writeWholeFile(source, encodeCp932(text).bytes), QString());
+        // The reader takes the file.
+        ASSERT_EQ(navroute({QStringLiteral("dump"), source}).exitCode, 0);
+
+        const QString target = out.filePath(QStringLiteral("SETOUCHI.nvd"));
+        const ToolRun r = navroute({QStringLiteral("rewrite"), source, target});
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err.constData();
+        EXPECT_TRUE(QString::fromUtf8(r.err).contains(c.says)) << r.err.constData();
+        if (c.exitCode != 0) {
+            EXPECT_TRUE(QDir(out.path()).isEmpty());
+            continue;
+        }
+        EXPECT_EQ(navroute({QStringLiteral("check"), target}).exitCode, 0);
+        // And saved once more in place, as the editor would.
+        EXPECT_EQ(navroute({QStringLiteral("rewrite"), target, target}).exitCode, 0);
+    }
+}
+
+TEST(Navroute, AnOutputThatCannotBeWrittenExitsWithThree) {
+    QTemporaryDir in;
+    copySample(in);
+    const ToolRun r =
+        navroute({QStringLiteral("rewrite"), in.filePath(QStringLiteral("SETOUCHI.nvd")),
+                  in.filePath(QStringLiteral("gone/OUT.nvd"))});
+    EXPECT_EQ(r.exitCode, 3) << r.err.constData();
+    EXPECT_TRUE(r.err.contains("gone/OUT.nvd")) << r.err.constData();
+}
+
 TEST(Navroute, DumpHoldsEveryTableAsExactTexts) {
     QTemporaryDir dir;
     ASSERT_TRUE(QFile::copy(QDir(kSampleDir).filePath(QStringLiteral("SETOUCHI.nvd")),

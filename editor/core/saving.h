@@ -11,6 +11,9 @@ namespace navello {
 struct SaveResult {
     bool saved = false;
     QString message;  // why nothing was written, for the user
+    // The text was fine but the files could not be written (rather than a
+    // text that would not read back the same).
+    bool writeFailed = false;
 };
 
 // Takes the three header box texts, builds the main-file text and writes it

@@ -67,6 +67,25 @@ TEST(SaveFromEditor, TextsThatWouldReadBackDifferentlyAreRefusedAndNothingIsWrit
          QStringLiteral("「PO2」")},
         {"a line break in the route name", [](RouteData&) {}, QStringLiteral("瀬戸内\r航路"),
          QStringLiteral("「LINED=」の値")},
+        // Private-use characters that stand for bytes kept from a file: those
+        // of ASCII bytes would be written as a comma or a line break, and a
+        // kept lead byte would pair with the letter typed after it.
+        {"a kept comma byte in a port name",
+         [](RouteData& d) { d.port[1].name = QStringLiteral("神戸\uF72C港"); },
+         {},
+         QStringLiteral("「PO1」の項目「name」")},
+        {"a kept carriage return byte in a port name",
+         [](RouteData& d) { d.port[1].name = QStringLiteral("神戸\uF70D港"); },
+         {},
+         QStringLiteral("「PO1」の項目「name」")},
+        {"a kept lead byte before a letter",
+         [](RouteData& d) { d.port[1].englishName = QStringLiteral("Kobe\uF781A"); },
+         {},
+         QStringLiteral("「PO1」の項目「englishName」")},
+        {"a kept lead byte before a letter in a side file",
+         [](RouteData& d) { d.port[1].remarks = QStringLiteral("岸壁\uF781A"); },
+         {},
+         QStringLiteral("SETO.p1")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
