@@ -288,6 +288,11 @@ void RouteEditor::load() {
     combo1_->setCurrentIndex(0);
     tableChosen(0);
     refreshProblems();
+    saved_ = d;
+    // Typing after the changes were let go makes them worth asking about again.
+    connect(text1_, &QLineEdit::textEdited, this, [this] { released_ = false; });
+    connect(text2_, &QLineEdit::textEdited, this, [this] { released_ = false; });
+    connect(text5_, &QPlainTextEdit::textChanged, this, [this] { released_ = false; });
 }
 
 void RouteEditor::tableChosen(int index) {
@@ -503,6 +508,7 @@ void RouteEditor::rowOperation(int which) {
 
 void RouteEditor::changed() {
     ++state_.routeRevision;
+    released_ = false;
 }
 
 void RouteEditor::recorded(const RouteData& before, const QString& label) {
@@ -690,7 +696,44 @@ void RouteEditor::layoutControls() {
     place(commands_[3], commandL, 1140, kCommandWidth, kCommandHeight);
 }
 
+bool RouteEditor::hasUnsavedChanges() const {
+    return !released_ && (state_.routeData != saved_ || text1_->text() != saved_.LINED ||
+                          text2_->text() != saved_.LTDD ||
+                          recordText(text5_->toPlainText()) != saved_.routeInfoText);
+}
+
+bool RouteEditor::settleUnsavedChanges() {
+    if (!hasUnsavedChanges()) {
+        released_ = true;
+        return true;
+    }
+    const Answer answer =
+        state_.dialogs.message(programTitle(),
+                               QStringLiteral("変更を保存しますか\r\r%1\r\r"
+                                              "「はい」で保存し、「いいえ」で変更を破棄します。"
+                                              "「キャンセル」で編集に戻ります。")
+                                   .arg(state_.routeData.routeFilePath),
+                               Buttons::YesNoCancel, Answer::Yes);
+    if (answer == Answer::Cancel) {
+        return false;
+    }
+    if (answer == Answer::Yes) {
+        const RouteData& d = state_.routeData;
+        const QString failure = saveTo(d.routeFilePath, d.routeFileDir, d.routeFileBase);
+        if (!failure.isEmpty()) {
+            state_.dialogs.message(programTitle(), failure);
+            return false;
+        }
+    }
+    released_ = true;
+    return true;
+}
+
 void RouteEditor::closeEvent(QCloseEvent* event) {
+    if (!returning_ && !settleUnsavedChanges()) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
     // A pick still waiting has no editor to come back to.
     if (state_.chartMode.startsWith(QLatin1String("GET>"))) {
@@ -710,6 +753,7 @@ QString RouteEditor::saveTo(const QString& path, const QString& dir, const QStri
         return r.message;
     }
     changed();
+    saved_ = state_.routeData;
     return {};
 }
 
@@ -736,6 +780,7 @@ void RouteEditor::saveAs() {
                                     d.routeFilePath = path;
                                     d.routeFileDir = dir;
                                     d.routeFileBase = base;
+                                    self->saved_ = d;
                                     self->setWindowTitle(QStringLiteral("航路の設定－") + path);
                                 }
                                 return failure;

@@ -57,6 +57,12 @@ public:
     QListWidget* problemsList() const { return problems_; }
     QDockWidget* problemsDock() const { return problemsDock_; }
 
+    // Whether the route or a header box differs from what was last opened or saved.
+    bool hasUnsavedChanges() const;
+    // With unsaved changes, asks whether to save them: Yes saves in place, No
+    // lets them go, Cancel stays. True when the editor may give up its route.
+    bool settleUnsavedChanges();
+
 Q_SIGNALS:
     // CANCEL or the close box: the editor closed without saving.
     void closedWithoutSaving();
@@ -113,6 +119,8 @@ private:
     std::array<OpenCell, 4> openCells_{};
     int text5Height_ = 495;   // twips
     bool returning_ = false;  // closed by the return to the monitor after a save
+    RouteData saved_;         // the route as last opened or saved
+    bool released_ = false;   // the user let the changes go (or saved them) and may leave
     EditHistory history_;
     // The records when a window that changes them directly opened (the chart
     // bitmap chooser, the display details): its change becomes one step.

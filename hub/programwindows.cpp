@@ -78,7 +78,8 @@ void ProgramWindows::showOpenRoute(const QString& startDir) {
         open->activateWindow();
         return;
     }
-    auto* w = new OpenRouteWindow(state_, startDir);
+    auto* w =
+        new OpenRouteWindow(startDir, settledFirst(RouteFileWindowRole::openForMonitoring(state_)));
     connect(w, &OpenRouteWindow::routeOpened, this, [this] {
         closeForReturn();
         Q_EMIT routeOpened();
@@ -98,7 +99,7 @@ void ProgramWindows::showEditRoute(const QString& startDir) {
         QStringLiteral("Form14"), QStringLiteral("航路の編集と追加"),
         QStringLiteral("航路ﾌｧｲﾙを編集ﾓｰﾄﾞで開く"),
         [this](const QString& path) { return openRouteForEditing(state_, path); }};
-    auto* w = new OpenRouteWindow(startDir, std::move(role));
+    auto* w = new OpenRouteWindow(startDir, settledFirst(std::move(role)));
     connect(w, &OpenRouteWindow::routeOpened, this, &ProgramWindows::showRouteEditor);
     connect(w, &OpenRouteWindow::cancelled, this, &WindowHub::routeOpenCancelled);
     adopt(w);
@@ -231,6 +232,18 @@ void ProgramWindows::openViewer(const QString& document, const QString& mode) {
 void ProgramWindows::showViewerChooser() {
     close(QStringLiteral("Form4"));
     adopt(new ViewerChooser(state_));
+}
+
+RouteFileWindowRole ProgramWindows::settledFirst(RouteFileWindowRole role) {
+    role.open = [this, open = std::move(role.open)](const QString& path) {
+        return settleUnsavedEdits() && open(path);
+    };
+    return role;
+}
+
+bool ProgramWindows::settleUnsavedEdits() {
+    auto* editor = qobject_cast<RouteEditor*>(window(QStringLiteral("Form15")));
+    return !editor || editor->settleUnsavedChanges();
 }
 
 void ProgramWindows::closeForReturn() {

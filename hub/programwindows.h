@@ -1,6 +1,7 @@
 // The program's window hub: creates, brings forward and closes the secondary windows.
 #pragma once
 
+#include "monitor/openroutewindow.h"
 #include "state/windowhub.h"
 
 #include <QHash>
@@ -38,11 +39,14 @@ public:
     void openViewer(const QString& document, const QString& mode) override;
     void showViewerChooser() override;
     void closeForReturn() override;
+    bool settleUnsavedEdits() override;
     QObject* openWindow(const QString& objectName) const override;
 
     QWidget* window(const QString& objectName) const;
 
 private:
+    // The role with the route editor's unsaved changes settled before its opener reads.
+    RouteFileWindowRole settledFirst(RouteFileWindowRole role);
     // Closes the window of that name if it is open.
     void close(const QString& objectName);
     // Registers a new window under its object name and shows it.

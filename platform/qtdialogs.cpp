@@ -48,6 +48,11 @@ Answer QtDialogs::message(const MessageBoxRequest& request) {
             box.setIcon(QMessageBox::Question);
             box.setEscapeButton(QMessageBox::No);
             break;
+        case Buttons::YesNoCancel:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            box.setIcon(QMessageBox::Question);
+            box.setEscapeButton(QMessageBox::Cancel);
+            break;
     }
     box.setDefaultButton(standard(request.defaultButton));
     switch (box.exec()) {
@@ -61,9 +66,10 @@ Answer QtDialogs::message(const MessageBoxRequest& request) {
             return Answer::Ok;
         default:
             // Closed by the window frame: the escape answer.
-            return request.buttons == Buttons::OkCancel ? Answer::Cancel
-                   : request.buttons == Buttons::YesNo  ? Answer::No
-                                                        : Answer::Ok;
+            return request.buttons == Buttons::OkCancel || request.buttons == Buttons::YesNoCancel
+                       ? Answer::Cancel
+                   : request.buttons == Buttons::YesNo ? Answer::No
+                                                       : Answer::Ok;
     }
 }
 

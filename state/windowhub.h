@@ -48,6 +48,10 @@ public:
     // Closes, in the program's order, the windows that a return to the main
     // window with a new route closes.
     virtual void closeForReturn() = 0;
+    // Before anything replaces the route in memory: an open route editor with
+    // unsaved changes asks whether to save them. False when the user chose to
+    // stay (or the save failed): the route must not be replaced.
+    virtual bool settleUnsavedEdits() = 0;
     // The open window of that object name ("Form2", "InfoForm", ...), or nullptr.
     virtual QObject* openWindow(const QString& objectName) const = 0;
 

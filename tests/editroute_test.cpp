@@ -2,6 +2,7 @@
 // monitor.
 #include "monitor/mainwindow.h"
 
+#include "base/wholefile.h"
 #include "editor/editorgrid.h"
 #include "editor/routeeditor.h"
 #include "hub/programwindows.h"
@@ -186,6 +187,76 @@ TEST(EditRoute, SavedEditsShowOnTheMonitorAtOnce) {
     ASSERT_TRUE(openRouteFile(f.route, saved, SideFiles::ReadOnly).accepted);
     EXPECT_EQ(saved.routePoint[4].departureTime, QStringLiteral("18:45"));
     EXPECT_EQ(saved.port[2].name, QStringLiteral("高松港"));
+}
+
+// Every way out of the editor asks before unsaved edits go, and does what was answered.
+TEST(EditRoute, UnsavedEditsAreNeverDroppedUnasked) {
+    enum class Way { Cancel, CloseBox, EditAgain, OpenOnMonitor };
+    const Way ways[] = {Way::Cancel, Way::CloseBox, Way::EditAgain, Way::OpenOnMonitor};
+    const Answer answers[] = {Answer::Cancel, Answer::No, Answer::Yes};
+    for (const Way way : ways) {
+        for (const Answer answer : answers) {
+            SCOPED_TRACE(::testing::Message() << "way " << int(way) << " answer " << int(answer));
+            MonitorAndEditor f;
+            const QByteArray before = readWholeFile(f.route).bytes;
+            f.w.action("mn_editroute")->trigger();
+            f.openInForm14(f.route);
+            QPointer<RouteEditor> editor = f.form15();
+            ASSERT_NE(editor, nullptr);
+            typeIntoCell(editor, 4, 9, QStringLiteral("0日目の18:45"));
+            ASSERT_TRUE(editor->hasUnsavedChanges());
+            const qsizetype asked = f.dialogs.messages.size();
+            f.dialogs.answers = {answer};
+            switch (way) {
+                case Way::Cancel:
+                    QTest::mouseClick(editor->button(2), Qt::LeftButton);
+                    break;
+                case Way::CloseBox:
+                    editor->close();
+                    break;
+                case Way::EditAgain:
+                    editor->action("menu_open")->trigger();
+                    f.openInForm14(f.route);
+                    break;
+                case Way::OpenOnMonitor:
+                    f.w.action("mn_openroute")->trigger();
+                    {
+                        auto* form2 = qobject_cast<OpenRouteWindow*>(
+                            f.windows.window(QStringLiteral("Form2")));
+                        ASSERT_NE(form2, nullptr);
+                        form2->pathBox()->setText(f.route);
+                        QTest::mouseClick(form2->okButton(), Qt::LeftButton);
+                    }
+                    break;
+            }
+            QTest::qWait(0);
+            ASSERT_EQ(f.dialogs.messages.size(), asked + 1);
+            const MessageBoxRequest& question = f.dialogs.messages[asked];
+            EXPECT_TRUE(question.text.startsWith(QStringLiteral("変更を保存しますか")));
+            EXPECT_EQ(question.buttons, Buttons::YesNoCancel);
+
+            RouteData onDisk;
+            ASSERT_TRUE(openRouteFile(f.route, onDisk, SideFiles::ReadOnly).accepted);
+            if (answer == Answer::Cancel) {
+                // Still editing, with the edit, and nothing written.
+                EXPECT_EQ(f.form15(), editor.data());
+                EXPECT_EQ(f.state.routeData.routePoint[4].departureTime, QStringLiteral("18:45"));
+                EXPECT_EQ(readWholeFile(f.route).bytes, before);
+                continue;
+            }
+            EXPECT_TRUE(editor.isNull() || !editor->isVisible());
+            EXPECT_EQ(onDisk.routePoint[4].departureTime == QStringLiteral("18:45"),
+                      answer == Answer::Yes);
+        }
+    }
+    // Nothing to ask when nothing changed.
+    MonitorAndEditor f;
+    f.w.action("mn_editroute")->trigger();
+    f.openInForm14(f.route);
+    ASSERT_NE(f.form15(), nullptr);
+    QTest::mouseClick(f.form15()->button(2), Qt::LeftButton);
+    EXPECT_EQ(f.form15(), nullptr);
+    EXPECT_TRUE(f.dialogs.messages.isEmpty());
 }
 
 TEST(EditRoute, APickOnTheMonitorsChartReachesTheEditor) {

@@ -40,6 +40,10 @@ public:
     void showDisplayDetails() override { requests.append(QStringLiteral("showDisplayDetails")); }
     void returnToMonitor() override { requests.append(QStringLiteral("returnToMonitor")); }
     void closeForReturn() override { requests.append(QStringLiteral("closeForReturn")); }
+    bool settleUnsavedEdits() override {
+        requests.append(QStringLiteral("settleUnsavedEdits"));
+        return true;
+    }
     QObject* openWindow(const QString&) const override { return nullptr; }
 };
 
