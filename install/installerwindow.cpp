@@ -127,7 +127,7 @@ InstallerWindow::InstallerWindow(Dialogs& dialogs, InstallPlaces places, QWidget
 
 void InstallerWindow::showPage(int page) {
     page_ = page;
-    const WizardPage p = wizardPage(page, places_.installDir, places_.windowsDir);
+    const WizardPage p = wizardPage(page, places_.installDir, places_.windowsDir, notInstalled_);
     frame1_->setTitle(p.title);
     guide_->setPlainText(p.guide);
     pages_->setText(p.pageLabel);
@@ -154,7 +154,7 @@ void InstallerWindow::nextPage() {
             showPage(2);
             break;
         case 2:
-            places_.installDir = directory_->text();
+            storeInstallDir(directory_->text());
             showPage(3);
             break;
         case 3:
@@ -182,6 +182,7 @@ void InstallerWindow::runCopy() {
         Q_EMIT finished(1);
         return;
     }
+    notInstalled_ = r.failed;
     if (r.skipped > 0) {
         Q_EMIT skippedFilesToShow(QStringLiteral("下記の") + QString::number(r.skipped) +
                                   r.skipList);
@@ -189,9 +190,17 @@ void InstallerWindow::runCopy() {
     showPage(6);
 }
 
+// The Windows directory goes with the installation directory until the user sets it apart.
+void InstallerWindow::storeInstallDir(const QString& dir) {
+    if (places_.windowsDir == places_.installDir) {
+        places_.windowsDir = dir;
+    }
+    places_.installDir = dir;
+}
+
 void InstallerWindow::directoryChosen(bool installMode, const QString& dir) {
     if (installMode) {
-        places_.installDir = dir;
+        storeInstallDir(dir);
     } else {
         places_.windowsDir = dir;
     }

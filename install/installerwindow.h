@@ -58,11 +58,13 @@ private:
     void showPage(int page);
     void nextPage();
     void runCopy();
+    void storeInstallDir(const QString& dir);
     void layoutFrame();
 
     Dialogs& dialogs_;
     InstallPlaces places_;
     int page_ = 1;
+    int notInstalled_ = 0;  // files the copy run could not install
     QString installerStamp_, programStamp_;
     QLabel* label1_ = nullptr;
     QLabel* label2_ = nullptr;

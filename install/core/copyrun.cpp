@@ -10,10 +10,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QHash>
 
+#include <cerrno>
 #include <limits>
 #include <optional>
+#include <set>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace navello {
 namespace {
@@ -31,12 +37,32 @@ void tabTo(QString& text, qsizetype& lineStart, int column) {
     text += QString(column - 1 - (text.size() - lineStart), QLatin1Char(' '));
 }
 
-std::optional<Instant> modified(const QString& path) {
+// The modification time of a regular file. At the destination a link counts
+// as no file, so that an installed file is never judged by what a link points at.
+enum class Links { Followed, NoFile };
+std::optional<Instant> modified(const QString& path, Links links) {
     const QFileInfo info(path);
-    if (!info.isFile()) {
+    if ((links == Links::NoFile && info.isSymLink()) || !info.isFile()) {
         return std::nullopt;
     }
     return instantOf(info.lastModified());
+}
+
+// A folder of the installation that the run may write into: made when it is
+// missing; a link or anything else in its place is refused, so that nothing
+// outside the installation is ever written.
+QString prepareFolder(const QString& dir) {
+    const QFileInfo info(dir);
+    if (info.isSymLink()) {
+        return QStringLiteral("ﾘﾝｸのため、ｲﾝｽﾄｰﾙ先には使えません。");
+    }
+    if (info.exists()) {
+        return info.isDir() ? QString() : QStringLiteral("ﾌｫﾙﾀﾞｰではありません。");
+    }
+    if (::mkdir(QFile::encodeName(dir).constData(), 0755) != 0) {
+        return systemErrorText(errno);
+    }
+    return {};
 }
 
 QString join(const QString& dir, const QString& name) {
@@ -88,74 +114,154 @@ QString skipListLine(const QString& destinationName, Instant source, Instant ins
     return text;
 }
 
-QString copyFileSafely(const QString& from, const QString& to) {
-    QFile source(from);
-    if (!isRegularFile(from) || !source.open(QIODevice::ReadOnly)) {
-        return source.errorString();
+CopyFileResult copyFileSafely(const QString& from, const QString& to) {
+    const auto sourceError = [](int error) { return CopyFileResult{systemErrorText(error), true}; };
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        return sourceError(errno);
     }
-    const QDateTime sourceTime = QFileInfo(from).lastModified();
-    const bool runnable = QFileInfo(from).isExecutable();
-    QSaveFile target(to);
-    if (!target.open(QIODevice::WriteOnly)) {
-        return target.errorString();
+    struct stat st {};
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = errno;
+        ::close(in);
+        return S_ISREG(st.st_mode)
+                   ? sourceError(error)
+                   : CopyFileResult{QStringLiteral("通常のファイルではありません。"), true};
     }
-    QByteArray chunk;
-    while (!source.atEnd()) {
-        chunk = source.read(1 << 20);
-        if (chunk.isEmpty() && source.error() != QFileDevice::NoError) {
-            target.cancelWriting();
-            return source.errorString();
+    // The temporary beside the destination, created new: never a file that is there already.
+    const QFileInfo target(to);
+    const QString temporary = target.dir().filePath(
+        QStringLiteral(".%1.install-%2.tmp").arg(target.fileName()).arg(::getpid()));
+    const QByteArray temporaryName = QFile::encodeName(temporary);
+    ::unlink(temporaryName.constData());
+    const int out = ::open(temporaryName.constData(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        return {systemErrorText(error)};
+    }
+    CopyFileResult result;
+    auto fail = [&](int error, bool source) {
+        if (result.ok()) {
+            result = {systemErrorText(error), source};
         }
-        // Every write must take all its bytes, and the last flush must succeed:
-        // a full disk is not allowed to pass as a finished copy.
-        if (target.write(chunk) != chunk.size()) {
-            const QString error = target.errorString();
-            target.cancelWriting();
-            return error;
+    };
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = ::read(in, chunk.data(), size_t(chunk.size()));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            fail(errno, true);
+            break;
+        }
+        if (n == 0) {
+            break;
+        }
+        // Every byte must be written: a full disk is not allowed to pass as a finished copy.
+        if (const int error = writeBytes(out, QByteArray::fromRawData(chunk.constData(), n))) {
+            fail(error, false);
+            break;
         }
     }
-    if (!target.flush()) {
-        const QString error = target.errorString();
-        target.cancelWriting();
-        return error;
+    // Normal permissions, the run bit kept, and the distribution's time, so
+    // that a later run from the same set sees the file as up to date.
+    const bool runnable = (st.st_mode & S_IXUSR) != 0;
+    if (result.ok() && ::fchmod(out, runnable ? 0755 : 0644) != 0) {
+        fail(errno, false);
     }
-    if (!target.commit()) {
-        return target.errorString();
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    if (result.ok() && ::futimens(out, times) != 0) {
+        fail(errno, false);
     }
-    QFile copy(to);
-    QFileDevice::Permissions normal = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                      QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    if (runnable) {
-        normal |= QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    if (result.ok() && ::fsync(out) != 0) {
+        fail(errno, false);
     }
-    copy.setPermissions(normal);
-    // The installed file keeps the distribution's time, so that a later run
-    // from the same set sees it as up to date.
-    if (copy.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
-        copy.setFileTime(sourceTime, QFileDevice::FileModificationTime);
+    if (::close(out) != 0) {
+        fail(errno, false);
     }
-    return {};
+    ::close(in);
+    // The rename replaces whatever stands at the destination, a link included.
+    if (result.ok() &&
+        ::rename(temporaryName.constData(), QFile::encodeName(to).constData()) != 0) {
+        fail(errno, false);
+    }
+    if (!result.ok()) {
+        ::unlink(temporaryName.constData());
+    }
+    return result;
 }
 
 CopyRunResult runCopy(const InstallPlaces& places, Dialogs& dialogs,
                       const std::function<void(const QString& text, int percent)>& progress) {
     CopyRunResult result;
     const QString title = programTitle();
-    QDir root;
     if (QFileInfo::exists(places.installDir)) {
         dialogs.message(title, QStringLiteral("指定されたﾃﾞｨﾚｸﾄﾘ\r") + places.installDir +
                                    QStringLiteral("\rは既に存在します。上書きしますか？"));
     } else {
-        root.mkdir(places.installDir);  // one level; a failure shows in the copies
+        // Folders above it that are missing too are made only when the user agrees.
+        if (!QFileInfo(QFileInfo(places.installDir).absolutePath()).isDir() &&
+            dialogs.message(title,
+                            QStringLiteral("指定されたﾃﾞｨﾚｸﾄﾘ\r") + places.installDir +
+                                QStringLiteral("\rの上位のﾃﾞｨﾚｸﾄﾘがありません。作成しますか？"),
+                            Buttons::YesNo, Answer::Yes) != Answer::Yes) {
+            dialogs.message(title, QStringLiteral("ｲﾝｽﾄｰﾙを中止しました。ﾌｧｲﾙは何もｺﾋﾟｰして"
+                                                  "いません。"));
+            return result;
+        }
+        if (!QDir().mkpath(places.installDir)) {
+            dialogs.message(title, QStringLiteral("ｲﾝｽﾄｰﾙ先のﾃﾞｨﾚｸﾄﾘ\r") + places.installDir +
+                                       QStringLiteral("\rを作成できません。書き込みが許されて"
+                                                      "いるか確認してみてください。\r\r"
+                                                      "ﾌｧｲﾙは何もｺﾋﾟｰしていません。"));
+            return result;
+        }
     }
     result.skipList = skipListHeader();
     int position = 0;
+    // Each folder is prepared once; a destination failure is told once per folder.
+    QHash<QString, QString> folderErrors;
+    std::set<QString> toldFolders;
+    auto folderError = [&](const QString& dir) {
+        if (dir == places.installDir) {
+            return QString();
+        }
+        const auto known = folderErrors.constFind(dir);
+        if (known != folderErrors.constEnd()) {
+            return *known;
+        }
+        const QString parent = QFileInfo(dir).absolutePath();
+        QString error;
+        if (!QFileInfo(parent).isDir() && !QDir().mkpath(parent)) {
+            error = QStringLiteral("上位のﾃﾞｨﾚｸﾄﾘを作成できません。");
+        } else {
+            error = prepareFolder(dir);
+        }
+        folderErrors.insert(dir, error);
+        return error;
+    };
+    auto destinationFailed = [&](const QString& dir, const QString& to, const QString& error) {
+        ++result.failed;
+        if (!toldFolders.insert(dir).second) {
+            return;
+        }
+        dialogs.message(title,
+                        QStringLiteral("設定された下記のインストール先にはインストールできませ"
+                                       "ん。\r\r") +
+                            dir +
+                            QStringLiteral("\r\r「書き込み禁止」のディスクにインストールし"
+                                           "ようとしていないか確認してみてください。\r\r") +
+                            to + QStringLiteral("：") + error);
+    };
 
     // One file: false when it is missing and the user gives up.
     auto copyOne = [&](const QString& sourceName, const QString& destinationDir,
                        const QString& destinationName, int reached) {
         const QString from = join(places.sourceDir, sourceName);
-        std::optional<Instant> sourceTime = modified(from);
+        std::optional<Instant> sourceTime = modified(from, Links::Followed);
         while (!sourceTime) {
             const Answer again = dialogs.message(
                 title,
@@ -169,23 +275,28 @@ CopyRunResult runCopy(const InstallPlaces& places, Dialogs& dialogs,
                                                "みて再度ｲﾝｽﾄｰﾙﾌﾟﾛｸﾞﾗﾑを起動してみて下さい。"));
                 return false;
             }
-            sourceTime = modified(from);
+            sourceTime = modified(from, Links::Followed);
         }
         const QString to = join(destinationDir, destinationName);
-        const Instant installed = modified(to).value_or(std::numeric_limits<Instant>::min());
+        const Instant installed =
+            modified(to, Links::NoFile).value_or(std::numeric_limits<Instant>::min());
         if (*sourceTime > installed) {
             progress(progressText(destinationDir, sourceName, position), progressPercent(position));
-            const QString error = copyFileSafely(from, to);
             if (reached > 0) {
                 position = reached;
             }
-            if (!error.isEmpty()) {
-                dialogs.message(
-                    title, QStringLiteral("設定された下記のインストール先にはインストールできませ"
-                                          "ん。\r\r") +
-                               destinationDir +
-                               QStringLiteral("\r\r「書き込み禁止」のディスクにインストールし"
-                                              "ようとしていないか確認してみてください。"));
+            if (const QString error = folderError(destinationDir); !error.isEmpty()) {
+                destinationFailed(destinationDir, destinationDir, error);
+                return true;
+            }
+            const CopyFileResult copied = copyFileSafely(from, to);
+            if (copied.sourceFailed) {
+                ++result.failed;
+                dialogs.message(title, QStringLiteral("ｲﾝｽﾄｰﾙ元のﾌｧｲﾙ\r") + from +
+                                           QStringLiteral("\rを読み込めません（") + copied.error +
+                                           QStringLiteral("）。ﾃﾞｨｽｸを確認してみてください。"));
+            } else if (!copied.ok()) {
+                destinationFailed(destinationDir, to, copied.error);
             }
         } else {
             ++result.skipped;
@@ -196,13 +307,7 @@ CopyRunResult runCopy(const InstallPlaces& places, Dialogs& dialogs,
 
     const QString systemDir = join(places.windowsDir, QStringLiteral("system"));
     for (const FileSlot& slot : fileTable()) {
-        QString dir = places.installDir;
-        if (slot.system) {
-            if (!QFileInfo::exists(systemDir)) {
-                root.mkdir(systemDir);
-            }
-            dir = systemDir;
-        }
+        const QString dir = slot.system ? systemDir : places.installDir;
         if (!copyOne(slot.source, dir, slot.destination,
                      slot.system ? kProgramSlots + slot.number : slot.number)) {
             return result;
@@ -210,11 +315,7 @@ CopyRunResult runCopy(const InstallPlaces& places, Dialogs& dialogs,
     }
     // The bundled sample route after the table: no slots of its own.
     const QString sampleDir = join(places.installDir, QStringLiteral("sample"));
-    const QStringList samples = sampleFiles(places.sourceDir);
-    if (!samples.isEmpty() && !QFileInfo::exists(sampleDir)) {
-        root.mkdir(sampleDir);
-    }
-    for (const QString& name : samples) {
+    for (const QString& name : sampleFiles(places.sourceDir)) {
         if (!copyOne(QStringLiteral("sample/") + name, sampleDir, name, 0)) {
             return result;
         }

@@ -18,8 +18,9 @@ struct InstallPlaces {
 };
 
 struct CopyRunResult {
-    bool finished = false;  // false when a missing file ended the installer
+    bool finished = false;  // false when a missing file or folder ended the installer
     int skipped = 0;
+    int failed = 0;    // files that could not be installed
     QString skipList;  // the skipped-files text; the window puts the count in front
 };
 
@@ -34,11 +35,17 @@ int progressPercent(int position);
 QString skipListHeader();
 QString skipListLine(const QString& destinationName, Instant source, Instant installed);
 
+struct CopyFileResult {
+    QString error;              // the system's reason; empty on success
+    bool sourceFailed = false;  // the distribution's file could not be read
+    bool ok() const { return error.isEmpty(); }
+};
+
 // Copies one file: written under a temporary name in the destination
 // directory and renamed over the destination only when complete, with the
-// source's modification time and normal permissions (the run bit kept).
-// The error text names the system's reason; empty on success.
-QString copyFileSafely(const QString& from, const QString& to);
+// source's modification time and normal permissions (the run bit kept). A
+// link in the destination's place is replaced itself, never written through.
+CopyFileResult copyFileSafely(const QString& from, const QString& to);
 
 // The whole run. Progress is told before each copy (the guide text and the
 // percentage) and should let the window repaint. The user's answers come

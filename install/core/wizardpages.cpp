@@ -20,7 +20,8 @@ QString lines(std::initializer_list<QString> items) {
 
 }  // namespace
 
-WizardPage wizardPage(int page, const QString& installDir, const QString& windowsDir) {
+WizardPage wizardPage(int page, const QString& installDir, const QString& windowsDir,
+                      int notInstalled) {
     WizardPage p;
     p.pageLabel = QStringLiteral("Page %1/6").arg(page);
     switch (page) {
@@ -65,6 +66,16 @@ WizardPage wizardPage(int page, const QString& installDir, const QString& window
                 lines({QStringLiteral("ｲﾝｽﾄｰﾙは正常に終了しました。ｲﾝｽﾄｰﾙしたﾃﾞｨﾚｸﾄﾘ"), installDir,
                        QStringLiteral("から Navello.exe をﾀﾞﾌﾞﾙｸﾘｯｸしてﾅﾍﾞﾛをお楽しみ下さい。"),
                        QString(), QStringLiteral("  Have a Nice Voyage! Enjoy Your Navello!")});
+            if (notInstalled > 0) {
+                p.title = QStringLiteral("INSTALLING HAS ENDED WITH ERRORS.");
+                p.guide =
+                    lines({QStringLiteral("ｲﾝｽﾄｰﾙは終了しましたが、%1個のﾌｧｲﾙをｲﾝｽﾄｰﾙできません"
+                                          "でした。ｲﾝｽﾄｰﾙしたﾃﾞｨﾚｸﾄﾘ")
+                               .arg(notInstalled),
+                           installDir,
+                           QStringLiteral("の書き込みの許可とﾃﾞｨｽｸを確認して、もういちどｲﾝｽﾄｰﾙ"
+                                          "ﾌﾟﾛｸﾞﾗﾑを起動してみて下さい。")});
+            }
             p.backShown = p.nextShown = false;
             break;
     }

@@ -19,7 +19,9 @@ struct WizardPage {
     bool directoryShown = false;  // the directory box and "参照"
 };
 
-WizardPage wizardPage(int page, const QString& installDir, const QString& windowsDir);
+// The last page says how many files could not be installed, when any.
+WizardPage wizardPage(int page, const QString& installDir, const QString& windowsDir,
+                      int notInstalled = 0);
 
 // The default installation directory ($HOME/nav121) and Windows directory
 // (the installation directory itself, so the system files go to its "system").

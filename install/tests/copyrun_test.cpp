@@ -134,6 +134,77 @@ TEST(CopyRun, ACopyThatFailsIsReportedAndTheRunGoesOn) {
     EXPECT_TRUE(QFileInfo(set.installed(QStringLiteral("sunset.bmp"))).isFile());
 }
 
+// Nothing outside the installation is ever written, whatever links stand in it.
+TEST(CopyRun, LinksInTheDestinationAreReplacedNeverWrittenThrough) {
+    DistributionSet set;
+    const QString outside = set.target.filePath(QStringLiteral("outside"));
+    ASSERT_TRUE(QDir().mkpath(outside));
+    const QString victim = outside + QStringLiteral("/victim.txt");
+    ASSERT_EQ(writeWholeFile(victim, "mine"), QString());
+    ASSERT_TRUE(QFile::setPermissions(victim, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    ASSERT_TRUE(QDir().mkpath(set.places.installDir));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../outside/victim.txt"),
+                            set.installed(QStringLiteral("Readme.txt"))));
+    ASSERT_TRUE(QFile::link(outside, set.installed(QStringLiteral("sample"))));
+    ScriptedDialogs dialogs;
+    const CopyRunResult r = set.run(dialogs);
+    EXPECT_TRUE(r.finished);
+    EXPECT_EQ(readWholeFile(victim).bytes, "mine");
+    EXPECT_EQ(QFile::permissions(victim), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ReadUser | QFileDevice::WriteUser);
+    EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("victim.txt")});
+    const QFileInfo readme(set.installed(QStringLiteral("Readme.txt")));
+    EXPECT_FALSE(readme.isSymLink());
+    EXPECT_EQ(readWholeFile(readme.filePath()).bytes, "readme.txt");
+    // The linked sample folder is refused, once, and its two files counted.
+    EXPECT_EQ(r.failed, 2);
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_TRUE(dialogs.messages[1].text.contains(QStringLiteral("ﾘﾝｸ")));
+}
+
+TEST(CopyRun, MissingFoldersAboveTheInstallationAreMadeOnlyWhenAsked) {
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+        DistributionSet set;
+        set.places.installDir = set.target.filePath(QStringLiteral("a/b/nav121"));
+        set.places.windowsDir = set.places.installDir;
+        ScriptedDialogs dialogs;
+        dialogs.answers = {answer};
+        const CopyRunResult r = set.run(dialogs);
+        ASSERT_GE(dialogs.messages.size(), 1);
+        EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("作成しますか")));
+        EXPECT_EQ(dialogs.messages[0].buttons, Buttons::YesNo);
+        if (answer == Answer::No) {
+            EXPECT_FALSE(r.finished);
+            EXPECT_EQ(dialogs.messages.size(), 2);
+            EXPECT_FALSE(QFileInfo::exists(set.target.filePath(QStringLiteral("a"))));
+        } else {
+            EXPECT_TRUE(r.finished);
+            EXPECT_EQ(r.failed, 0);
+            EXPECT_EQ(dialogs.messages.size(), 1);
+            EXPECT_TRUE(
+                QFileInfo(set.installed(QStringLiteral("system/libQt6Core.so.6"))).isFile());
+        }
+    }
+}
+
+// A file of the set that cannot be read is the set's fault, not the destination's.
+TEST(CopyRun, AnUnreadableSourceIsToldAsTheSourcesFault) {
+    DistributionSet set;
+    const QString readme = set.source.filePath(QStringLiteral("readme.txt"));
+    ASSERT_TRUE(QFile::remove(readme));
+    // Reading it fails whoever runs the test.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), readme));
+    ScriptedDialogs dialogs;
+    const CopyRunResult r = set.run(dialogs);
+    EXPECT_TRUE(r.finished);
+    EXPECT_EQ(r.failed, 1);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("ｲﾝｽﾄｰﾙ元のﾌｧｲﾙ")));
+    EXPECT_TRUE(dialogs.messages[0].text.contains(readme));
+    EXPECT_FALSE(QFileInfo::exists(set.installed(QStringLiteral("Readme.txt"))));
+}
+
 TEST(CopyRun, ProgressTextsAndTheirPercentages) {
     struct Case {
         int position;

@@ -109,6 +109,35 @@ TEST(InstallerWizard, BackDiscardsWhatWasTypedAndNextStoresIt) {
     w.click(f.nextButton());
     EXPECT_EQ(f.places().installDir, chosen);
     EXPECT_EQ(f.page(), 3);
+    // The system files' directory follows the one chosen, until it is set apart.
+    EXPECT_EQ(f.places().windowsDir, chosen);
+    EXPECT_EQ(f.directoryBox()->text(), chosen);
+    const QString apart = w.target.filePath(QStringLiteral("system-apart"));
+    f.directoryBox()->setText(apart);
+    w.click(f.nextButton());
+    w.click(f.backButton());
+    w.click(f.backButton());
+    f.directoryBox()->setText(w.target.filePath(QStringLiteral("third")));
+    w.click(f.nextButton());
+    EXPECT_EQ(f.places().windowsDir, apart);
+}
+
+TEST(InstallerWizard, TheLastPageSaysHowManyFilesWereNotInstalled) {
+    Wizard w;
+    InstallerWindow& f = *w.window;
+    // Two files whose places are taken by folders cannot be installed.
+    const QDir dir(f.places().installDir);
+    ASSERT_TRUE(dir.mkpath(QStringLiteral("NAVELLO.INI/x")));
+    ASSERT_TRUE(dir.mkpath(QStringLiteral("Basic.txt/x")));
+    for (int i = 0; i < 4; ++i) {
+        w.click(f.nextButton());
+    }
+    EXPECT_EQ(f.page(), 6);
+    EXPECT_NE(f.frame()->title(), QStringLiteral("INSTALLING HAS DONE. ENJOY YOUR NAVELLO!"));
+    EXPECT_TRUE(
+        f.guideText()->toPlainText().contains(QStringLiteral("2個のﾌｧｲﾙをｲﾝｽﾄｰﾙできません")))
+        << f.guideText()->toPlainText().toStdString();
+    EXPECT_FALSE(f.guideText()->toPlainText().contains(QStringLiteral("正常に終了")));
 }
 
 TEST(InstallerWizard, TheCopyRunsFromPageFourToSixAndQuitWaitsForIt) {
