@@ -42,8 +42,8 @@ QString pickedCode(const QString& text) {
     return at >= 0 ? text.left(at) : text.trimmed();
 }
 
-// The time of a day-time text: hours 0-23, minutes and optional seconds 0-59,
-// one or two digits each ("8:5" is 08:05).
+// A time as typed into a day-time text or a timetable's time cell: hours
+// 0-23, minutes and optional seconds 0-59, one or two digits each ("8:5" is 08:05).
 std::optional<int> clockTime(const QString& text) {
     const QStringList parts = text.split(QLatin1Char(':'));
     if (parts.size() != 2 && parts.size() != 3) {
@@ -475,7 +475,8 @@ CommitResult commitTimetable(ScheduleEntry& e, int column, const QString& text,
         }
         case 2:
         case 4: {
-            const auto time = parseTimeText(text.trimmed());
+            // Typed as in a day-time text: one parser for every time the editor takes.
+            const auto time = clockTime(text.trimmed());
             if (!time) {
                 return refused(m, 66, false, false);
             }

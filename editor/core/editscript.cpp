@@ -9,6 +9,8 @@
 
 #include <QRegularExpression>
 
+#include <limits>
+
 namespace navello {
 namespace {
 
@@ -22,9 +24,9 @@ std::optional<int> tableIndex(const QString& name) {
     }
     if (name.startsWith(QLatin1String("schedule:"))) {
         bool ok = false;
-        const int ship = name.mid(9).toInt(&ok);
-        if (ok && ship >= 1) {
-            return 6 + ship;
+        const qint64 ship = name.mid(9).toLongLong(&ok);
+        if (ok && ship >= 1 && ship <= std::numeric_limits<int>::max() - kFirstTimetable) {
+            return int(kFirstTimetable - 1 + ship);
         }
     }
     return std::nullopt;
@@ -59,6 +61,7 @@ EditScriptResult runEditScript(RouteData& data, const MessageTable& messages,
     EditorState state;
     refreshPointNames(state, data);
     bool answerYes = true;
+    const int shipsAtOpening = data.MAX_SHIP;
     const QStringList lines = script.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString line = lines[i];
@@ -83,7 +86,9 @@ EditScriptResult runEditScript(RouteData& data, const MessageTable& messages,
         const QString& op = words[0];
         if (op == QLatin1String("show") && words.size() == 2) {
             const auto index = tableIndex(words[1]);
-            if (!index || *index >= kFirstTimetable + data.MAX_SHIP) {
+            // The table selector holds the timetables of the ships the route
+            // had when it was opened; a ship change locks them all.
+            if (!index || *index >= kFirstTimetable + shipsAtOpening) {
                 return malformed(QStringLiteral("no table \"%1\"").arg(words[1]));
             }
             const TableChoice choice = chooseTable(state, data, *index);

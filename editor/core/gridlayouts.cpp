@@ -298,14 +298,18 @@ QString lineStyleName(const QString& lineStyle) {
 }
 
 TableChoice chooseTable(EditorState& s, const RouteData& d, int index) {
-    if (index < 0 || index >= kFirstTimetable + d.MAX_SHIP) {
+    if (index < 0) {
         return {};
     }
+    // A ship change locks every timetable, even of a ship that is gone now.
     if (index >= kFirstTimetable && s.schedulesOpenable != QLatin1String("YES")) {
         return {false, QStringLiteral(
                            "就航船の数が変更されているため、スケジュールを開けません。\r"
                            "スケジュールを変更するときは、[CTRL]と[S]キーで現在の設定保存して"
                            "から、もう一度「航路ファイル」を編集モードで開きなおしてください。")};
+    }
+    if (index >= kFirstTimetable + d.MAX_SHIP) {
+        return {};
     }
     s.currentTable = index;
     if (index >= kFirstTimetable) {

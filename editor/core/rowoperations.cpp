@@ -8,15 +8,17 @@ namespace navello {
 namespace {
 
 // The number after the code letter moves with the record; a code whose number
-// part is not a whole number stays as it is.
+// part is not a whole number stays as it is. Counted in 64 bits, so that a
+// code at the 32-bit limit moves on past it; one at the 64-bit limit stays.
 void shiftCode(QString& code, int by) {
     if (code.size() < 2) {
         return;
     }
     bool ok = false;
-    const int n = code.mid(1).toInt(&ok);
-    if (ok) {
-        code = code.left(1) + QString::number(n + by);
+    const qint64 n = code.mid(1).toLongLong(&ok);
+    qint64 shifted = 0;
+    if (ok && !__builtin_add_overflow(n, qint64(by), &shifted)) {
+        code = code.left(1) + QString::number(shifted);
     }
 }
 

@@ -447,6 +447,12 @@ TEST(CommitCellEdit, SeawaysShipsAndTimetables) {
         {2, QStringLiteral("08:40"), QStringLiteral("8:40:00"), 0},
         {4, QStringLiteral("20:40:30"), QStringLiteral("20:40:30"), 0},
         {4, QStringLiteral("24:00"), {}, 66},
+        // One-digit minutes, as a day-time text takes them.
+        {2, QStringLiteral("8:5"), QStringLiteral("8:05:00"), 0},
+        {2, QStringLiteral("0:0"), QStringLiteral("0:00:00"), 0},
+        {4, QStringLiteral("13:5"), QStringLiteral("13:05:00"), 0},
+        {4, QStringLiteral("13:"), {}, 66},
+        {4, QStringLiteral("1:234"), {}, 66},
         {5, QStringLiteral("MOD3_2"), QStringLiteral("MOD3_2"), 0},
     };
     for (const Case& c : cases) {

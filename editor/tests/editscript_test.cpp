@@ -59,6 +59,17 @@ TEST(EditScript, StopsAtTheFirstRefusalOrMistake) {
         {QStringLiteral("show schedule:3"), EditScriptResult::Kind::Malformed, 1, 0},
         {QStringLiteral("\n\nfrobnicate 1"), EditScriptResult::Kind::Malformed, 3, 0},
         {QStringLiteral("set x 1 a"), EditScriptResult::Kind::Malformed, 1, 0},
+        // Numbers at the limits never wrap into another table or row.
+        {QStringLiteral("show schedule:2147483647"), EditScriptResult::Kind::Malformed, 1, 0},
+        {QStringLiteral("show schedule:2147483641"), EditScriptResult::Kind::Malformed, 1, 0},
+        {QStringLiteral("show schedule:99999999999"), EditScriptResult::Kind::Malformed, 1, 0},
+        {QStringLiteral("show ports\nset 2147483647 2147483647 x"), EditScriptResult::Kind::Refused,
+         2, 0},
+        {QStringLiteral("show ports\ndelete 2147483647"), EditScriptResult::Kind::Refused, 2, 0},
+        // The selector keeps the timetable of a ship deleted since the opening,
+        // and says why it cannot be shown.
+        {QStringLiteral("show ships\ndelete 2\nshow schedule:2"), EditScriptResult::Kind::Refused,
+         3, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script.toStdString());

@@ -142,6 +142,23 @@ TEST(RowOperations, EveryTableKeepsItsLastRecordAndRenumbersItsKeys) {
     EXPECT_EQ(d, smallRoute());
 }
 
+TEST(RowOperations, CodesAtThe32BitLimitMoveOnWithoutWrapping) {
+    RouteData d = threeOfEach();
+    d.port[2].code = QStringLiteral("P2147483647");
+    d.port[3].code = QStringLiteral("P-2147483648");
+    d.port[1].code = QStringLiteral("P9223372036854775807");
+    EditorState s = showing(1, 1);
+    ASSERT_TRUE(InsertRow(s, d).changed);
+    EXPECT_EQ(d.port[3].code, QStringLiteral("P2147483648"));
+    EXPECT_EQ(d.port[4].code, QStringLiteral("P-2147483647"));
+    // At the 64-bit limit the code stays as it is.
+    EXPECT_EQ(d.port[2].code, QStringLiteral("P9223372036854775807"));
+    s = showing(1, 1);
+    ASSERT_TRUE(DeleteRow(s, d).changed);
+    EXPECT_EQ(d.port[2].code, QStringLiteral("P2147483647"));
+    EXPECT_EQ(d.port[3].code, QStringLiteral("P-2147483648"));
+}
+
 TEST(RowOperations, CodesWhoseNumberIsNoNumberStayAsTheyAre) {
     RouteData d = threeOfEach();
     d.port[2].code = QStringLiteral("PX");
