@@ -519,21 +519,30 @@ void RouteEditor::recorded(const RouteData& before, const QString& label) {
 }
 
 void RouteEditor::undo() {
+    const RouteData before = state_.routeData;
     if (history_.undo(state_.routeData)) {
-        showRestored();
+        showRestored(before);
     }
 }
 
 void RouteEditor::redo() {
+    const RouteData before = state_.routeData;
     if (history_.redo(state_.routeData)) {
-        showRestored();
+        showRestored(before);
     }
 }
 
-void RouteEditor::showRestored() {
+void RouteEditor::showRestored(const RouteData& before) {
     hidePopups();
     changed();
     const RouteData& d = state_.routeData;
+    // The change is shown where it happened, even in a table not shown.
+    const int table = changedTable(before, d, editor_.currentTable);
+    if (table >= 0 && table != editor_.currentTable && table < combo1_->count() &&
+        chooseTable(editor_, d, table).shown) {
+        combo1_->setCurrentIndex(table);
+        buildTableGrid();
+    }
     if (tableKind(editor_.currentTable) == TableKind::Route) {
         refreshPointNames(editor_, d);
     }
@@ -572,6 +581,8 @@ void RouteEditor::problemChosen(int index) {
     }
     if (p.table == editor_.currentTable && p.row >= 1 && p.row <= grid_->rowCount()) {
         grid_->setGridCell(p.row, 1);
+        // In view, so that what F2 edits is what the user sees.
+        grid_->scrollToItem(grid_->item(p.row - 1, 0), QAbstractItemView::PositionAtCenter);
         editor_.currentRow = p.row;
         editor_.currentColumn = 1;
         grid_->setFocus();

@@ -95,7 +95,7 @@ private:
     void undo();
     void redo();
     // Every view of the records shown again, after an undo or redo.
-    void showRestored();
+    void showRestored(const RouteData& before);
     void refreshProblems();
     void problemChosen(int index);
     // Saves to the file; the reason it could not, empty when it did.

@@ -2,6 +2,7 @@
 // monitor.
 #include "monitor/mainwindow.h"
 
+#include "base/cp932.h"
 #include "base/wholefile.h"
 #include "editor/editorgrid.h"
 #include "editor/routeeditor.h"
@@ -21,6 +22,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -257,6 +259,52 @@ TEST(EditRoute, UnsavedEditsAreNeverDroppedUnasked) {
     QTest::mouseClick(f.form15()->button(2), Qt::LeftButton);
     EXPECT_EQ(f.form15(), nullptr);
     EXPECT_TRUE(f.dialogs.messages.isEmpty());
+}
+
+// What the problems list and undo lead to is shown, in its table and in view.
+TEST(EditRoute, AProblemChosenAndAnUndoShowTheirRecordInView) {
+    MonitorAndEditor f;
+    // Route point 50 names a point that does not exist.
+    QString text = decodeCp932(readWholeFile(f.route).bytes);
+    ASSERT_TRUE(text.contains(QStringLiteral("\rRO50,L8,")));
+    text.replace(QStringLiteral("\rRO50,L8,"), QStringLiteral("\rRO50,L99,"));
+    ASSERT_EQ(writeWholeFile(f.route, encodeCp932(text).bytes), QString());
+    f.w.action("mn_editroute")->trigger();
+    f.openInForm14(f.route);
+    RouteEditor* editor = f.form15();
+    ASSERT_NE(editor, nullptr);
+    editor->resize(900, 600);
+    QTest::qWait(0);
+    choose(editor, 1);
+
+    QListWidget* problems = editor->problemsList();
+    QListWidgetItem* problem = nullptr;
+    for (int i = 0; i < problems->count(); ++i) {
+        if (problems->item(i)->text().startsWith(QStringLiteral("RO50:"))) {
+            problem = problems->item(i);
+        }
+    }
+    ASSERT_NE(problem, nullptr);
+    const QRect item = problems->visualItemRect(problem);
+    QTest::mouseClick(problems->viewport(), Qt::LeftButton, {}, item.center());
+    QTest::mouseDClick(problems->viewport(), Qt::LeftButton, {}, item.center());
+    EditorGrid* g = editor->grid();
+    EXPECT_EQ(editor->editorState().currentTable, 0);
+    EXPECT_EQ(g->gridRow(), 50);
+    EXPECT_TRUE(g->viewport()->rect().contains(g->visualItemRect(g->item(49, 0))))
+        << "row 50 is out of view";
+    testing::shot(*editor, "problem-in-view.png");
+
+    // A port renamed, then the route table shown: the undo goes back to the ports.
+    choose(editor, 1);
+    typeIntoCell(editor, 2, 2, QStringLiteral("高松港"));
+    choose(editor, 0);
+    editor->action("menu_undo")->trigger();
+    EXPECT_EQ(editor->editorState().currentTable, 1);
+    EXPECT_EQ(editor->tableSelector()->currentIndex(), 1);
+    EXPECT_NE(f.state.routeData.port[2].name, QStringLiteral("高松港"));
+    EXPECT_EQ(g->cellText(2, 2), f.state.routeData.port[2].name);
+    testing::shot(*editor, "undo-shows-ports.png");
 }
 
 TEST(EditRoute, APickOnTheMonitorsChartReachesTheEditor) {

@@ -297,6 +297,43 @@ QString lineStyleName(const QString& lineStyle) {
     return index ? lineStyleNames()[*index] : QStringLiteral("設定してください");
 }
 
+int changedTable(const RouteData& before, const RouteData& after, int shown) {
+    const auto differs = [&](int table) {
+        switch (table) {
+            case 0:
+                return before.MAX_ROUTE != after.MAX_ROUTE || before.routePoint != after.routePoint;
+            case 1:
+                return before.MAX_PORT != after.MAX_PORT || before.port != after.port;
+            case 2:
+                return before.MAX_LOCATE != after.MAX_LOCATE || before.location != after.location;
+            case 3:
+                return before.MAX_SEAWAY != after.MAX_SEAWAY || before.seaway != after.seaway;
+            case 4:
+                return before.MAX_SHIP != after.MAX_SHIP || before.ship != after.ship;
+            case 5:
+                return before.MAX_SIGHTSEEING != after.MAX_SIGHTSEEING ||
+                       before.sightseeingPoint != after.sightseeingPoint;
+            case 6:
+                return before.companyInfo != after.companyInfo;
+            default: {
+                const int ship = table - (kFirstTimetable - 1);
+                return ship >= 1 && ship < before.schedule.size() && ship < after.schedule.size() &&
+                       before.schedule[ship] != after.schedule[ship];
+            }
+        }
+    };
+    if (shown >= 0 && differs(shown)) {
+        return shown;
+    }
+    const int tables = kFirstTimetable + qMin(before.MAX_SHIP, after.MAX_SHIP);
+    for (int table = 0; table < tables; ++table) {
+        if (differs(table)) {
+            return table;
+        }
+    }
+    return -1;
+}
+
 TableChoice chooseTable(EditorState& s, const RouteData& d, int index) {
     if (index < 0) {
         return {};

@@ -46,6 +46,11 @@ QString cellText(const EditorState& state, const RouteData& data, int row, int c
 // of the record as text; nullptr for looked-up and numeric columns.
 QString* cellField(const EditorState& state, RouteData& data, int row, int column);
 
+// The table to show after the records changed from before to after (an undo
+// or a redo): the one shown when it changed, else the first that did; -1 when
+// no table changed (only the header's values).
+int changedTable(const RouteData& before, const RouteData& after, int shown);
+
 // The table selector's entries: the seven tables, then one timetable per ship.
 QStringList tableEntries(const MessageTable& messages, const RouteData& data);
 

@@ -40,6 +40,25 @@ void locateKey(const QString& key, int& table, int& row) {
     }
 }
 
+namespace {
+
+// The key of the record line in which the key's text first stands, when that
+// is not the key's own line; empty otherwise.
+QString recordHolding(const QString& text, const QString& key) {
+    const qsizetype at = text.indexOf(key);
+    if (at < 0) {
+        return {};
+    }
+    const qsizetype lineStart = text.lastIndexOf(QLatin1Char('\r'), at) + 1;
+    const qsizetype comma = text.indexOf(QLatin1Char(','), lineStart);
+    if (at == lineStart || comma < 0 || comma > at) {
+        return {};
+    }
+    return text.mid(lineStart, comma - lineStart);
+}
+
+}  // namespace
+
 QVector<Problem> findProblems(const RouteData& data, const MessageTable& messages,
                               int currentYear) {
     QVector<Problem> problems;
@@ -61,6 +80,16 @@ QVector<Problem> findProblems(const RouteData& data, const MessageTable& message
             p.text = difference->key + QStringLiteral(": 保存すると「") +
                      (difference->field.isEmpty() ? difference->reason : difference->field) +
                      QStringLiteral("」が別の値で読み込まれます。");
+            // A key's text inside an earlier record is read as that key: the
+            // record to change is the one that holds the text.
+            const QString holder = recordHolding(built.fileText, difference->key);
+            if (!holder.isEmpty()) {
+                p.key = holder;
+                p.text = holder + QStringLiteral(": ほかのレコードのキー「") + difference->key +
+                         QStringLiteral("」と同じ文字列を含んでいるため、保存すると「") +
+                         difference->key +
+                         QStringLiteral("」が正しく読み込まれません。この文字列を変えてください。");
+            }
             locateKey(p.key, p.table, p.row);
             problems.append(p);
         }

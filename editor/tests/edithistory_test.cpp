@@ -103,8 +103,9 @@ TEST(Problems, EveryKindOfProblemWithItsRecord) {
          "S1D1", 7, 1},
         {"a duplicate code", [](RouteData& d) { d.port[2].code = QStringLiteral("P1"); }, "PO2", 1,
          2},
+        // Named by the record that holds the key's text.
         {"a key-like text the save would read as a record",
-         [](RouteData& d) { d.port[1].englishName = QStringLiteral("Kobe (PO2)"); }, "PO2", 1, 2},
+         [](RouteData& d) { d.port[1].englishName = QStringLiteral("Kobe (PO2)"); }, "PO1", 1, 1},
     };
     const MessageTable m;
     EXPECT_TRUE(findProblems(smallRoute(), m, 2026).isEmpty());
