@@ -136,10 +136,10 @@ void ChartScene::build(const RouteData& d, const Preferences& prefs) {
         seaways_.append(item);
     }
 
-    auto placeAll = [&](auto& labels, int count, auto pointOf, auto nameOf, auto englishOf,
-                        const QString& lang, const QString& yoko, const QString& design,
-                        const QString& bk, const QString& fr, bool bold, const QString& onOff,
-                        int marker, int kind, const QColor& markerColour) {
+    auto placeAll = [&](auto& labels, auto& dots, int count, auto pointOf, auto nameOf,
+                        auto englishOf, const QString& lang, const QString& yoko,
+                        const QString& design, const QString& bk, const QString& fr, bool bold,
+                        const QString& onOff, int marker, int kind, const QColor& markerColour) {
         for (int n = 1; n <= count; ++n) {
             const QPointF at = pointOf(n);
             const bool english = lang == QLatin1String("ENGLISH");
@@ -166,18 +166,19 @@ void ChartScene::build(const RouteData& d, const Preferences& prefs) {
                 twipsToPixelsF(QRectF(at.x() - marker / 2, at.y() - marker / 2, marker, marker)),
                 QPen(Qt::white, 1), markerColour);
             dot->setZValue(4);
+            dots.append(dot);
             const bool on = onOff == QLatin1String("ON");
             dot->setVisible(on);
             label->setVisible(on);
         }
     };
     placeAll(
-        portLabels_, d.MAX_PORT, [&](int n) { return chartPosition(d.port[n]); },
+        portLabels_, portDots_, d.MAX_PORT, [&](int n) { return chartPosition(d.port[n]); },
         [&](int n) { return d.port[n].name; }, [&](int n) { return d.port[n].englishName; },
         d.PL_Lang, d.P_YOKO, d.PL_Design, d.P_BkColor, d.P_FrColor, true, prefs.plOnOff,
         kPortMarker, PortLabelItem, QColor(200, 30, 30));
     placeAll(
-        sightLabels_, d.MAX_SIGHTSEEING,
+        sightLabels_, sightDots_, d.MAX_SIGHTSEEING,
         [&](int n) { return chartPosition(d.sightseeingPoint[n]); },
         [&](int n) { return d.sightseeingPoint[n].name; },
         [&](int n) { return d.sightseeingPoint[n].englishName; }, d.SGL_Lang, d.SG_YOKO,
@@ -190,6 +191,41 @@ void ChartScene::build(const RouteData& d, const Preferences& prefs) {
         ship->setZValue(20);
         ship->hide();
         ships_.append(ship);
+    }
+}
+
+void ChartScene::showPointLabels(bool ports, bool sights) {
+    const bool cached = staticLayerCached();
+    setStaticLayerCached(false);
+    for (ChartLabel* label : std::as_const(portLabels_)) {
+        label->setVisible(ports);
+    }
+    for (QGraphicsRectItem* dot : std::as_const(portDots_)) {
+        dot->setVisible(ports);
+    }
+    for (ChartLabel* label : std::as_const(sightLabels_)) {
+        label->setVisible(sights);
+    }
+    for (QGraphicsRectItem* dot : std::as_const(sightDots_)) {
+        dot->setVisible(sights);
+    }
+    if (!cached) {
+        return;
+    }
+    // Only what never moves goes into the cached layer: the ships, the
+    // click reference and the highlight are out of it while it is drawn.
+    QVector<QGraphicsItem*> candidates(ships_.begin(), ships_.end());
+    candidates << crLabel_ << crFrame_ << highlight_;
+    QVector<QGraphicsItem*> moving;
+    for (QGraphicsItem* item : std::as_const(candidates)) {
+        if (item && item->isVisible()) {
+            item->hide();
+            moving.append(item);
+        }
+    }
+    setStaticLayerCached(true);
+    for (QGraphicsItem* item : std::as_const(moving)) {
+        item->show();
     }
 }
 

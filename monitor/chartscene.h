@@ -45,6 +45,10 @@ public:
     void setStaticLayerCached(bool on);
     bool staticLayerCached() const { return !staticLayer_.isNull(); }
 
+    // Shows or hides the port and the sightseeing labels with their markers,
+    // as the preferences say, keeping the cached layer of what does not move.
+    void showPointLabels(bool ports, bool sights);
+
     // Moves and shows (or hides) every ship marker from the pass's results.
     void placeShips(const QVector<ShipTrack>& tracks);
 
@@ -80,6 +84,7 @@ private:
     QVector<QGraphicsLineItem*> seaways_;
     QVector<ChartLabel*> portLabels_;
     QVector<ChartLabel*> sightLabels_;
+    QVector<QGraphicsRectItem*> portDots_, sightDots_;
     QVector<QGraphicsPolygonItem*> ships_;
     ChartLabel* crLabel_ = nullptr;
     QGraphicsEllipseItem* highlight_ = nullptr;

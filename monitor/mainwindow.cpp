@@ -70,8 +70,12 @@ MainWindow::MainWindow(AppState& state, WindowHub& windows, QWidget* parent)
         scene_->highlightShip(ship);
         comeForward();
     });
-    // Saved preferences reach the screen at once: built again, the timer as it was.
+    // Saved preferences reach the screen at once. A running monitor takes
+    // them as it runs; only the title screen is built again.
     connect(&windows_, &WindowHub::preferencesSaved, this, [this] {
+        if (applyPreferences()) {
+            return;
+        }
         const bool running = timer_.isActive();
         reload();
         if (!running) {
@@ -139,6 +143,40 @@ void MainWindow::buildClientArea() {
     version_ = labels.version;
     clock_ = labels.clock;
     status_ = labels.status;
+}
+
+bool MainWindow::applyPreferences() {
+    AppState& s = state_;
+    if (s.monitorState != QLatin1String("active") || !scene_ || !showsCurrentRoute()) {
+        return false;
+    }
+    scene_->showPointLabels(s.preferences.plOnOff == QLatin1String("ON"),
+                            s.preferences.sglOnOff == QLatin1String("ON"));
+    // The board's picture, and its size with it; the board keeps what it shows.
+    const QSize before = board_->size();
+    if (const auto boardFile = boardPicture(s)) {
+        const QImage picture = readPicture(*boardFile);
+        if (picture.isNull()) {
+            s.dialogs.message(programTitle(), boardFile->failureMessage);
+        } else {
+            board_->setPixmap(QPixmap::fromImage(picture));
+            board_->resize(picture.size());
+        }
+    } else {
+        board_->setPixmap(QPixmap());
+        board_->resize(twipsToPixels(kBoardSize));
+    }
+    if (board_->size() != before) {
+        placeBoardAndClockLabels();
+        const int ship = board_->shownShip();
+        board_->showShipList();
+        if (ship > 0) {
+            board_->showShipBoard(ship);
+        }
+    }
+    scene_->placeShips(tracks_);
+    showBoardTracks();
+    return true;
 }
 
 void MainWindow::reload() {

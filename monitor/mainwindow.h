@@ -63,6 +63,9 @@ Q_SIGNALS:
 private:
     // Loads again; the program ends when the title picture fails.
     void reload();
+    // Takes saved preferences into the running monitor without building it
+    // again; false when no monitor runs (the title screen is built again).
+    bool applyPreferences();
     void buildMenus();
     void buildClientArea();
     bool buildTitleScreen();

@@ -15,8 +15,10 @@
 #include "settings/windows/viewerchooser.h"
 #include "state/appstate.h"
 #include "tests/support/programdir.h"
+#include "tests/support/shots.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QGraphicsPolygonItem>
@@ -321,6 +323,40 @@ TEST(LiveMonitor, ATimeDifferenceSetInTheSettingsWindowMovesTheClockAtTheNextTic
     EXPECT_TRUE(QString::fromLatin1(readWholeFile(f.state.paths.preferencesFile).bytes)
                     .contains(QStringLiteral("TimeChange=+2:00:00")));
     EXPECT_TRUE(f.w.timer().isActive());
+}
+
+TEST(LiveMonitor, SavedPreferencesReachTheRunningMonitorWithoutBuildingItAgain) {
+    LiveForm1 f;
+    InfoBoard* board = f.w.board();
+    f.click(board->shipLabel(5));
+    f.w.tick();
+    ChartScene* scene = f.w.chartScene();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(scene->portLabel(1)->isVisible());
+    ASSERT_FALSE(board->pixmap().isNull());
+    const qsizetype asked = f.dialogs.messages.size();
+
+    f.w.action("MN_SCREEN")->trigger();
+    QWidget* settings = f.windows.window(QStringLiteral("Form18"));
+    ASSERT_NE(settings, nullptr);
+    f.click(settings->findChild<QCheckBox*>(QStringLiteral("P_OnOff")));
+    f.click(settings->findChild<QCheckBox*>(QStringLiteral("Check2")));
+    f.click(settings->findChild<QPushButton*>(QStringLiteral("Command1")));
+    ASSERT_EQ(f.state.preferences.plOnOff, QStringLiteral("OFF"));
+
+    // The same screen, the board still on the ship it showed, nothing asked.
+    EXPECT_EQ(f.w.chartScene(), scene);
+    EXPECT_EQ(board->shownShip(), 5);
+    EXPECT_EQ(board->title()->text(), QStringLiteral("しまじまⅢ"));
+    EXPECT_EQ(f.dialogs.messages.size(), asked);
+    EXPECT_TRUE(f.w.timer().isActive());
+    // What was saved shows: no port names, sightseeing names as they were, a plain board.
+    EXPECT_FALSE(scene->portLabel(1)->isVisible());
+    EXPECT_TRUE(scene->sightLabel(1)->isVisible());
+    EXPECT_TRUE(board->pixmap().isNull());
+    f.w.tick();
+    EXPECT_EQ(board->rowValue(1)->text(), QStringLiteral("E133.20000 N34.41000"));
+    testing::shot(f.w, "preferences-applied.png");
 }
 
 TEST(LiveMonitor, PlaybackAtSixHundredTimesMovesTheShipsFurtherPerTick) {
