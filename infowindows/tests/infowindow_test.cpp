@@ -99,17 +99,27 @@ TEST(InfoWindow, EmptyTextsShowTheNotAvailableLine) {
     EXPECT_FALSE(w.subtitleLabel()->isVisible());
 }
 
-TEST(InfoWindow, PlacedByTheBoardCorner) {
+// Placed as the hub places it, right after showing, before any window
+// manager has drawn the frame: the whole frame on screen, every time.
+TEST(InfoWindow, PlacedByTheBoardCornerWithItsWholeFrameOnScreen) {
     Windows f;
-    f.state.routeData.INFOBOADLOCATE = QStringLiteral("LEFTDOWN");
     f.state.informationRequest = {QStringLiteral("LineInfo"), 0};
-    InfoWindow w(f.state, nullptr);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    w.place();
-    const QRect screen = w.screen()->geometry();
-    EXPECT_EQ(w.frameGeometry().right(), screen.right());
-    EXPECT_EQ(w.frameGeometry().top(), screen.top() + 8);
+    for (const char* corner : {"LEFTUP", "LEFTDOWN", "LEFTUP", "LEFTUP"}) {
+        SCOPED_TRACE(corner);
+        f.state.routeData.INFOBOADLOCATE = QString::fromLatin1(corner);
+        InfoWindow w(f.state, nullptr);
+        w.fill();
+        w.show();
+        w.place();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QTest::qWait(100);
+        const QRect screen = w.screen()->availableGeometry();
+        const QRect frame = w.frameGeometry();
+        EXPECT_EQ(frame.right(), screen.right()) << frame.x() << "," << frame.y();
+        EXPECT_GE(frame.top(), screen.top()) << frame.x() << "," << frame.y();
+        EXPECT_LE(frame.top(), screen.top() + 8);
+        testing::screenShot(w, "infowindow-leftup.png");
+    }
 }
 
 TEST(InfoWindow, ShipTitleClickAsksForThePicture) {

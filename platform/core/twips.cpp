@@ -1,6 +1,8 @@
 // Twip and pixel conversion.
 #include "platform/core/twips.h"
 
+#include <algorithm>
+
 namespace navello {
 
 int twipsToPixels(int twips) {
@@ -38,6 +40,12 @@ QPointF pixelsToTwipsF(const QPointF& p) {
 
 QPoint centredTopLeft(const QSize& screen, const QSize& client) {
     return {(screen.width() - client.width()) / 2, (screen.height() - 400 - client.height()) / 2};
+}
+
+QPoint frameInside(const QPoint& topLeft, const QSize& frame, const QRect& area) {
+    const int x = std::max(std::min(topLeft.x(), area.right() + 1 - frame.width()), area.left());
+    const int y = std::max(std::min(topLeft.y(), area.bottom() + 1 - frame.height()), area.top());
+    return {x, y};
 }
 
 }  // namespace navello

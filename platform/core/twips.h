@@ -34,4 +34,9 @@ QPointF pixelsToTwipsF(const QPointF& pixels);
 // top = (screen height - 400 - client height) / 2.
 QPoint centredTopLeft(const QSize& screenTwips, const QSize& clientTwips);
 
+// Where a window's frame of the size goes when it is wanted at topLeft: moved
+// back inside the area (pixels) so that the whole frame shows, its title bar
+// first when the frame is larger than the area.
+QPoint frameInside(const QPoint& topLeft, const QSize& frame, const QRect& area);
+
 }  // namespace navello

@@ -26,5 +26,25 @@ TEST(Twips, CentringLeavesFourHundredTwipsBelow) {
     EXPECT_EQ(centredTopLeft(QSize(9600, 7200), QSize(9600, 7200)), QPoint(0, -200));
 }
 
+TEST(Twips, AFrameIsKeptWhollyOnTheScreenItsTitleBarFirst) {
+    const QRect area(0, 0, 1600, 900);
+    struct Case {
+        QPoint wanted;
+        QSize frame;
+        QPoint placed;
+    };
+    const Case cases[] = {
+        {{100, 8}, {600, 400}, {100, 8}},        // fits as wanted
+        {{1000, 8}, {602, 430}, {998, 8}},       // the right border would be off screen
+        {{1000, -12}, {600, 430}, {1000, 0}},    // the title bar above the top
+        {{1200, 700}, {600, 400}, {1000, 500}},  // right and bottom
+        {{-40, 100}, {1800, 1000}, {0, 0}},      // larger than the screen: its top left shows
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(frameInside(c.wanted, c.frame, area), c.placed)
+            << c.wanted.x() << "," << c.wanted.y();
+    }
+}
+
 }  // namespace
 }  // namespace navello

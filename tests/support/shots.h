@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QScreen>
 #include <QString>
 #include <QTest>
 #include <QWidget>
@@ -21,6 +22,16 @@ inline void shot(QWidget& window, const char* name) {
     if (!dir.isEmpty()) {
         QTest::qWait(100);
         window.grab().save(QDir(dir).filePath(QString::fromLatin1(name)), "PNG");
+    }
+}
+
+// Saves the whole screen the window is on (frames and title bars drawn by the
+// window manager included) as name, when pictures are asked for.
+inline void screenShot(QWidget& window, const char* name) {
+    const QString dir = shotDirectory();
+    if (!dir.isEmpty() && window.screen()) {
+        QTest::qWait(100);
+        window.screen()->grabWindow(0).save(QDir(dir).filePath(QString::fromLatin1(name)), "PNG");
     }
 }
 
