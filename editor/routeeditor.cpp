@@ -13,6 +13,7 @@
 #include "state/appstate.h"
 #include "state/windowhub.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
@@ -150,6 +151,8 @@ void RouteEditor::buildControls() {
     text5_->setObjectName(QStringLiteral("Text5"));
     text5_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     text5_->installEventFilter(this);
+    text1_->installEventFilter(this);
+    text2_->installEventFilter(this);
     combo1_ = new QComboBox(frame1_);
     combo1_->setObjectName(QStringLiteral("Combo1"));
     combo1_->setMaxVisibleItems(16);
@@ -594,6 +597,20 @@ void RouteEditor::hint(int message) {
 }
 
 bool RouteEditor::eventFilter(QObject* watched, QEvent* event) {
+    // The editor's own shortcuts win in its header boxes: a box would take
+    // Ctrl+A, Ctrl+Y and Ctrl+Z for its text, and the menu item would never come.
+    if (event->type() == QEvent::ShortcutOverride &&
+        (watched == text1_ || watched == text2_ || watched == text5_)) {
+        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+        const QList<QAction*> actions = menuBar()->findChildren<QAction*>();
+        for (const QAction* a : actions) {
+            if (!a->shortcut().isEmpty() &&
+                a->shortcut().matches(pressed) == QKeySequence::ExactMatch) {
+                event->ignore();
+                return true;
+            }
+        }
+    }
     if (event->type() != QEvent::KeyPress) {
         return QMainWindow::eventFilter(watched, event);
     }

@@ -16,6 +16,10 @@ QMenu* addMenu(QMenuBar& bar, const char* name, const char16_t* caption,
         action->setObjectName(QString::fromLatin1(item.name));
         if (item.shortcut != nullptr) {
             action->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut)));
+            // The key named in the menu in our own words: the toolkit's
+            // Japanese catalogue misspells some keys ("Backspae").
+            action->setText(action->text() + QLatin1Char('\t') +
+                            QString::fromLatin1(item.shortcut));
         }
         if (item.triggered) {
             QObject::connect(action, &QAction::triggered, menu, item.triggered);

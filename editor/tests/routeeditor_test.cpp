@@ -299,6 +299,43 @@ TEST_F(RouteEditorTest, UndoAndRedoShowEachValueInTurn) {
     EXPECT_EQ(editor->grid()->cellText(1, 2), QStringLiteral("別府"));
     EXPECT_EQ(state.routeData.MAX_PORT, 1);
     EXPECT_FALSE(redo->isEnabled());
+    // The menu names the key in its own words.
+    EXPECT_EQ(undo->text(), QStringLiteral("元に戻す\tAlt+Backspace"));
+}
+
+// The editor's shortcuts reach its menus from inside the header boxes too.
+TEST_F(RouteEditorTest, MenuShortcutsWinInTheHeaderBoxes) {
+    open();
+    choose(1);
+    doubleClick(1, 2);
+    retype(editor->text3(), QStringLiteral("神戸港"));
+    QTest::keyClick(editor->text3(), Qt::Key_Return);
+    editor->action("menu_undo")->trigger();
+    ASSERT_EQ(state.routeData.port[1].name, QStringLiteral("神戸"));
+    QWidget* boxes[] = {editor->routeNameBox(), editor->operatorBox(), editor->routeInfoBox()};
+    for (QWidget* box : boxes) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        box->setFocus();
+        QTest::qWait(0);
+        const QString before = box->inherits("QLineEdit")
+                                   ? static_cast<QLineEdit*>(box)->text()
+                                   : static_cast<QPlainTextEdit*>(box)->toPlainText();
+        hub.requests.clear();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_TRUE(
+            hub.requests.contains(QStringLiteral("showSaveRoute ") + state.routeData.routeFileDir))
+            << hub.requests.join(QLatin1Char(' ')).toStdString();
+        QTest::keyClick(box, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(state.routeData.port[1].name, QStringLiteral("神戸港"));
+        editor->action("menu_undo")->trigger();
+        const qsizetype asked = dialogs.messages.size();
+        QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(dialogs.messages.size(), asked + 1);  // the version box
+        const QString after = box->inherits("QLineEdit")
+                                  ? static_cast<QLineEdit*>(box)->text()
+                                  : static_cast<QPlainTextEdit*>(box)->toPlainText();
+        EXPECT_EQ(after, before);
+    }
 }
 
 TEST_F(RouteEditorTest, TheProblemsListFollowsEveryChangeAndLeadsToTheRecord) {

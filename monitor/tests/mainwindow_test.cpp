@@ -95,7 +95,9 @@ TEST(MainWindow, MenuBarCaptionsInOrder) {
     auto captions = [](const QMenu* menu) {
         QStringList out;
         for (const QAction* a : menu->actions()) {
-            out.append(a->isSeparator() ? QStringLiteral("-") : a->text());
+            // The caption, without the key the menu names after a tab.
+            out.append(a->isSeparator() ? QStringLiteral("-")
+                                        : a->text().section(QLatin1Char('\t'), 0, 0));
         }
         return out;
     };
