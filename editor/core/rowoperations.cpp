@@ -31,15 +31,22 @@ struct Table {
     QChar codeLetter;  // null for the route points, which have no code
 };
 
+// The keys from the first record that moved: the ones before it stand, so
+// that an append costs one key, not the whole table's.
 template <class Record>
-void renumber(QVector<Record>& records, int count, const char* prefix) {
-    for (int i = 1; i <= count; ++i) {
+void renumber(QVector<Record>& records, int from, int count, const char* prefix) {
+    for (int i = from; i <= count; ++i) {
         records[i].key = keyOf(prefix, i);
     }
 }
 
-void rekeySchedules(RouteData& d) {
-    for (int i = 1; i <= d.MAX_SHIP; ++i) {
+// Where an insert or an append puts the new record.
+int insertPosition(bool append, int row, int count) {
+    return append || row > count ? count + 1 : qMax(row, 1);
+}
+
+void rekeySchedules(RouteData& d, int fromShip) {
+    for (int i = fromShip; i <= d.MAX_SHIP; ++i) {
         for (int j = 1; j <= d.MAX_SCHD[i]; ++j) {
             d.schedule[i][j].key = scheduleKey(i, j);
         }
@@ -69,7 +76,7 @@ void insertAt(QVector<Record>& records, int& count, int at, const Table& t) {
     }
     records.insert(at, freshRecord<Record>(t, at));
     ++count;
-    renumber(records, count, t.keyPrefix);
+    renumber(records, at, count, t.keyPrefix);
 }
 
 template <class Record>
@@ -82,7 +89,7 @@ void removeAt(QVector<Record>& records, int& count, int at, const Table& t) {
             shiftCode(records[i].code, -1);
         }
     }
-    renumber(records, count, t.keyPrefix);
+    renumber(records, at, count, t.keyPrefix);
 }
 
 enum class Op { Insert, Delete, Append };
@@ -99,7 +106,7 @@ RowResult apply(Op op, QVector<Record>& records, int& count, int row, const Tabl
         removeAt(records, count, row, t);
         return {true, 0, false};
     }
-    const int at = op == Op::Append || row > count ? count + 1 : qMax(row, 1);
+    const int at = insertPosition(op == Op::Append, row, count);
     insertAt(records, count, at, t);
     return {true, 0, false};
 }
@@ -110,6 +117,7 @@ RowResult applyToTimetable(Op op, RouteData& d, int ship, int row) {
     }
     QVector<ScheduleEntry>& entries = d.schedule[ship];
     int& count = d.MAX_SCHD[ship];
+    int from = 1;  // the first entry whose key changes
     if (op == Op::Delete) {
         if (count <= 1) {
             return {false, 67, false};
@@ -120,13 +128,14 @@ RowResult applyToTimetable(Op op, RouteData& d, int ship, int row) {
         entries.resize(count + 1);
         entries.remove(row);
         --count;
+        from = row;
     } else {
-        const int at = op == Op::Append || row > count ? count + 1 : qMax(row, 1);
+        from = insertPosition(op == Op::Append, row, count);
         entries.resize(count + 1);
-        entries.insert(at, ScheduleEntry());
+        entries.insert(from, ScheduleEntry());
         ++count;
     }
-    for (int j = 1; j <= count; ++j) {
+    for (int j = from; j <= count; ++j) {
         entries[j].key = scheduleKey(ship, j);
     }
     return {true, 0, false};
@@ -145,15 +154,16 @@ RowResult applyToShips(Op op, EditorState& s, RouteData& d) {
     if (!r.changed) {
         return r;
     }
+    int at = row;
     if (op == Op::Delete) {
         d.schedule.remove(row);
         d.MAX_SCHD.remove(row);
     } else {
-        const int at = op == Op::Append || row > before ? before + 1 : qMax(row, 1);
+        at = insertPosition(op == Op::Append, row, before);
         d.schedule.insert(at, firstTimetable);
         d.MAX_SCHD.insert(at, firstCount);
     }
-    rekeySchedules(d);
+    rekeySchedules(d, at);
     s.schedulesOpenable = QStringLiteral("NO");
     r.shipCountChanged = true;
     return r;
@@ -163,9 +173,20 @@ RowResult rowOperation(Op op, EditorState& s, RouteData& d) {
     const int row = s.currentRow;
     switch (tableKind(s.currentTable)) {
         case TableKind::Route: {
+            const int before = d.MAX_ROUTE;
+            const bool namesInStep = s.pointNames.size() == before + 1;
             RowResult r = apply(op, d.routePoint, d.MAX_ROUTE, row, {"RO", QChar()});
-            if (r.changed) {
+            if (!r.changed) {
+                return r;
+            }
+            // The looked-up names move with their rows; only a new row is looked up.
+            if (!namesInStep) {
                 refreshPointNames(s, d);
+            } else if (op == Op::Delete) {
+                s.pointNames.removeAt(row);
+            } else {
+                const int at = insertPosition(op == Op::Append, row, before);
+                s.pointNames.insert(at, LookUpPointName(d, d.routePoint[at].pointCode));
             }
             return r;
         }
