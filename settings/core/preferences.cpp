@@ -15,8 +15,29 @@ namespace {
 
 const QChar kCr(u'\r');
 
+// The value of a key as the writer puts it, at the start of its line (line
+// six puts it after its tag), so that another value holding the key's text
+// ("BrousePath=/opt/AUTOEDIT=NO/run") is not taken for it; a file written by
+// hand with the key elsewhere is still read by the key's first occurrence.
+std::optional<QString> preferenceValue(const QString& text, const QString& key) {
+    for (qsizetype at = text.indexOf(key); at >= 0; at = text.indexOf(key, at + 1)) {
+        const QChar before = at > 0 ? text.at(at - 1) : kCr;
+        const bool afterTag = text.left(at).endsWith(QLatin1String("<INFOBOADIMAGE>"));
+        if (before == kCr || before == QLatin1Char('\n') || afterTag) {
+            const qsizetype start = at + key.size();
+            const qsizetype end = text.indexOf(kCr, start);
+            return text.mid(start, end < 0 ? -1 : end - start);
+        }
+    }
+    return findKeyValue(text, key);
+}
+
+std::optional<QString> preferenceValue(const QString& text, const char* key) {
+    return preferenceValue(text, QString::fromLatin1(key));
+}
+
 void readText(const QString& text, const char* key, QString& field) {
-    if (auto v = findKeyValue(text, QString::fromLatin1(key))) {
+    if (auto v = preferenceValue(text, key)) {
         field = *v;
     }
 }
@@ -25,7 +46,7 @@ void readText(const QString& text, const char* key, QString& field) {
 
 Preferences parsePreferenceText(const QString& text) {
     Preferences p;
-    if (auto etxl = findKeyValue(text, QStringLiteral("ETXL="))) {
+    if (auto etxl = preferenceValue(text, "ETXL=")) {
         const qsizetype comma = etxl->indexOf(QLatin1Char(','));
         if (comma < 0) {
             p.etxlHorizontal = *etxl;
@@ -40,16 +61,21 @@ Preferences parsePreferenceText(const QString& text) {
     readText(text, "PhotoSyncro=", p.photoSyncro);
     readText(text, "PL_OnOff=", p.plOnOff);
     readText(text, "SGL_OnOff=", p.sglOnOff);
-    if (auto change = findKeyValue(text, QStringLiteral("TimeChange="))) {
-        p.timeChangeSign = change->left(1);
-        if (auto seconds = parseTimeText(change->mid(1))) {
-            p.timeChange = *seconds;
+    // A sign and a time, or the initial value: an empty or broken value
+    // would otherwise come back from the next save as another one.
+    if (auto change = preferenceValue(text, "TimeChange=")) {
+        const QString sign = change->left(1);
+        if (sign == QLatin1String("+") || sign == QLatin1String("-")) {
+            if (auto seconds = parseTimeText(change->mid(1))) {
+                p.timeChangeSign = sign;
+                p.timeChange = *seconds;
+            }
         }
     }
     readText(text, "ShipLocClickRef=", p.shipLocClickRef);
     readText(text, "CrPointClickRef=", p.crPointClickRef);
     readText(text, "CrClickPointBold=", p.crClickPointBold);
-    if (auto lag = findKeyValue(text, QStringLiteral("PointLagNum="))) {
+    if (auto lag = preferenceValue(text, "PointLagNum=")) {
         // Only the tolerances the click reference window offers, 0 to 200 twips.
         if (auto n = toWholeNumber(*lag); n && *n >= 0 && *n <= kMaxPointLagNum) {
             p.pointLagNum = int(*n);

@@ -95,6 +95,27 @@ TEST(Preferences, ToleranceTextsConvertToWholeNumbers) {
     }
 }
 
+// What is saved is what is read back, whatever the values hold.
+TEST(Preferences, EverySavedValueReadsBackAsItWas) {
+    Preferences odd;
+    odd.firstImage = QStringLiteral("AUTOEDIT=NO.bmp");
+    odd.brousePath = QStringLiteral("/opt/PL_OnOff=OFF/TimeChange=-1:00:00/run");
+    odd.autoEdit = QStringLiteral("XY>EN");
+    odd.photoSyncro = QStringLiteral("<x>SGL_OnOff=OFF");
+    const Preferences back = parsePreferenceText(BuildPreferenceText(odd));
+    EXPECT_EQ(back, odd);
+
+    // An empty or broken time change keeps the initial value, and saves it.
+    for (const char* value : {"", "9:00", "+", "+25:00:00", "x1:00:00"}) {
+        SCOPED_TRACE(value);
+        const Preferences p = parsePreferenceText(QStringLiteral("TimeChange=") +
+                                                  QString::fromLatin1(value) + QLatin1Char('\r'));
+        EXPECT_EQ(p.timeChangeSign, QStringLiteral("+"));
+        EXPECT_EQ(p.timeChange, 0);
+        EXPECT_EQ(parsePreferenceText(BuildPreferenceText(p)), p);
+    }
+}
+
 TEST(Preferences, MissingKeysKeepTheirInitialValues) {
     const Preferences p =
         parsePreferenceText(QStringLiteral("PL_OnOff=OFF\rTimeChange=+9:00:00\r"));
