@@ -62,6 +62,7 @@ void EditorGrid::setGridLayout(const GridLayout& g) {
         setHorizontalHeaderItem(c - 1, new QTableWidgetItem(g.columns[c].header));
     }
     verticalHeader()->setFixedWidth(twipsToPixels(g.columns.value(0).width));
+    cellAlignment_ = g.textAtTop ? Qt::AlignLeft | Qt::AlignTop : Qt::AlignLeft | Qt::AlignVCenter;
     corner_->setText(g.columns.value(0).header);
     placeCorner();
 }
@@ -89,6 +90,7 @@ void EditorGrid::setCellText(int row, int column, const QString& text) {
         cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         setItem(row - 1, column - 1, cell);
     }
+    cell->setTextAlignment(cellAlignment_);
     cell->setText(text);
 }
 

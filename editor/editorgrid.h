@@ -49,6 +49,7 @@ private:
     void placeCorner();
 
     QLabel* corner_;  // the header of the key column
+    Qt::Alignment cellAlignment_ = Qt::AlignLeft | Qt::AlignVCenter;
 };
 
 }  // namespace navello

@@ -409,7 +409,10 @@ void RouteEditor::beginCellEdit() {
     openCells_[size_t(start.editor)] = {editor_.currentTable, editor_.currentRow,
                                         editor_.currentColumn};
     QWidget* w = popup(start.editor);
-    w->move(twipsToPixels(editor_.editBoxPosition));
+    // Wholly inside the window, wherever the click that opened it was.
+    const QWidget* area = w->parentWidget();
+    w->move(area ? frameInside(twipsToPixels(editor_.editBoxPosition), w->size(), area->rect())
+                 : twipsToPixels(editor_.editBoxPosition));
     w->show();
     w->raise();
     w->setFocus();

@@ -144,14 +144,16 @@ GridLayout gridLayout(const EditorState& s, const RouteData& d) {
             g.columns = {col(600, u"No."), col(2700, u"会社名(日本語)"), col(2300, u"会社名(英語)"),
                          col(4800, u"会社情報")};
             g.firstRowHeight = 5000;
+            g.textAtTop = true;
             break;
         case TableKind::Timetable: {
             const QString ship =
                 QStringLiteral("[") + scheduleShipName(d, s.scheduleShip) + QStringLiteral("]");
             g.columns = {twoLines(800, u"ｺｰﾄﾞ", u"No."),
-                         twoLines(1000, u"ｽｹｼﾞｭｰﾙ", u"開始月日"),
+                         // A whole date ("1997/10/01") fits at the grid's text size.
+                         twoLines(1250, u"ｽｹｼﾞｭｰﾙ", u"開始月日"),
                          twoLines(1000, u"ｽｹｼﾞｭｰﾙ", u"開始時刻"),
-                         twoLines(1000, u"ｽｹｼﾞｭｰﾙ", u"終了月日"),
+                         twoLines(1250, u"ｽｹｼﾞｭｰﾙ", u"終了月日"),
                          twoLines(1000, u"ｽｹｼﾞｭｰﾙ", u"終了時刻"),
                          twoLines(1300, u"ｽｹｼﾞｭｰﾙ", u"ｵﾌﾟｼｮﾝ設定"),
                          {1800, QStringLiteral("ｽｹｼﾞｭｰﾙ：\n") + ship},

@@ -25,6 +25,9 @@ struct GridLayout {
     int rows = 1;              // the header row included
     int headerHeight = 600;    // twips
     int firstRowHeight = 300;  // twips; the other rows keep the grid's default
+    // Texts stand at the top of their cells: a row taller than the grid shows
+    // its beginning, not the middle below the visible part.
+    bool textAtTop = false;
 };
 
 // The name of the location with the code, else of the port with it, else

@@ -170,6 +170,42 @@ TEST_F(RouteEditorTest, MultiLineTextsCommitWithShiftEnter) {
     EXPECT_EQ(editor->grid()->cellText(2, 8), QStringLiteral("一行目\r\n二行目"));
 }
 
+// At the window's default size every table shows its texts: the company's
+// tall row from its top, a timetable's whole dates, and a pop-up inside the window.
+TEST_F(RouteEditorTest, TextsShowAtTheDefaultSize) {
+    open();
+    EditorGrid* g = editor->grid();
+    for (int table = 0; table <= 7; ++table) {
+        choose(table);
+        const QString name = QStringLiteral("table-%1.png").arg(table);
+        testing::shot(*editor, name.toLatin1().constData());
+    }
+    choose(6);
+    EXPECT_TRUE(g->item(0, 0)->textAlignment() & Qt::AlignTop);
+    EXPECT_GT(g->rowHeight(0), g->viewport()->height());
+    choose(7);
+    g->setCellText(1, 1, QStringLiteral("1997/10/01"));
+    for (int column : {1, 3}) {
+        const int needed = g->fontMetrics().horizontalAdvance(QStringLiteral("1997/10/01")) + 8;
+        EXPECT_GE(g->columnWidth(column - 1), needed) << column;
+    }
+    // A remarks cell opened at the grid's right edge.
+    choose(1);
+    g->scrollToItem(g->item(0, 7), QAbstractItemView::PositionAtTop);
+    const QRect cell = g->gridCellRect(1, 8);
+    const int right =
+        std::min(g->viewport()->width(), g->columnViewportPosition(7) + g->columnWidth(7));
+    const QPoint at(right - 10, cell.center().y() - g->viewport()->y());
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, at);
+    QPlainTextEdit* text4 = editor->text4();
+    ASSERT_TRUE(text4->isVisible())
+        << g->columnAt(at.x()) << " " << g->rowAt(at.y()) << " " << lastMessage().toStdString();
+    EXPECT_TRUE(text4->parentWidget()->rect().contains(text4->geometry()))
+        << text4->geometry().x() << "+" << text4->width();
+    testing::shot(*editor, "text4-at-the-edge.png");
+}
+
 TEST_F(RouteEditorTest, PickListCommitAsksBeforeResettingTheRouteCode) {
     open();
     doubleClick(1, 1);
