@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
 
 namespace navello {
 namespace {
@@ -76,6 +77,7 @@ RouteEditor::RouteEditor(AppState& state, WindowHub& windows, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
     buildMenus();
+    statusBar();  // the line that tells a save has been made, there from the start
     // The problems list below the design's client area, a few lines high.
     constexpr int kProblemsHeight = 96;
     resize(twipsToPixels(kDesignClient) +
@@ -793,7 +795,9 @@ void RouteEditor::saveInPlace() {
     const QString failure = saveTo(d.routeFilePath, d.routeFileDir, d.routeFileBase);
     if (!failure.isEmpty()) {
         state_.dialogs.message(programTitle(), failure);
+        return;
     }
+    statusBar()->showMessage(QStringLiteral("保存しました"), 10000);
 }
 
 void RouteEditor::saveAs() {

@@ -115,7 +115,8 @@ void InfoWindow::printShipTimetable() {
         if (day) {
             const DayTimetable table = shipTimetable(state_.routeData, state_.messages, ship, *day);
             printImage(timetablePage(table), QPrinterInfo::defaultPrinter(), state_.dialogs,
-                       joinPath(QDir::homePath(), QStringLiteral("navello-timetable.pdf")));
+                       joinPath(QDir::homePath(), QStringLiteral("navello-timetable.pdf")),
+                       QStringLiteral("時刻表"));
             return;
         }
         state_.dialogs.message(programTitle(), state_.messages[65]);

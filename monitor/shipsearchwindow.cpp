@@ -7,6 +7,7 @@
 #include "state/appstate.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QVBoxLayout>
@@ -24,9 +25,12 @@ ShipSearchWindow::ShipSearchWindow(AppState& state, QWidget* parent)
     box_->setClearButtonEnabled(true);
     list_ = new QListWidget;
     list_->setObjectName(QStringLiteral("ShipSearchResults"));
+    note_ = new QLabel;
+    note_->setObjectName(QStringLiteral("ShipSearchNote"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(box_);
     layout->addWidget(list_, 1);
+    layout->addWidget(note_);
     resize(360, 320);
 
     connect(box_, &QLineEdit::textChanged, this, &ShipSearchWindow::search);
@@ -37,6 +41,7 @@ ShipSearchWindow::ShipSearchWindow(AppState& state, QWidget* parent)
             [this](QListWidgetItem* item) { choose(list_->row(item)); });
     closeOnEscape(*this);
     centreOnScreen(*this, size());
+    search(QString());
 }
 
 void ShipSearchWindow::search(const QString& text) {
@@ -48,6 +53,9 @@ void ShipSearchWindow::search(const QString& text) {
     if (!found_.isEmpty()) {
         list_->setCurrentRow(0);
     }
+    note_->setText(found_.isEmpty()
+                       ? QStringLiteral("「%1」に当てはまる船はありません。").arg(text.trimmed())
+                       : QStringLiteral("%1隻").arg(found_.size()));
 }
 
 void ShipSearchWindow::choose(int row) {

@@ -4,6 +4,7 @@
 #include <QVector>
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
 class QListWidget;
 
@@ -18,6 +19,7 @@ public:
 
     QLineEdit* searchBox() const { return box_; }
     QListWidget* results() const { return list_; }
+    QLabel* note() const { return note_; }
 
 Q_SIGNALS:
     void shipChosen(int ship);
@@ -29,6 +31,7 @@ private:
     AppState& state_;
     QLineEdit* box_;
     QListWidget* list_;
+    QLabel* note_;  // how many ships match, or that none does
     QVector<int> found_;
 };
 

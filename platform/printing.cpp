@@ -27,13 +27,14 @@ bool paintOnto(const QImage& image, QPrinter& printer) {
 }  // namespace
 
 bool printImage(const QImage& image, const QPrinterInfo& printerInfo, Dialogs& dialogs,
-                const QString& suggestedPdfPath) {
+                const QString& suggestedPdfPath, const QString& what) {
     if (printerInfo.isNull()) {
-        const Answer answer =
-            dialogs.message(programTitle(),
-                            QStringLiteral("印刷に使えるプリンタが見つかりません。\r画面の画像をPDF"
-                                           "ファイルとして保存しますか？"),
-                            Buttons::YesNo, Answer::Yes);
+        const Answer answer = dialogs.message(
+            programTitle(),
+            QStringLiteral(
+                "印刷に使えるプリンタが見つかりません。\r%1をPDFファイルとして保存しますか？")
+                .arg(what),
+            Buttons::YesNo, Answer::Yes);
         if (answer != Answer::Yes) {
             return false;
         }

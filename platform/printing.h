@@ -12,10 +12,12 @@ class Dialogs;
 
 // Prints the image on the printer, scaled to fit its page. When the printer
 // is null (no printer installed) the user is told so and may save the image
-// as a PDF instead. Failures are reported through the dialogs. Returns true
-// when the image was printed or saved.
+// as a PDF instead; the question names what is printed ("画面の画像", "時刻表").
+// Failures are reported through the dialogs. Returns true when the image was
+// printed or saved.
 bool printImage(const QImage& image, const QPrinterInfo& printer, Dialogs& dialogs,
-                const QString& suggestedPdfPath);
+                const QString& suggestedPdfPath,
+                const QString& what = QStringLiteral("画面の画像"));
 
 // The window's own image on the default printer.
 bool printWindowImage(QWidget& window, Dialogs& dialogs, const QString& suggestedPdfPath);

@@ -22,6 +22,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QGraphicsPolygonItem>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -399,6 +400,9 @@ TEST(LiveMonitor, AShipFoundByPartOfItsEnglishNameIsShownOnTheBoard) {
     ASSERT_NE(search, nullptr);
     auto* box = search->findChild<QLineEdit*>(QStringLiteral("ShipSearchText"));
     auto* results = search->findChild<QListWidget*>(QStringLiteral("ShipSearchResults"));
+    auto* note = search->findChild<QLabel*>(QStringLiteral("ShipSearchNote"));
+    // Every ship to choose from before anything is typed.
+    EXPECT_EQ(results->count(), f.state.routeData.MAX_SHIP);
     QTest::keyClicks(box, QStringLiteral("umineko"));
     ASSERT_EQ(results->count(), 2);
     EXPECT_TRUE(results->item(0)->text().startsWith(QStringLiteral("S3")));
@@ -410,6 +414,7 @@ TEST(LiveMonitor, AShipFoundByPartOfItsEnglishNameIsShownOnTheBoard) {
     EXPECT_EQ(f.w.chartScene()->highlight()->parentItem(), f.w.chartScene()->shipMarker(4));
     QTest::keyClicks(box, QStringLiteral("xyz"));
     EXPECT_EQ(results->count(), 0);
+    EXPECT_TRUE(note->text().contains(QStringLiteral("当てはまる船はありません")));
 }
 
 TEST(LiveMonitor, LabelAndBoardClicksOpenTheInformationWindow) {

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -96,6 +97,7 @@ TEST_F(EditorSavingTest, CtrlSSavesInPlaceAndOkAsksThenReturns) {
     EXPECT_EQ(back.LINED, QStringLiteral("瀬戸内冬ダイヤ"));
     EXPECT_EQ(back.DATTD, dateText(QDate::currentDate()));
     EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->statusBar()->currentMessage(), QStringLiteral("保存しました"));
 
     // OK: the question; Cancel writes nothing and stays.
     editor->routeNameBox()->setText(QStringLiteral("瀬戸内春ダイヤ"));

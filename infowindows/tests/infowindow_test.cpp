@@ -55,6 +55,8 @@ TEST(InfoWindow, AShipsTimetableIsPrintedWithThePdfFallback) {
     ASSERT_EQ(f.dialogs.inputPrompts.size(), 2);
     EXPECT_EQ(f.dialogs.messages[0].text, f.state.messages[65]);
     if (QPrinterInfo::defaultPrinter().isNull()) {
+        ASSERT_EQ(f.dialogs.messages.size(), 2);
+        EXPECT_TRUE(f.dialogs.messages[1].text.contains(QStringLiteral("時刻表をPDF")));
         EXPECT_TRUE(QFileInfo(pdf).size() > 1000);
         EXPECT_TRUE(readWholeFile(pdf).bytes.startsWith("%PDF"));
     }

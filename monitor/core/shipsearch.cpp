@@ -5,10 +5,8 @@ namespace navello {
 
 QVector<int> findShips(const RouteData& d, const QString& text) {
     QVector<int> found;
+    // Nothing typed yet: every ship, to choose from.
     const QString wanted = text.trimmed();
-    if (wanted.isEmpty()) {
-        return found;
-    }
     for (int i = 1; i <= d.MAX_SHIP && i < d.ship.size(); ++i) {
         const Ship& s = d.ship[i];
         for (const QString* field : {&s.name, &s.englishName, &s.code}) {

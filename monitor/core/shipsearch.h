@@ -9,7 +9,7 @@
 namespace navello {
 
 // The ships whose name, English name or code holds the text (case ignored,
-// blanks around it ignored), in table order; none for an empty text.
+// blanks around it ignored), in table order; every ship for an empty text.
 QVector<int> findShips(const RouteData& data, const QString& text);
 
 // How the search list names a ship: code, name and English name.

@@ -137,7 +137,7 @@ TEST(ShipSearch, NamesEnglishNamesAndCodesCaseIgnored) {
         QVector<int> ships;
     };
     const Case cases[] = {{"umineko", {2, 3}}, {" ginga ", {1}}, {"うみねこ二", {3}},
-                          {"s1", {1, 3}},      {"", {}},         {"ferry", {}}};
+                          {"s1", {1, 3}},      {"", {1, 2, 3}},  {"ferry", {}}};
     for (const Case& c : cases) {
         EXPECT_EQ(findShips(d, QString::fromUtf8(c.text)), c.ships) << c.text;
     }
