@@ -85,6 +85,8 @@ InstallerWindow::InstallerWindow(Dialogs& dialogs, InstallPlaces places, QWidget
     guide_->setObjectName(QStringLiteral("GuideText"));
     guide_->setReadOnly(true);
     guide_->setGeometry(twipsToPixels(QRect(240, 420, 5160, 2500)));
+    // Tab stops close enough that a label, its tabs and a path keep to one line.
+    guide_->setTabStopDistance(twipsToPixels(600));
     pages_ = new QLabel(frame1_);
     pages_->setObjectName(QStringLiteral("Pages"));
     pages_->setGeometry(twipsToPixels(QRect(240, 2980, 2000, 300)));

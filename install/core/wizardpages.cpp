@@ -18,6 +18,13 @@ QString lines(std::initializer_list<QString> items) {
     return text;
 }
 
+// A label and a path on one line when they fit the guide box, else the path
+// on a line of its own, so that the box never breaks it inside.
+QString labelledPath(const QString& label, const QString& path) {
+    const QString line = label + QLatin1Char('\t') + path;
+    return line.size() > 40 ? label + QStringLiteral("\r\n") + path : line;
+}
+
 }  // namespace
 
 WizardPage wizardPage(int page, const QString& installDir, const QString& windowsDir,
@@ -51,8 +58,8 @@ WizardPage wizardPage(int page, const QString& installDir, const QString& window
             p.title = QStringLiteral("PLEASE CHECK AGAIN!");
             p.guide = lines(
                 {QStringLiteral("下記の設定でｲﾝｽﾄｰﾙします。よろしいですか？"), QString(),
-                 QStringLiteral("ｲﾝｽﾄｰﾙ先ﾃﾞｨﾚｸﾄﾘ：\t") + installDir,
-                 QStringLiteral("Windows ﾃﾞｨﾚｸﾄﾘ：\t") + windowsDir,
+                 labelledPath(QStringLiteral("ｲﾝｽﾄｰﾙ先ﾃﾞｨﾚｸﾄﾘ："), installDir),
+                 labelledPath(QStringLiteral("Windows ﾃﾞｨﾚｸﾄﾘ："), windowsDir),
                  QStringLiteral("上記の設定でｺﾋﾟｰを開始する場合は「次へ」をｸﾘｯｸして下さい。設定を"
                                 "やり直すには「戻る」をｸﾘｯｸして下さい。")});
             break;

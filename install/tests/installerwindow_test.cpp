@@ -21,6 +21,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -46,6 +48,40 @@ struct Wizard {
     ScriptedDialogs dialogs;
     std::unique_ptr<InstallerWindow> window;
 };
+
+// Whether the text stands on one line of the box, unbroken.
+bool onOneLine(QPlainTextEdit* box, const QString& text) {
+    for (QTextBlock b = box->document()->begin(); b.isValid(); b = b.next()) {
+        const int at = int(b.text().indexOf(text));
+        if (at >= 0 && b.layout() && b.layout()->lineCount() > 0) {
+            return b.layout()->lineForTextPosition(at).lineNumber() ==
+                   b.layout()->lineForTextPosition(at + int(text.size()) - 1).lineNumber();
+        }
+    }
+    return false;
+}
+
+// The paths of pages 3 and 4 are never broken inside, however long.
+TEST(InstallerWizard, PathsStandUnbrokenInTheGuide) {
+    Wizard w;
+    InstallerWindow& f = *w.window;
+    w.click(f.nextButton());
+    // As long as the box is wide, with a hyphen where a line could break.
+    const QString longDir = w.target.filePath(QStringLiteral("navello-1.21"));
+    f.directoryBox()->setText(longDir);
+    w.click(f.nextButton());
+    ASSERT_EQ(f.page(), 3);
+    QTest::qWait(0);
+    for (const char* windows : {"C:\\Windows", "A:\\Windows"}) {
+        EXPECT_TRUE(onOneLine(f.guideText(), QString::fromLatin1(windows))) << windows;
+    }
+    testing::shot(f, "install-page3.png");
+    w.click(f.nextButton());
+    ASSERT_EQ(f.page(), 4);
+    QTest::qWait(0);
+    EXPECT_TRUE(onOneLine(f.guideText(), longDir)) << f.guideText()->toPlainText().toStdString();
+    testing::shot(f, "install-page4-long.png");
+}
 
 TEST(InstallerWizard, ThePageTable) {
     Wizard w;
