@@ -52,16 +52,42 @@ FileReadResult readWholeFile(const QString& path) {
         result.error = located(path, QStringLiteral("通常のファイルではありません。"));
         return result;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = located(path, file.errorString());
+    // Opened and read by the system calls themselves, so that a failure is
+    // told by its error number, in the user's language.
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        result.error = located(path, reason(errno));
         return result;
     }
-    result.bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        result.error = located(path, file.errorString());
-        result.bytes.clear();
+    // Read straight into a buffer of the size the file had when opened; a
+    // file that grows meanwhile (or tells no size, as /proc does) is read on
+    // to its end.
+    result.bytes.resize(qsizetype(st.st_size));
+    qsizetype got = 0;
+    char more[65536];
+    for (;;) {
+        const bool inPlace = got < result.bytes.size();
+        const ssize_t n =
+            inPlace ? ::read(fd, result.bytes.data() + got, size_t(result.bytes.size() - got))
+                    : ::read(fd, more, sizeof more);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            result.error = located(path, reason(errno));
+            result.bytes.clear();
+            break;
+        }
+        if (n == 0) {
+            result.bytes.truncate(got);
+            break;
+        }
+        if (!inPlace) {
+            result.bytes.append(more, n);
+        }
+        got += n;
     }
+    ::close(fd);
     return result;
 }
 

@@ -107,6 +107,19 @@ TEST(WholeFile, AFullDiskIsToldInTheSystemsWords) {
     ::close(fd);
 }
 
+// The system's reasons reach the user in Japanese, whoever runs the test.
+TEST(WholeFile, ReadFailuresAreToldInJapanese) {
+    const FileReadResult r = readWholeFile(QStringLiteral("/proc/self/mem"));
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.error, QStringLiteral("/proc/self/mem: 入出力エラーが発生しました。"));
+    EXPECT_TRUE(r.bytes.isEmpty());
+    // A file that tells no size is read to its end.
+    const FileReadResult status = readWholeFile(QStringLiteral("/proc/self/status"));
+    EXPECT_TRUE(status.ok()) << status.error.toStdString();
+    EXPECT_TRUE(status.bytes.startsWith("Name:"));
+    EXPECT_EQ(systemErrorText(EACCES), QStringLiteral("アクセスが拒否されました。"));
+}
+
 TEST(WholeFile, SpecialFilesAreRefusedNamingThem) {
     QTemporaryDir dir;
     const QString fifo = dir.filePath(QStringLiteral("NAVELLO.INI"));
