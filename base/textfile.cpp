@@ -6,7 +6,7 @@
 
 namespace navello {
 
-TextWriteResult writeTextFiles(const TextFiles& files) {
+TextWriteResult writeTextFiles(const TextFiles& files, const FileStepHook& hook) {
     std::vector<FileWrite> encoded;
     encoded.reserve(files.size());
     for (const auto& [path, text] : files) {
@@ -30,7 +30,7 @@ TextWriteResult writeTextFiles(const TextFiles& files) {
         }
         encoded.push_back({path, std::move(e.bytes)});
     }
-    return writeFilesTogether(encoded);
+    return writeFilesTogether(encoded, hook);
 }
 
 QString writeTextFile(const QString& path, const QString& text) {

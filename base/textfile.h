@@ -19,7 +19,7 @@ using TextFiles = std::vector<std::pair<QString, const QString*>>;
 // character the code page cannot hold stops the write with a message naming
 // the file and the character. Then replaces the files together: all or none
 // (writeFilesTogether), the first file of the list put in place last.
-TextWriteResult writeTextFiles(const TextFiles& files);
+TextWriteResult writeTextFiles(const TextFiles& files, const FileStepHook& hook = {});
 
 // One file; the error text is empty on success.
 QString writeTextFile(const QString& path, const QString& text);

@@ -571,7 +571,7 @@ std::optional<ReadBackDifference> readBackDifference(const RouteData& data) {
 }
 
 RouteWriteResult WriteRouteFiles(const RouteData& d, const QString& path, const QString& dir,
-                                 const QString& base) {
+                                 const QString& base, const FileStepHook& hook) {
     TextFiles files;
     files.emplace_back(path, &d.fileText);
     const QString stem = withTrailingSeparator(dir) + base;
@@ -589,7 +589,7 @@ RouteWriteResult WriteRouteFiles(const RouteData& d, const QString& path, const 
     sideFilesOf(kPorts);
     sideFilesOf(kShips);
     sideFilesOf(kSightseeingPoints);
-    return writeTextFiles(files);
+    return writeTextFiles(files, hook);
 }
 
 }  // namespace navello

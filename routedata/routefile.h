@@ -95,6 +95,6 @@ std::optional<ReadBackDifference> readBackDifference(const RouteData& data);
 // first file that cannot be written stops it there, and every file is
 // replaced safely, never left half-written.
 RouteWriteResult WriteRouteFiles(const RouteData& data, const QString& path, const QString& dir,
-                                 const QString& base);
+                                 const QString& base, const FileStepHook& hook = {});
 
 }  // namespace navello

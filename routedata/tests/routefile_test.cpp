@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -139,6 +141,46 @@ TEST(RouteWriter, AFileThatCannotBeReplacedStopsTheSaveBeforeAnyFile) {
     EXPECT_TRUE(r.error.contains(QStringLiteral("R.p1")));
     // The set is replaced whole or not at all, and no temporary stays behind.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A save cut short at any step: the next open reads the old route or the
+// new one, never a mix, and the save after it leaves nothing behind.
+TEST(RouteWriter, ASaveStoppedAtAnyStepOpensAsTheOldRouteOrTheNew) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("R.nvd"));
+    RouteData before = smallRoute();
+    BuildRouteFileText(before, before.LINED, before.LTDD, before.routeInfoText, QDate(2026, 1, 1));
+    RouteData after = before;
+    after.port[1].name = QStringLiteral("神戸新港");
+    after.port[1].remarks = QStringLiteral("新しい岸壁");
+    after.ship[2].remarks = QStringLiteral("夏だけ");
+    BuildRouteFileText(after, after.LINED, after.LTDD, after.routeInfoText, QDate(2026, 1, 2));
+    const auto tables = [](const RouteData& d) {
+        return std::make_tuple(d.DATTD, d.port, d.ship, d.schedule);
+    };
+    int steps = 0;
+    ASSERT_TRUE(WriteRouteFiles(before, path, dir.path(), QStringLiteral("R")).ok());
+    ASSERT_TRUE(WriteRouteFiles(after, path, dir.path(), QStringLiteral("R"),
+                                [&](FileStep, const QString&) {
+                                    ++steps;
+                                    return StepOutcome::Proceed;
+                                })
+                    .ok());
+    const QStringList finished = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    for (int stopAt = 1; stopAt <= steps; ++stopAt) {
+        SCOPED_TRACE(stopAt);
+        ASSERT_TRUE(WriteRouteFiles(before, path, dir.path(), QStringLiteral("R")).ok());
+        int step = 0;
+        WriteRouteFiles(after, path, dir.path(), QStringLiteral("R"),
+                        [&](FileStep, const QString&) {
+                            return ++step == stopAt ? StepOutcome::Stop : StepOutcome::Proceed;
+                        });
+        RouteData opened;
+        ASSERT_TRUE(openRouteFile(path, opened, SideFiles::ReadOnly).accepted);
+        EXPECT_TRUE(tables(opened) == tables(before) || tables(opened) == tables(after));
+        ASSERT_TRUE(WriteRouteFiles(after, path, dir.path(), QStringLiteral("R")).ok());
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), finished);
+    }
 }
 
 TEST(RouteWriter, TextShiftJisCannotHoldWritesNothing) {
