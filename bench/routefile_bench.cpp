@@ -3,6 +3,7 @@
 #include "routedata/routefile.h"
 
 #include "editor/core/problems.h"
+#include "editor/core/saving.h"
 #include "state/messagetable.h"
 
 #include "base/cp932.h"
@@ -137,6 +138,34 @@ void BM_SaveReadBackCheck(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_SaveReadBackCheck)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Ctrl+S in the editor on a route that was saved before: the text built and
+// read back, then the set replaced as one change (journal, temporaries,
+// syncs, renames), with one port renamed each time so that the main file and
+// that port's side file change.
+void BM_SaveFromEditor(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("SAVE.nvd"));
+    RouteData d;
+    openRouteFile(routeFile(int(state.range(0))), d, SideFiles::ReadOnly);
+    d.port[1].remarks = QStringLiteral("初回");
+    SaveFromEditor(d, d.LINED, d.LTDD, d.routeInfoText, QDate(2026, 6, 1), path,
+                   dir.path() + QLatin1Char('/'), QStringLiteral("SAVE"));
+    int n = 0;
+    for (auto _ : state) {
+        d.port[1].name = QStringLiteral("港%1").arg(++n);
+        d.port[1].remarks = QStringLiteral("案内%1").arg(n);
+        const SaveResult r =
+            SaveFromEditor(d, d.LINED, d.LTDD, d.routeInfoText, QDate(2026, 6, 1), path,
+                           dir.path() + QLatin1Char('/'), QStringLiteral("SAVE"));
+        if (!r.saved) {
+            state.SkipWithError("save refused");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SaveFromEditor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The route editor's problems list, worked out after every change.
 void BM_EditorProblemsList(benchmark::State& state) {
