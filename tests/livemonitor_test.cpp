@@ -340,8 +340,12 @@ TEST(LiveMonitor, SavedPreferencesReachTheRunningMonitorWithoutBuildingItAgain) 
     f.w.action("MN_SCREEN")->trigger();
     QWidget* settings = f.windows.window(QStringLiteral("Form18"));
     ASSERT_NE(settings, nullptr);
-    f.click(settings->findChild<QCheckBox*>(QStringLiteral("P_OnOff")));
-    f.click(settings->findChild<QCheckBox*>(QStringLiteral("Check2")));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+    // On the box itself: a check box takes clicks on its box and caption only.
+    for (const char* name : {"P_OnOff", "Check2"}) {
+        auto* box = settings->findChild<QCheckBox*>(QString::fromLatin1(name));
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    }
     f.click(settings->findChild<QPushButton*>(QStringLiteral("Command1")));
     ASSERT_EQ(f.state.preferences.plOnOff, QStringLiteral("OFF"));
 
