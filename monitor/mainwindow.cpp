@@ -145,6 +145,20 @@ void MainWindow::buildClientArea() {
     status_ = labels.status;
 }
 
+// The board takes its picture and the picture's size; a picture that cannot
+// be read is reported and the board stays as it was.
+void MainWindow::showBoardPicture() {
+    if (const auto boardFile = boardPicture(state_)) {
+        const QImage picture = readPicture(*boardFile);
+        if (picture.isNull()) {
+            state_.dialogs.message(programTitle(), boardFile->failureMessage);
+        } else {
+            board_->setPixmap(QPixmap::fromImage(picture));
+            board_->resize(picture.size());
+        }
+    }
+}
+
 bool MainWindow::applyPreferences() {
     AppState& s = state_;
     if (s.monitorState != QLatin1String("active") || !scene_ || !showsCurrentRoute()) {
@@ -154,18 +168,11 @@ bool MainWindow::applyPreferences() {
                             s.preferences.sglOnOff == QLatin1String("ON"));
     // The board's picture, and its size with it; the board keeps what it shows.
     const QSize before = board_->size();
-    if (const auto boardFile = boardPicture(s)) {
-        const QImage picture = readPicture(*boardFile);
-        if (picture.isNull()) {
-            s.dialogs.message(programTitle(), boardFile->failureMessage);
-        } else {
-            board_->setPixmap(QPixmap::fromImage(picture));
-            board_->resize(picture.size());
-        }
-    } else {
+    if (!boardPicture(s)) {
         board_->setPixmap(QPixmap());
         board_->resize(twipsToPixels(kBoardSize));
     }
+    showBoardPicture();
     if (board_->size() != before) {
         placeBoardAndClockLabels();
         const int ship = board_->shownShip();
@@ -258,15 +265,7 @@ bool MainWindow::buildMonitorScreen() {
 
     board_->show();
     board_->raise();
-    if (const auto boardFile = boardPicture(s)) {
-        const QImage picture = readPicture(*boardFile);
-        if (picture.isNull()) {
-            s.dialogs.message(programTitle(), boardFile->failureMessage);
-        } else {
-            board_->setPixmap(QPixmap::fromImage(picture));
-            board_->resize(picture.size());
-        }
-    }
+    showBoardPicture();
     board_->hideTexts();
 
     // 4e. The ship list with a marker per ship, then the chart objects.

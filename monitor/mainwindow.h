@@ -66,6 +66,7 @@ private:
     // Takes saved preferences into the running monitor without building it
     // again; false when no monitor runs (the title screen is built again).
     bool applyPreferences();
+    void showBoardPicture();
     void buildMenus();
     void buildClientArea();
     bool buildTitleScreen();
