@@ -450,12 +450,20 @@ void MainWindow::comeForward() {
 }
 
 void MainWindow::exitProgram() {
+    // The route editor's unsaved changes are asked about first; Cancel stays.
+    if (!windows_.settleUnsavedEdits()) {
+        return;
+    }
     timer_.stop();
     Q_EMIT programEndRequested(0);
 }
 
 // The close box ends the program as "終了" does, whatever other windows are open.
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!windows_.settleUnsavedEdits()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     exitProgram();
 }

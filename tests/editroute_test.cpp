@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -193,8 +194,9 @@ TEST(EditRoute, SavedEditsShowOnTheMonitorAtOnce) {
 
 // Every way out of the editor asks before unsaved edits go, and does what was answered.
 TEST(EditRoute, UnsavedEditsAreNeverDroppedUnasked) {
-    enum class Way { Cancel, CloseBox, EditAgain, OpenOnMonitor };
-    const Way ways[] = {Way::Cancel, Way::CloseBox, Way::EditAgain, Way::OpenOnMonitor};
+    enum class Way { Cancel, CloseBox, EditAgain, OpenOnMonitor, EndProgram };
+    const Way ways[] = {Way::Cancel, Way::CloseBox, Way::EditAgain, Way::OpenOnMonitor,
+                        Way::EndProgram};
     const Answer answers[] = {Answer::Cancel, Answer::No, Answer::Yes};
     for (const Way way : ways) {
         for (const Answer answer : answers) {
@@ -230,6 +232,13 @@ TEST(EditRoute, UnsavedEditsAreNeverDroppedUnasked) {
                         QTest::mouseClick(form2->okButton(), Qt::LeftButton);
                     }
                     break;
+                case Way::EndProgram:
+                    break;  // below, with the signal watched
+            }
+            if (way == Way::EndProgram) {
+                QSignalSpy ended(&f.w, &MainWindow::programEndRequested);
+                f.w.action("mn_end")->trigger();
+                EXPECT_EQ(ended.count(), answer == Answer::Cancel ? 0 : 1);
             }
             QTest::qWait(0);
             ASSERT_EQ(f.dialogs.messages.size(), asked + 1);
@@ -246,7 +255,9 @@ TEST(EditRoute, UnsavedEditsAreNeverDroppedUnasked) {
                 EXPECT_EQ(readWholeFile(f.route).bytes, before);
                 continue;
             }
-            EXPECT_TRUE(editor.isNull() || !editor->isVisible());
+            if (way != Way::EndProgram) {
+                EXPECT_TRUE(editor.isNull() || !editor->isVisible());
+            }
             EXPECT_EQ(onDisk.routePoint[4].departureTime == QStringLiteral("18:45"),
                       answer == Answer::Yes);
         }
