@@ -1,9 +1,9 @@
 // Form15's menu bar: File, Edit, Option and Information, each item one call.
 #include "editor/routeeditor.h"
-#include "monitor/core/versioninfo.h"
 #include "platform/core/dialogs.h"
 #include "platform/menus.h"
 #include "state/appstate.h"
+#include "state/versioninfo.h"
 #include "state/windowhub.h"
 
 #include <QAction>

@@ -1,11 +1,11 @@
 // form1's menu bar: the File, Option and Information menus, each item one call.
 #include "base/wholefile.h"
-#include "monitor/core/versioninfo.h"
 #include "monitor/mainwindow.h"
 #include "platform/core/dialogs.h"
 #include "platform/menus.h"
 #include "platform/printing.h"
 #include "state/appstate.h"
+#include "state/versioninfo.h"
 #include "state/windowhub.h"
 
 #include <QAction>

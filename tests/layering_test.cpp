@@ -251,6 +251,28 @@ TEST(Layering, TheTreeFollowsTheTable) {
     EXPECT_TRUE(targets.bytes.contains("navello\tEXECUTABLE"));
 }
 
+// Each library of ours was linked whole, alone with what it states it needs,
+// into a program of its own: the build proves that each links alone.
+TEST(Layering, EveryLibraryLinksAlone) {
+    const FileReadResult targets =
+        readWholeFile(QStringLiteral(NAVELLO_BINARY_DIR "/layering/targets.txt"));
+    ASSERT_TRUE(targets.exists);
+    int libraries = 0;
+    for (const QString& line : QString::fromUtf8(targets.bytes).split(QLatin1Char('\n'))) {
+        const QStringList f = line.split(QLatin1Char('\t'));
+        if (f.size() < 2 || f[1] != QLatin1String("STATIC_LIBRARY") ||
+            !f[0].startsWith(QLatin1String("navello_"))) {
+            continue;
+        }
+        ++libraries;
+        EXPECT_TRUE(
+            QFileInfo(QStringLiteral(NAVELLO_BINARY_DIR "/layering/linkalone/linkalone_") + f[0])
+                .isExecutable())
+            << f[0].toStdString();
+    }
+    EXPECT_GT(libraries, 10);
+}
+
 void writeFile(const QDir& root, const QString& path, const QByteArray& text) {
     ASSERT_TRUE(root.mkpath(QFileInfo(path).path()));
     ASSERT_TRUE(writeWholeFile(root.filePath(path), text).isEmpty());

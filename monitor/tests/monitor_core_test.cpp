@@ -2,7 +2,7 @@
 #include "monitor/core/programclock.h"
 #include "monitor/core/screenlayout.h"
 #include "monitor/core/shipsearch.h"
-#include "monitor/core/versioninfo.h"
+#include "state/versioninfo.h"
 #include "settings/core/preferences.h"
 #include "state/messagetable.h"
 

@@ -1,5 +1,5 @@
 // Program version box text.
-#include "monitor/core/versioninfo.h"
+#include "state/versioninfo.h"
 
 #include "base/instant.h"
 #include "base/wholefile.h"
