@@ -195,11 +195,11 @@ void MainWindow::reload() {
 bool MainWindow::load() {
     AppState& s = state_;
     for (;;) {
-        // 1. Preferences and information texts, read whole on every load.
+        // Preferences and information texts, read whole on every load.
         s.chartState = QStringLiteral("有効");
         loadProgramFiles(s);
 
-        // 3. Caption, version item, timer.
+        // Caption, version item, timer.
         setWindowTitle(s.messages[4]);
         action("MN_CrVer")->setEnabled(false);
         timer_.setInterval(1000);
@@ -268,7 +268,7 @@ bool MainWindow::buildMonitorScreen() {
     showBoardPicture();
     board_->hideTexts();
 
-    // 4e. The ship list with a marker per ship, then the chart objects.
+    // The ship list with a marker per ship, then the chart objects.
     board_->buildShipList(route, s.messages);
     scene_->build(route, s.preferences);
     scene_->setStaticLayerCached(true);

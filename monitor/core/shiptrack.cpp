@@ -122,7 +122,7 @@ public:
     }
 
 private:
-    // Step 1 (and 6b): the entry in force at t.
+    // The entry in force at t (also for the second try).
     Selection select(int i, Instant t) const {
         Selection s;
         qint64 best = kSelectReach;
@@ -146,7 +146,7 @@ private:
         return s;
     }
 
-    // Step 3.
+    // The running mode of the entry.
     void decodeMode(ShipTrack& t, const QString& type) const {
         const trackmath::Mode mode = trackmath::decodeMode(type, m_);
         t.Exactschmode = mode.schmode;
@@ -155,7 +155,7 @@ private:
         t.ExactModNom = mode.modNom;
     }
 
-    // Step 4.
+    // The base instant of the entry's voyage.
     Instant baseTime(const ShipTrack& t, int startTimeOfDay) const {
         return trackmath::baseTime(trackmath::kindOf(t.Exactschmode), t.ExactDW, t.Exactdvdnom,
                                    t.ExactModNom, trackmath::Today::of(now_), startTimeOfDay);
@@ -200,7 +200,7 @@ private:
         }
     }
 
-    // Step 5a.
+    // The searches start from nothing found.
     void reset(ShipTrack& t) const {
         t.BestPastTime = t.BestPastPortTime = now_ - kSearchReach;
         t.BestNextTime = t.BestNextPortTime = now_ + kSearchReach;
@@ -210,7 +210,7 @@ private:
         t.LastArrivalPortRoute.clear();
     }
 
-    // Step 5b.
+    // The first and last points of the route list.
     Extremes extremes(ShipTrack& t) const {
         Extremes e;
         qint64 minWaypoint = kSearchReach, maxWaypoint = 0;
@@ -304,7 +304,7 @@ private:
         }
     }
 
-    // Step 5c: the previous point and port of one ship.
+    // The previous point and port of one ship.
     void previousPass(ShipTrack& t, const Extremes& e) const {
         const Instant datePartOfBase = datePart(t.BaseDayTime);
         const qint64 cycle = qint64(t.Exactdvdnom) * kDay;
@@ -342,7 +342,7 @@ private:
         });
     }
 
-    // Step 5d: the next point and port of one ship.
+    // The next point and port of one ship.
     void nextPass(ShipTrack& t, const Extremes& e) const {
         const Instant datePartOfBase = datePart(t.BaseDayTime);
         const qint64 cycle = qint64(t.Exactdvdnom) * kDay;
@@ -392,7 +392,7 @@ private:
         }
     }
 
-    // Step 7.
+    // The records of the points and ports found.
     void lookUpPoints(ShipTrack& t) const {
         auto record = [&](const QString& route) -> const RoutePoint* {
             const auto n = routeNumber(route, d_.MAX_ROUTE);
@@ -456,7 +456,7 @@ private:
         return *v;
     }
 
-    // Step 8. The texts are converted in a fixed order (previous before next,
+    // The ship's place. The texts are converted in a fixed order (previous before next,
     // x, y, latitude, longitude), so the reason of a skip is always the same.
     void placeShip(ShipTrack& t) const {
         using trackmath::interpolate;
@@ -481,7 +481,7 @@ private:
     }
 
     void computeShip(int i, ShipTrack& t) {
-        // 1. SelectSchedules
+        // The timetable entry in force.
         const Selection s = select(i, now_);
         if (s.entry) {
             t.SchedId = s.id;
@@ -496,12 +496,12 @@ private:
             t.ExactSchedule = s.entry->routeList;
             t.ExactSch_bikom = s.entry->remarks;
         }
-        // 2-4. Route list, mode, base instant.
+        // Its route list, mode and base instant.
         useRouteList(t, t.ExactSchedule);
         decodeMode(t, t.ExactSchtype);
         t.BaseDayTime = baseTime(t, t.ExactSchedStTimeOfDay);
 
-        // 5. SearchRoutes, first pass.
+        // The previous and next points, first pass.
         reset(t);
         t.PastSearchWanted = t.NextSearchWanted = kYes;
         const Extremes first = extremes(t);
@@ -510,7 +510,7 @@ private:
         nextPass(t, first);
         trackmath::checkVoyageEnd(t, m_);
 
-        // 6. The second try: the voyage began under the previous entry or ends under the next.
+        // The second try: the voyage began under the previous entry or ends under the next.
         if (t.TRY2_Need == kYes) {
             trackmath::aimSecondTry(t, m_);
             const Selection probe = select(i, t.ProbeTime);
@@ -535,7 +535,7 @@ private:
             }
         }
 
-        // 7-9.
+        // The points' records, the place and the board's texts.
         lookUpPoints(t);
         placeShip(t);
         describeTrack(t, m_, now_);

@@ -122,7 +122,7 @@ std::unique_ptr<RouteLookup> indexedLookup(const RouteData& data);
 QVector<ShipTrack> ComputeShipTracks(const RouteData& data, const RouteLookup& lookup,
                                      const MessageTable& messages, Instant monitorTime);
 
-// Step 9 for one ship: its position, course and ports texts as its board
+// The board's texts for one ship: its position, course and ports as its board
 // shows them (nothing for a ship left out of the pass). The literal pass
 // writes them for every ship; the compiled pass leaves them to the caller,
 // which asks only for the ships it shows.

@@ -153,7 +153,7 @@ inline double interpolateLongitude(double past, double next, double elapsed, dou
     return lon;
 }
 
-// Step 5's checks, after the previous-point search: whether the voyage began
+// After the previous-point search: whether the voyage began
 // within the entry's period (else the previous point is searched again).
 inline void checkVoyageStart(ShipTrack& t, const MessageTable& m) {
     const bool within = t.Pastdaytime >= t.ExactSchedStDaytime;
@@ -170,7 +170,7 @@ inline void checkVoyageEnd(ShipTrack& t, const MessageTable& m) {
     t.TRY2_Need = (t.RouteChkST == m[142] || t.RouteChkEND == m[142]) ? m[145] : m[146];
 }
 
-// Step 6: the end the second try searches and the instant its entry is chosen at.
+// The second try: the end it searches and the instant its entry is chosen at.
 inline void aimSecondTry(ShipTrack& t, const MessageTable& m) {
     if (t.RouteChkST == m[142]) {
         t.TRY2_Which = m[143];

@@ -135,7 +135,7 @@ QString keyOf(int j) {
     return j == 0 ? QString() : QStringLiteral("RO") + QString::number(j);
 }
 
-// The record of step 5's searches: the previous or the next point. The best
+// The record of the point searches: the previous or the next point. The best
 // one so far is kept as numbers; its texts are written once the search ends.
 struct Found {
     Instant& best;
@@ -213,7 +213,7 @@ void meet(const Visit& x, bool past, Point point, Port port) {
     }
 }
 
-// Step 1: the entry in force at the instant.
+// The timetable entry in force at the instant.
 const Compiled::Entry* selectEntry(const Compiled::Ship& ship, Instant at) {
     const Compiled::Entry* s = nullptr;
     qint64 best = kSelectReach;
@@ -226,7 +226,7 @@ const Compiled::Entry* selectEntry(const Compiled::Ship& ship, Instant at) {
     return s;
 }
 
-// Step 4 for an entry (none: no mode, base 0).
+// The base instant of an entry's voyage (none: no mode, base 0).
 Instant entryBase(const Compiled::Entry* e, const Today& today) {
     if (!e) {
         return baseTime(ModeKind::None, 0, 0, 0, today, 0);
@@ -502,7 +502,8 @@ void TrackPass::computeShip(int i, ShipTrack& t) {
         t.FirstDeparturePortRoute.clear();
         t.LastArrivalPortRoute.clear();
     };
-    // Step 5b; false when a record of the list leaves the ship out.
+    // The first and last points of the route list; false when a record of the list
+    // leaves the ship out.
     auto extremes = [&] {
         if (!list->bad.isEmpty()) {
             const QString reason = list->bad;
@@ -598,7 +599,7 @@ void TrackPass::computeShip(int i, ShipTrack& t) {
         }
     };
 
-    // 1. SelectSchedules
+    // The timetable entry in force.
     const Compiled::Entry* s = select(now);
     if (s) {
         const ScheduleEntry& e = *s->e;
@@ -614,12 +615,12 @@ void TrackPass::computeShip(int i, ShipTrack& t) {
         t.ExactSchedule = e.routeList;
         t.ExactSch_bikom = e.remarks;
     }
-    // 2-4.
+    // Its route list, mode and base instant.
     useEntry(s, t.ExactSchedStTimeOfDay);
     cache.entry = s;
     cache.base = t.BaseDayTime;
 
-    // 5. SearchRoutes, first pass.
+    // The previous and next points, first pass.
     reset();
     t.PastSearchWanted = t.NextSearchWanted = kYes;
     if (!extremes()) {
@@ -632,7 +633,7 @@ void TrackPass::computeShip(int i, ShipTrack& t) {
     searches(false);
     trackmath::checkVoyageEnd(t, m_);
 
-    // 6. The second try.
+    // The second try, under the previous or the next entry.
     if (t.TRY2_Need == kYes) {
         trackmath::aimSecondTry(t, m_);
         const Compiled::Entry* probe = select(t.ProbeTime);
@@ -663,7 +664,7 @@ void TrackPass::computeShip(int i, ShipTrack& t) {
         }
     }
 
-    // 7. LookUpPoints
+    // The records of the two points and ports found.
     auto point = [&](const Compiled::Route* r, QString& name, QString& english, QString& x,
                      QString& y, QString& ns, QString& ew, QString& info) {
         if (r && r->point) {
@@ -695,7 +696,7 @@ void TrackPass::computeShip(int i, ShipTrack& t) {
     port(refs.nextPort, t.NextPortName, t.NextPortEnglish, t.NextPortNS, t.NextPortEW,
          t.NextPortbiko);
 
-    // 8. PlaceShips, the numbers in the literal pass's order; a text that is
+    // The ship's place, the numbers in the literal pass's order; a text that is
     // not a number leaves the ship out, and only then is its reason written.
     const PointNumbers none{0.0, 0.0, 0.0, 0.0};
     const PointNumbers& pastN = refs.past && refs.past->numbers ? *refs.past->numbers : none;
