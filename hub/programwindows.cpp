@@ -32,12 +32,8 @@ const char* const kClosedOnReturn[] = {"Form2", "Form14", "Form15", "Form16", "F
 
 ProgramWindows::ProgramWindows(AppState& state, QObject* parent)
     : WindowHub(parent), state_(state) {
-    connect(this, &WindowHub::editorForwardRequested, this, [this] {
-        if (QWidget* editor = window(QStringLiteral("Form15"))) {
-            editor->raise();
-            editor->activateWindow();
-        }
-    });
+    connect(this, &WindowHub::editorForwardRequested, this,
+            [this] { bringForward(QStringLiteral("Form15")); });
 }
 
 // The windows are top-level widgets without a parent: the hub outlives none of them.
@@ -61,6 +57,15 @@ QObject* ProgramWindows::openWindow(const QString& objectName) const {
     return window(objectName);
 }
 
+bool ProgramWindows::bringForward(const QString& objectName) {
+    QWidget* w = window(objectName);
+    if (w) {
+        w->raise();
+        w->activateWindow();
+    }
+    return w != nullptr;
+}
+
 void ProgramWindows::close(const QString& objectName) {
     if (QWidget* w = window(objectName)) {
         w->close();
@@ -73,9 +78,7 @@ void ProgramWindows::adopt(QWidget* w) {
 }
 
 void ProgramWindows::showOpenRoute(const QString& startDir) {
-    if (QWidget* open = window(QStringLiteral("Form2"))) {
-        open->raise();
-        open->activateWindow();
+    if (bringForward(QStringLiteral("Form2"))) {
         return;
     }
     auto* w =
@@ -90,9 +93,7 @@ void ProgramWindows::showOpenRoute(const QString& startDir) {
 
 void ProgramWindows::showEditRoute(const QString& startDir) {
     Q_EMIT editRouteShown();
-    if (QWidget* open = window(QStringLiteral("Form14"))) {
-        open->raise();
-        open->activateWindow();
+    if (bringForward(QStringLiteral("Form14"))) {
         return;
     }
     RouteFileWindowRole role{
@@ -129,9 +130,7 @@ void ProgramWindows::showChartChooser() {
 }
 
 void ProgramWindows::showPreferences() {
-    if (QWidget* open = window(QStringLiteral("Form18"))) {
-        open->raise();
-        open->activateWindow();
+    if (bringForward(QStringLiteral("Form18"))) {
         return;
     }
     auto* w = new PreferencesWindow(state_);
@@ -144,9 +143,7 @@ void ProgramWindows::showPreferences() {
 }
 
 void ProgramWindows::showClickReference() {
-    if (QWidget* open = window(QStringLiteral("ClickRef_Set"))) {
-        open->raise();
-        open->activateWindow();
+    if (bringForward(QStringLiteral("ClickRef_Set"))) {
         return;
     }
     auto* w = new ClickReferenceWindow(state_);
@@ -155,18 +152,14 @@ void ProgramWindows::showClickReference() {
 }
 
 void ProgramWindows::showPlayback() {
-    if (QWidget* open = window(QStringLiteral("PlaybackForm"))) {
-        open->raise();
-        open->activateWindow();
+    if (bringForward(QStringLiteral("PlaybackForm"))) {
         return;
     }
     adopt(new PlaybackWindow(state_));
 }
 
 void ProgramWindows::showShipSearch() {
-    if (QWidget* open = window(QStringLiteral("ShipSearchForm"))) {
-        open->raise();
-        open->activateWindow();
+    if (bringForward(QStringLiteral("ShipSearchForm"))) {
         return;
     }
     auto* w = new ShipSearchWindow(state_);

@@ -47,6 +47,8 @@ public:
 private:
     // The role with the route editor's unsaved changes settled before its opener reads.
     RouteFileWindowRole settledFirst(RouteFileWindowRole role);
+    // Brings the window of that name to the front; false when it is not open.
+    bool bringForward(const QString& objectName);
     // Closes the window of that name if it is open.
     void close(const QString& objectName);
     // Registers a new window under its object name and shows it.
