@@ -32,56 +32,102 @@ std::optional<QString> preferenceValue(const QString& text, const QString& key) 
     return findKeyValue(text, key);
 }
 
-std::optional<QString> preferenceValue(const QString& text, const char* key) {
-    return preferenceValue(text, QString::fromLatin1(key));
+// The file's lines in order, each key declared once: the reader looks each
+// key up, the writer writes each line from the same table.
+enum class Kind { Heading, Text, EditBox, TimeChange, Tolerance };
+struct PreferenceLine {
+    const char* written;  // the line's text before its value
+    const char* key;      // what the reader looks for; null for a heading
+    Kind kind;
+    QString Preferences::*text = nullptr;
+};
+const PreferenceLine kLines[] = {
+    {"NAVELLO MONITORING PREFERENCE DATA SAVING FILE", nullptr, Kind::Heading},
+    {"<EDITBOX>", nullptr, Kind::Heading},
+    {"ETXL=", "ETXL=", Kind::EditBox},
+    {"<IMAGEFILE>", nullptr, Kind::Heading},
+    {"FIRSTIMAGE=", "FIRSTIMAGE=", Kind::Text, &Preferences::firstImage},
+    // Line six holds its tag and its key together.
+    {"<INFOBOADIMAGE>INFOBOADIMAGE=", "INFOBOADIMAGE=", Kind::Text, &Preferences::infoBoardImage},
+    {"AUTOEDIT=", "AUTOEDIT=", Kind::Text, &Preferences::autoEdit},
+    {"PhotoSyncro=", "PhotoSyncro=", Kind::Text, &Preferences::photoSyncro},
+    {"PL_OnOff=", "PL_OnOff=", Kind::Text, &Preferences::plOnOff},
+    {"SGL_OnOff=", "SGL_OnOff=", Kind::Text, &Preferences::sglOnOff},
+    {"TimeChange=", "TimeChange=", Kind::TimeChange},
+    {"ShipLocClickRef=", "ShipLocClickRef=", Kind::Text, &Preferences::shipLocClickRef},
+    {"CrPointClickRef=", "CrPointClickRef=", Kind::Text, &Preferences::crPointClickRef},
+    {"CrClickPointBold=", "CrClickPointBold=", Kind::Text, &Preferences::crClickPointBold},
+    {"PointLagNum=", "PointLagNum=", Kind::Tolerance},
+    {"BrousePath=", "BrousePath=", Kind::Text, &Preferences::brousePath},
+};
+
+// Takes one line's value into the record; a value that does not convert, or
+// lies outside what the program uses, keeps the initial value.
+void take(Preferences& p, const PreferenceLine& line, const QString& value) {
+    switch (line.kind) {
+        case Kind::Heading:
+            break;
+        case Kind::Text:
+            p.*line.text = value;
+            break;
+        case Kind::EditBox: {
+            const qsizetype comma = value.indexOf(QLatin1Char(','));
+            if (comma < 0) {
+                p.etxlHorizontal = value;
+            } else {
+                p.etxlHorizontal = value.left(comma);
+                p.etxlVertical = value.mid(comma + 1);
+            }
+            break;
+        }
+        case Kind::TimeChange: {
+            // A sign and a time, or the initial value: an empty or broken
+            // value would otherwise come back from the next save as another one.
+            const QString sign = value.left(1);
+            if (sign == QLatin1String("+") || sign == QLatin1String("-")) {
+                if (auto seconds = parseTimeText(value.mid(1))) {
+                    p.timeChangeSign = sign;
+                    p.timeChange = *seconds;
+                }
+            }
+            break;
+        }
+        case Kind::Tolerance:
+            // Only the tolerances the click reference window offers, 0 to 200 twips.
+            if (auto n = toWholeNumber(value); n && *n >= 0 && *n <= kMaxPointLagNum) {
+                p.pointLagNum = int(*n);
+            }
+            break;
+    }
 }
 
-void readText(const QString& text, const char* key, QString& field) {
-    if (auto v = preferenceValue(text, key)) {
-        field = *v;
+QString valueOf(const Preferences& p, const PreferenceLine& line) {
+    switch (line.kind) {
+        case Kind::Heading:
+            return {};
+        case Kind::Text:
+            return p.*line.text;
+        case Kind::EditBox:
+            return p.etxlHorizontal + QLatin1Char(',') + p.etxlVertical;
+        case Kind::TimeChange:
+            return p.timeChangeSign + timeText(p.timeChange);
+        case Kind::Tolerance:
+            return QString::number(p.pointLagNum);
     }
+    return {};
 }
 
 }  // namespace
 
 Preferences parsePreferenceText(const QString& text) {
     Preferences p;
-    if (auto etxl = preferenceValue(text, "ETXL=")) {
-        const qsizetype comma = etxl->indexOf(QLatin1Char(','));
-        if (comma < 0) {
-            p.etxlHorizontal = *etxl;
-        } else {
-            p.etxlHorizontal = etxl->left(comma);
-            p.etxlVertical = etxl->mid(comma + 1);
-        }
-    }
-    readText(text, "FIRSTIMAGE=", p.firstImage);
-    readText(text, "INFOBOADIMAGE=", p.infoBoardImage);
-    readText(text, "AUTOEDIT=", p.autoEdit);
-    readText(text, "PhotoSyncro=", p.photoSyncro);
-    readText(text, "PL_OnOff=", p.plOnOff);
-    readText(text, "SGL_OnOff=", p.sglOnOff);
-    // A sign and a time, or the initial value: an empty or broken value
-    // would otherwise come back from the next save as another one.
-    if (auto change = preferenceValue(text, "TimeChange=")) {
-        const QString sign = change->left(1);
-        if (sign == QLatin1String("+") || sign == QLatin1String("-")) {
-            if (auto seconds = parseTimeText(change->mid(1))) {
-                p.timeChangeSign = sign;
-                p.timeChange = *seconds;
+    for (const PreferenceLine& line : kLines) {
+        if (line.key) {
+            if (auto value = preferenceValue(text, QString::fromLatin1(line.key))) {
+                take(p, line, *value);
             }
         }
     }
-    readText(text, "ShipLocClickRef=", p.shipLocClickRef);
-    readText(text, "CrPointClickRef=", p.crPointClickRef);
-    readText(text, "CrClickPointBold=", p.crClickPointBold);
-    if (auto lag = preferenceValue(text, "PointLagNum=")) {
-        // Only the tolerances the click reference window offers, 0 to 200 twips.
-        if (auto n = toWholeNumber(*lag); n && *n >= 0 && *n <= kMaxPointLagNum) {
-            p.pointLagNum = int(*n);
-        }
-    }
-    readText(text, "BrousePath=", p.brousePath);
     return p;
 }
 
@@ -96,27 +142,9 @@ QString LoadPreferences(Preferences& preferences, const QString& iniPath) {
 }
 
 QString BuildPreferenceText(const Preferences& p) {
-    const QString lines[] = {
-        QStringLiteral("NAVELLO MONITORING PREFERENCE DATA SAVING FILE"),
-        QStringLiteral("<EDITBOX>"),
-        QStringLiteral("ETXL=") + p.etxlHorizontal + QLatin1Char(',') + p.etxlVertical,
-        QStringLiteral("<IMAGEFILE>"),
-        QStringLiteral("FIRSTIMAGE=") + p.firstImage,
-        QStringLiteral("<INFOBOADIMAGE>INFOBOADIMAGE=") + p.infoBoardImage,
-        QStringLiteral("AUTOEDIT=") + p.autoEdit,
-        QStringLiteral("PhotoSyncro=") + p.photoSyncro,
-        QStringLiteral("PL_OnOff=") + p.plOnOff,
-        QStringLiteral("SGL_OnOff=") + p.sglOnOff,
-        QStringLiteral("TimeChange=") + p.timeChangeSign + timeText(p.timeChange),
-        QStringLiteral("ShipLocClickRef=") + p.shipLocClickRef,
-        QStringLiteral("CrPointClickRef=") + p.crPointClickRef,
-        QStringLiteral("CrClickPointBold=") + p.crClickPointBold,
-        QStringLiteral("PointLagNum=") + QString::number(p.pointLagNum),
-        QStringLiteral("BrousePath=") + p.brousePath,
-    };
     QString text;
-    for (const QString& line : lines) {
-        text += line + kCr;
+    for (const PreferenceLine& line : kLines) {
+        text += QString::fromLatin1(line.written) + valueOf(p, line) + kCr;
     }
     return text;
 }
