@@ -1,6 +1,7 @@
 // Reading generated route files of 10,000 and 100,000 records, with the key
 // index and with the literal search from the start of the text for every key.
 #include "routedata/routefile.h"
+#include "tests/reference/literalkeyfinder.h"
 
 #include "editor/core/problems.h"
 #include "editor/core/saving.h"
@@ -98,7 +99,7 @@ const QString& routeFile(int records) {
     return it->second;
 }
 
-void readRoute(benchmark::State& state, KeySearch search) {
+void readRoute(benchmark::State& state, const KeyFinderFactory& search) {
     const QString& path = routeFile(int(state.range(0)));
     for (auto _ : state) {
         RouteData d;
@@ -113,12 +114,12 @@ void readRoute(benchmark::State& state, KeySearch search) {
 }
 
 void BM_ReadRouteIndexed(benchmark::State& state) {
-    readRoute(state, KeySearch::Indexed);
+    readRoute(state, {});
 }
 BENCHMARK(BM_ReadRouteIndexed)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_ReadRouteLiteral(benchmark::State& state) {
-    readRoute(state, KeySearch::Literal);
+    readRoute(state, literalKeySearch());
 }
 BENCHMARK(BM_ReadRouteLiteral)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

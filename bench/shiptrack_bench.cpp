@@ -4,6 +4,7 @@
 #include "monitor/core/shiptrack.h"
 #include "monitor/core/trackpass.h"
 #include "state/messagetable.h"
+#include "tests/reference/literalpass.h"
 
 #include <benchmark/benchmark.h>
 

@@ -42,10 +42,6 @@ QStringList ReadRecordFields(const QString& text, const QString& key, int count)
     return fields;
 }
 
-qsizetype LiteralKeyFinder::find(const QString& key) const {
-    return text_.indexOf(key);
-}
-
 KeyLimits KeyLimits::of(const RouteData& d) {
     KeyLimits l;
     l.ports = d.MAX_PORT;

@@ -32,17 +32,6 @@ public:
     virtual qsizetype find(const QString& key) const = 0;
 };
 
-// Searches from the start of the text for every key, as the file format is
-// defined. Quadratic over a whole file; kept as the reference.
-class LiteralKeyFinder : public KeyFinder {
-public:
-    explicit LiteralKeyFinder(const QString& text) : text_(text) {}
-    qsizetype find(const QString& key) const override;
-
-private:
-    const QString& text_;
-};
-
 // The record numbers worth indexing: the counts of the file's tables. A key
 // beyond them is still found, by the literal search.
 struct KeyLimits {

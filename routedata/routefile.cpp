@@ -365,15 +365,13 @@ RouteReadResult readRouteHeaderText(RouteData& target, SideFiles sideFiles) {
     return acceptedResult();
 }
 
-RouteReadResult ReadRouteFile(RouteData& d, SideFiles sideFiles, KeySearch search) {
+RouteReadResult ReadRouteFile(RouteData& d, SideFiles sideFiles,
+                              const KeyFinderFactory& makeFinder) {
     const QString& text = d.fileText;
-    std::unique_ptr<KeyFinder> finder;
-    if (search == KeySearch::Indexed) {
-        // The header's counts bound the index; any key beyond them is searched literally.
-        finder = std::make_unique<IndexedKeyFinder>(text, KeyLimits::of(d));
-    } else {
-        finder = std::make_unique<LiteralKeyFinder>(text);
-    }
+    // The header's counts bound the index; any key beyond them is searched literally.
+    const std::unique_ptr<KeyFinder> finder =
+        makeFinder ? makeFinder(text, KeyLimits::of(d))
+                   : std::make_unique<IndexedKeyFinder>(text, KeyLimits::of(d));
     RouteReadResult failure;
     QString sideError;
     // A text read back to check it has no directory to list.
@@ -441,7 +439,7 @@ RouteReadResult ReadRouteFile(RouteData& d, SideFiles sideFiles, KeySearch searc
 }
 
 RouteReadResult openRouteFile(const QString& path, RouteData& data, SideFiles sideFiles,
-                              KeySearch search) {
+                              const KeyFinderFactory& finder) {
     RouteData scratch;
     const RouteFileLocation where = RouteFileLocation::fromPath(path);
     scratch.routeFilePath = where.path;
@@ -449,7 +447,7 @@ RouteReadResult openRouteFile(const QString& path, RouteData& data, SideFiles si
     scratch.routeFileBase = where.base;
     RouteReadResult r = ReadRouteHeader(path, scratch, sideFiles);
     if (r.accepted) {
-        r = ReadRouteFile(scratch, sideFiles, search);
+        r = ReadRouteFile(scratch, sideFiles, finder);
     }
     if (r.accepted) {
         data = std::move(scratch);

@@ -2,11 +2,14 @@
 #pragma once
 
 #include "base/textfile.h"
+#include "routedata/keysearch.h"
 #include "routedata/routedata.h"
 
 #include <QDate>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace navello {
@@ -27,9 +30,10 @@ struct RouteFileLocation {
 // side file reads as empty).
 enum class SideFiles { CreateMissing, ReadOnly, Ignored };
 
-// How keys are found: the index (linear in the file size) or the literal
-// search from the start of the text for every key (the reference).
-enum class KeySearch { Indexed, Literal };
+// How keys are found: by default the index, linear in the file size; tests
+// and benchmarks give the reference search instead.
+using KeyFinderFactory =
+    std::function<std::unique_ptr<KeyFinder>(const QString& text, const KeyLimits& limits)>;
 
 struct RouteReadResult {
     bool accepted = false;
@@ -55,7 +59,7 @@ RouteReadResult readRouteHeaderText(RouteData& target, SideFiles sideFiles);
 // ships, schedules. Must follow an accepted ReadRouteHeader. A missing record
 // or a record line with too few fields refuses the file.
 RouteReadResult ReadRouteFile(RouteData& data, SideFiles sideFiles = SideFiles::CreateMissing,
-                              KeySearch search = KeySearch::Indexed);
+                              const KeyFinderFactory& finder = {});
 
 // A large route's missing side files are created by a worker after the
 // reading: this waits until they all exist.
@@ -65,7 +69,7 @@ void waitForSideFileCreation();
 // values set from the path. On refusal data is left exactly as it was.
 RouteReadResult openRouteFile(const QString& path, RouteData& data,
                               SideFiles sideFiles = SideFiles::CreateMissing,
-                              KeySearch search = KeySearch::Indexed);
+                              const KeyFinderFactory& finder = {});
 
 // Builds the whole main-file text into data.fileText, with the route name,
 // operator and route information given (stored into LINED, LTDD and

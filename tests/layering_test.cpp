@@ -57,12 +57,13 @@ struct Layers {
     }
 
     // What a file may include: its module's reach; a test beside a module's
-    // sources may use the test support as well.
+    // sources may use the test support and the reference implementations as well.
     QSet<QString> allowedFor(const QString& file) const {
         const QString module = moduleOf(file);
         QSet<QString> allowed = reach(module);
         if (file.startsWith(module + QStringLiteral("/tests/"))) {
             allowed.unite(reach(QStringLiteral("tests/support")));
+            allowed.unite(reach(QStringLiteral("tests/reference")));
         }
         return allowed;
     }

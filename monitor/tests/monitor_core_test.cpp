@@ -2,9 +2,9 @@
 #include "monitor/core/programclock.h"
 #include "monitor/core/screenlayout.h"
 #include "monitor/core/shipsearch.h"
-#include "state/versioninfo.h"
 #include "settings/core/preferences.h"
 #include "state/messagetable.h"
+#include "state/versioninfo.h"
 
 #include "base/wholefile.h"
 

@@ -2,6 +2,7 @@
 // always has a previous and a next point, never runs backwards, and lies at its ports
 // while its timetable keeps it there.
 #include "monitor/core/shiptrack.h"
+#include "tests/reference/literalpass.h"
 
 #include "routedata/routefile.h"
 #include "state/messagetable.h"

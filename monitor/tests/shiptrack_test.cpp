@@ -2,6 +2,7 @@
 // interpolation and the status texts, and the index against the literal scans.
 #include "monitor/core/shiptrack.h"
 #include "monitor/core/trackpass.h"
+#include "tests/reference/literalpass.h"
 
 #include "state/messagetable.h"
 #include "tests/support/routebuilder.h"

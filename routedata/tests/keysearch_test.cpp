@@ -1,6 +1,7 @@
 // The key index against the literal first-occurrence search, on generated route texts.
 #include "routedata/keysearch.h"
 #include "routedata/routefile.h"
+#include "tests/reference/literalkeyfinder.h"
 
 #include "base/cp932.h"
 #include "base/wholefile.h"
@@ -165,10 +166,9 @@ TEST(KeySearch, WholeRouteReadsTheSameEitherWay) {
         const QString path = dir.filePath(QStringLiteral("G%1.nvd").arg(round));
         ASSERT_EQ(writeWholeFile(path, encodeCp932(generatedRouteText(rng)).bytes), QString());
         RouteData byIndex, byLiteral;
-        const RouteReadResult a =
-            openRouteFile(path, byIndex, SideFiles::ReadOnly, KeySearch::Indexed);
+        const RouteReadResult a = openRouteFile(path, byIndex, SideFiles::ReadOnly);
         const RouteReadResult b =
-            openRouteFile(path, byLiteral, SideFiles::ReadOnly, KeySearch::Literal);
+            openRouteFile(path, byLiteral, SideFiles::ReadOnly, literalKeySearch());
         ASSERT_EQ(a.accepted, b.accepted) << round;
         EXPECT_EQ(a.key, b.key) << round;
         EXPECT_EQ(a.error, b.error) << round;
