@@ -64,16 +64,12 @@ DayTimetable shipTimetable(const RouteData& d, const MessageTable& m, int ship, 
     QVector<Entry> entries;
     for (int k = 1; k <= d.MAX_SCHD.value(ship); ++k) {
         const ScheduleEntry& e = d.schedule[ship][k];
-        const auto startDate = parseDateText(e.startDate, year);
-        const auto startTime = parseTimeText(e.startTime);
-        const auto endDate = parseDateText(e.endDate, year);
-        const auto endTime = parseTimeText(e.endTime);
-        if (!startDate || !startTime || !endDate || !endTime) {
-            table.problems.append(e.key + QStringLiteral(": 期間を日時に変換できません"));
+        const auto period = trackmath::entryPeriod(e, year);
+        if (!period) {
+            table.problems.append(trackmath::entryPeriodProblem(e));
             continue;
         }
-        entries.append(
-            {k, makeInstant(*startDate, *startTime), makeInstant(*endDate, *endTime), *startTime});
+        entries.append({k, period->start, period->end, period->startTimeOfDay});
     }
     for (const Entry& entry : std::as_const(entries)) {
         const ScheduleEntry& e = d.schedule[ship][entry.k];

@@ -16,6 +16,51 @@ inline constexpr qint64 kDay = kSecondsPerDay;
 inline constexpr qint64 kSearchReach = 300 * kDay;
 inline constexpr qint64 kSelectReach = 365 * kDay;
 
+// A timetable entry's period of validity as instants, and the time of day it
+// starts at; nothing when one of its four texts does not convert.
+struct EntryPeriod {
+    Instant start = 0, end = 0;
+    int startTimeOfDay = 0;
+};
+inline std::optional<EntryPeriod> entryPeriod(const ScheduleEntry& e, int year) {
+    const auto startDate = parseDateText(e.startDate, year);
+    const auto startTime = parseTimeText(e.startTime);
+    const auto endDate = parseDateText(e.endDate, year);
+    const auto endTime = parseTimeText(e.endTime);
+    if (!startDate || !startTime || !endDate || !endTime) {
+        return std::nullopt;
+    }
+    return EntryPeriod{makeInstant(*startDate, *startTime), makeInstant(*endDate, *endTime),
+                       *startTime};
+}
+// Why an entry's period is refused, naming the entry and its four texts.
+inline QString entryPeriodProblem(const ScheduleEntry& e) {
+    return QStringLiteral("%1: 期間「%2 %3～%4 %5」を日時に変換できません")
+        .arg(e.key, e.startDate, e.startTime, e.endDate, e.endTime);
+}
+
+// The first of the time points a route code uses (AP: A; IO: A and C; IAO:
+// A, B and C) that did not convert, as the problem to report; nothing when
+// all of them did.
+inline std::optional<QString> missingTimeProblem(const RoutePoint& r, const PointTimes& times) {
+    const bool ap = r.routeCode == QLatin1String("AP");
+    const bool io = r.routeCode == QLatin1String("IO");
+    const bool iao = r.routeCode == QLatin1String("IAO");
+    const char* missing = nullptr;
+    if ((ap || io || iao) && !times.A) {
+        missing = "A";
+    } else if (iao && !times.B) {
+        missing = "B";
+    } else if ((io || iao) && !times.C) {
+        missing = "C";
+    }
+    if (!missing) {
+        return std::nullopt;
+    }
+    return QStringLiteral("%1: %2の日数と時刻を変換できません")
+        .arg(r.key, QString::fromLatin1(missing));
+}
+
 inline Instant datePart(Instant t) {
     return dayNumber(t) * kDay;
 }

@@ -248,21 +248,8 @@ TrackPass::TrackPass(const RouteData& d, const MessageTable& m)
                      routeTimeOffset(r.boardingDay, r.boardingTime),
                      routeTimeOffset(r.departureDay, r.departureTime)};
         rec.code = codeOf(r.routeCode);
-        auto need = [&](const std::optional<qint64>& v, const char* which) {
-            if (!v && rec.bad.isEmpty()) {
-                rec.bad = QStringLiteral("%1: %2の日数と時刻を変換できません")
-                              .arg(r.key, QString::fromLatin1(which));
-            }
-        };
-        if (rec.code == Code::AP) {
-            need(rec.times.A, "A");
-        } else if (rec.code == Code::IO) {
-            need(rec.times.A, "A");
-            need(rec.times.C, "C");
-        } else if (rec.code == Code::IAO) {
-            need(rec.times.A, "A");
-            need(rec.times.B, "B");
-            need(rec.times.C, "C");
+        if (auto problem = trackmath::missingTimeProblem(r, rec.times)) {
+            rec.bad = *problem;
         }
         if (r.key.startsWith(QLatin1String("RO"))) {
             byNumber[r.key.mid(2)].append(j);
@@ -381,22 +368,18 @@ void TrackPass::compileTimetables(int year) {
         Compiled::Ship& ship = c.ships[i];
         for (int k = 1; k <= d_.MAX_SCHD.value(i); ++k) {
             const ScheduleEntry& e = d_.schedule[i][k];
-            const auto startDate = parseDateText(e.startDate, year);
-            const auto startTime = parseTimeText(e.startTime);
-            const auto endDate = parseDateText(e.endDate, year);
-            const auto endTime = parseTimeText(e.endTime);
-            if (!startDate || !startTime || !endDate || !endTime) {
+            const auto period = trackmath::entryPeriod(e, year);
+            if (!period) {
                 // The literal pass stops at the first such entry whatever the time.
-                ship.bad = QStringLiteral("%1: 期間「%2 %3～%4 %5」を日時に変換できません")
-                               .arg(e.key, e.startDate, e.startTime, e.endDate, e.endTime);
+                ship.bad = trackmath::entryPeriodProblem(e);
                 ship.entries.clear();
                 break;
             }
             Compiled::Entry entry;
             entry.id = k;
-            entry.start = makeInstant(*startDate, *startTime);
-            entry.end = makeInstant(*endDate, *endTime);
-            entry.startTimeOfDay = *startTime;
+            entry.start = period->start;
+            entry.end = period->end;
+            entry.startTimeOfDay = period->startTimeOfDay;
             entry.e = &e;
             entry.list = c.entryLists[i][k - 1];
             entry.mode = decodeMode(e.mode, m_);

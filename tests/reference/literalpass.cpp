@@ -130,19 +130,13 @@ private:
         qint64 best = kSelectReach;
         for (int k = 1; k <= d_.MAX_SCHD.value(i); ++k) {
             const ScheduleEntry& e = d_.schedule[i][k];
-            const auto startDate = parseDateText(e.startDate, year_);
-            const auto startTime = parseTimeText(e.startTime);
-            const auto endDate = parseDateText(e.endDate, year_);
-            const auto endTime = parseTimeText(e.endTime);
-            if (!startDate || !startTime || !endDate || !endTime) {
-                throw Skip{QStringLiteral("%1: 期間「%2 %3～%4 %5」を日時に変換できません")
-                               .arg(e.key, e.startDate, e.startTime, e.endDate, e.endTime)};
+            const auto period = trackmath::entryPeriod(e, year_);
+            if (!period) {
+                throw Skip{trackmath::entryPeriodProblem(e)};
             }
-            const Instant start = makeInstant(*startDate, *startTime);
-            const Instant end = makeInstant(*endDate, *endTime);
-            if (start <= t && t - start <= best && end >= t) {
-                best = t - start;
-                s = {k, start, end, *startTime, &e};
+            if (period->start <= t && t - period->start <= best && period->end >= t) {
+                best = t - period->start;
+                s = {k, period->start, period->end, period->startTimeOfDay, &e};
             }
         }
         return s;
@@ -166,21 +160,8 @@ private:
     // The converted time points of record j that its route code uses.
     PointTimes usedTimes(int j, const RoutePoint& r) const {
         const PointTimes times = lookup_.times(j);
-        auto need = [&](const std::optional<qint64>& v, const char* which) {
-            if (!v) {
-                throw Skip{QStringLiteral("%1: %2の日数と時刻を変換できません")
-                               .arg(r.key, QString::fromLatin1(which))};
-            }
-        };
-        if (r.routeCode == QLatin1String("AP")) {
-            need(times.A, "A");
-        } else if (r.routeCode == QLatin1String("IO")) {
-            need(times.A, "A");
-            need(times.C, "C");
-        } else if (r.routeCode == QLatin1String("IAO")) {
-            need(times.A, "A");
-            need(times.B, "B");
-            need(times.C, "C");
+        if (auto problem = trackmath::missingTimeProblem(r, times)) {
+            throw Skip{*problem};
         }
         return times;
     }
