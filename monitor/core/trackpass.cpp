@@ -407,57 +407,170 @@ void TrackPass::run(Instant monitorTime, QVector<ShipTrack>& tracks) {
     }
 }
 
-void TrackPass::computeShip(int i, ShipTrack& t) {
-    const Compiled& c = *c_;
-    const Compiled::Ship& ship = c.ships[i];
-    const Instant now = c.today.now;
-    Compiled::Cache& cache = c_->caches[i];
-    cache = Compiled::Cache();
-    cache.from = now;
-    cache.until = std::numeric_limits<Instant>::max();
-    if (!ship.bad.isEmpty()) {
-        t.skipped = ship.bad;
-        cache.valid = true;  // left out whatever the time
-        return;
+namespace {
+
+// One ship's pass, in named stages over what they share: the entry in force,
+// its route list and mode, the searches for the previous and next points (a
+// second time under the neighbouring entry when the voyage began or ends
+// there), the look-up of the points found, and the ship's place.
+class ShipPass {
+public:
+    ShipPass(const Compiled& c, Compiled::Cache& cache, const RouteData& d, const MessageTable& m,
+             const Compiled::Ship& ship, ShipTrack& t)
+        : c_(c),
+          cache_(cache),
+          d_(d),
+          m_(m),
+          ship_(ship),
+          t_(t),
+          now_(c.today.now),
+          list_(&c.lists[0]) {}
+
+    void run() {
+        cache_ = Compiled::Cache();
+        cache_.from = now_;
+        cache_.until = std::numeric_limits<Instant>::max();
+        // Whatever ends the pass early holds whatever the time until the cache ends.
+        cache_.valid = true;
+        if (!ship_.bad.isEmpty()) {
+            t_.skipped = ship_.bad;
+            return;
+        }
+        const Compiled::Entry* s = enterInForce();
+        useEntry(s, t_.ExactSchedStTimeOfDay);
+        cache_.entry = s;
+        cache_.base = t_.BaseDayTime;
+        if (!firstPass() || (t_.TRY2_Need == kYes && !secondTry())) {
+            return;
+        }
+        lookUpPoints();
+        place();
     }
-    auto select = [&](Instant at) { return selectEntry(ship, at); };
-    const Compiled::List* list = &c.lists[0];
-    ModeKind kind = ModeKind::None;
-    auto useEntry = [&](const Compiled::Entry* e, int startTimeOfDay) {
-        list = &c.lists[e ? e->list : 0];
-        t.ScheduleRoutes = list->texts;
-        t.ScheduleRouteCount = int(list->texts.size());
+
+private:
+    // The timetable entry in force now, its texts into the track.
+    const Compiled::Entry* enterInForce() {
+        const Compiled::Entry* s = selectEntry(ship_, now_);
+        if (s) {
+            const ScheduleEntry& e = *s->e;
+            t_.SchedId = s->id;
+            t_.ExactSchedStDaytime = s->start;
+            t_.ExactSchedEndDaytime = s->end;
+            t_.ExactSchedStDate = e.startDate;
+            t_.ExactSchedStTime = e.startTime;
+            t_.ExactSchedEndDate = e.endDate;
+            t_.ExactSchedEndTime = e.endTime;
+            t_.ExactSchedStTimeOfDay = s->startTimeOfDay;
+            t_.ExactSchtype = e.mode;
+            t_.ExactSchedule = e.routeList;
+            t_.ExactSch_bikom = e.remarks;
+        }
+        return s;
+    }
+
+    // An entry's route list, mode and base instant.
+    void useEntry(const Compiled::Entry* e, int startTimeOfDay) {
+        list_ = &c_.lists[e ? e->list : 0];
+        t_.ScheduleRoutes = list_->texts;
+        t_.ScheduleRouteCount = int(list_->texts.size());
         const Mode none;
         const Mode& mode = e ? e->mode : none;
-        t.Exactschmode = mode.schmode;
-        t.ExactDW = mode.DW;
-        t.Exactdvdnom = mode.dvdnom;
-        t.ExactModNom = mode.modNom;
-        kind = e ? e->kind : ModeKind::None;
-        t.BaseDayTime =
-            baseTime(kind, t.ExactDW, t.Exactdvdnom, t.ExactModNom, c.today, startTimeOfDay);
-    };
-    // The instants at which a comparison of the searches turns, found while
-    // the list is in use: the earliest after now ends the cached answers.
-    auto turns = [&](Instant at) {
-        if (at > now && at < cache.until) {
-            cache.until = at;
+        t_.Exactschmode = mode.schmode;
+        t_.ExactDW = mode.DW;
+        t_.Exactdvdnom = mode.dvdnom;
+        t_.ExactModNom = mode.modNom;
+        const ModeKind kind = e ? e->kind : ModeKind::None;
+        t_.BaseDayTime =
+            baseTime(kind, t_.ExactDW, t_.Exactdvdnom, t_.ExactModNom, c_.today, startTimeOfDay);
+    }
+
+    // Both searches under the entry in force; false when the ship is left out.
+    bool firstPass() {
+        resetSearches();
+        t_.PastSearchWanted = t_.NextSearchWanted = kYes;
+        if (!takeExtremes()) {
+            return false;
         }
-    };
-    auto thresholds = [&] {
-        const Instant datePartOfBase = datePart(t.BaseDayTime);
-        const qint64 cycle = qint64(t.Exactdvdnom) * kDay;
+        noteTurningPoints();
+        search(true);
+        trackmath::checkVoyageStart(t_, m_);
+        search(false);
+        trackmath::checkVoyageEnd(t_, m_);
+        return true;
+    }
+
+    // The second try, under the previous or the next entry; false when the
+    // ship is left out.
+    bool secondTry() {
+        trackmath::aimSecondTry(t_, m_);
+        const Compiled::Entry* probe = selectEntry(ship_, t_.ProbeTime);
+        if (probe) {
+            const ScheduleEntry& e = *probe->e;
+            t_.TRY2_SchedId = probe->id;
+            t_.TRY2_ExactSchedStDaytime = probe->start;
+            t_.TRY2_ExactSchedEndDaytime = probe->end;
+            t_.TRY2_ExactSchtype = e.mode;
+            t_.TRY2_ExactSchedule = e.routeList;
+            t_.TRY2_ExactSch_bikom = e.remarks;
+            t_.TRY2_ExactSchedStTimeOfDay = probe->startTimeOfDay;
+        }
+        useEntry(probe, t_.TRY2_ExactSchedStTimeOfDay);
+        cache_.second = true;
+        cache_.probe = probe;
+        cache_.probeBase = t_.BaseDayTime;
+        resetSearches();
+        if (!takeExtremes()) {
+            return false;
+        }
+        noteTurningPoints();
+        if (t_.TRY2_Which == m_[143]) {
+            search(true);
+        } else if (t_.TRY2_Which == m_[144]) {
+            search(false);
+        }
+        return true;
+    }
+
+    void resetSearches() {
+        cache_.pastTaken = cache_.nextTaken = cache_.pastPortTaken = cache_.nextPortTaken = false;
+        t_.BestPastTime = t_.BestPastPortTime = now_ - kSearchReach;
+        t_.BestNextTime = t_.BestNextPortTime = now_ + kSearchReach;
+        t_.FirstWaypointRoute.clear();
+        t_.LastWaypointRoute.clear();
+        t_.FirstDeparturePortRoute.clear();
+        t_.LastArrivalPortRoute.clear();
+    }
+
+    // The first and last points of the route list; false when a record of the
+    // list leaves the ship out.
+    bool takeExtremes() {
+        if (!list_->bad.isEmpty()) {
+            leaveOut(list_->bad);
+            return false;
+        }
+        t_.FirstWaypointRoute = list_->firstWaypointKey;
+        t_.LastWaypointRoute = list_->lastWaypointKey;
+        t_.FirstDeparturePortRoute = list_->firstDeparturePortKey;
+        t_.LastArrivalPortRoute = list_->lastArrivalPortKey;
+        return true;
+    }
+
+    // The instants at which a comparison of the searches turns, for the list
+    // in use: the earliest after now ends the cached answers.
+    void noteTurningPoints() {
+        const Instant datePartOfBase = datePart(t_.BaseDayTime);
+        const qint64 cycle = qint64(t_.Exactdvdnom) * kDay;
         auto time = [&](qint64 X) {
-            turns(X + t.BaseDayTime);
-            turns(X + t.BaseDayTime + 1);
+            turnsAt(X + t_.BaseDayTime);
+            turnsAt(X + t_.BaseDayTime + 1);
             for (const Instant v :
                  {X + datePartOfBase, X + datePartOfBase - cycle, X + datePartOfBase + cycle}) {
-                turns(v + kSearchReach + 1);
-                turns(v - kSearchReach);
-                turns(v - kSearchReach + 1);
+                turnsAt(v + kSearchReach + 1);
+                turnsAt(v - kSearchReach);
+                turnsAt(v - kSearchReach + 1);
             }
         };
-        for (const Compiled::Visit& x : list->visits) {
+        for (const Compiled::Visit& x : list_->visits) {
             switch (x.code) {
                 case Code::AP:
                     time(x.A);
@@ -475,260 +588,217 @@ void TrackPass::computeShip(int i, ShipTrack& t) {
                     break;
             }
         }
-    };
-    auto reset = [&] {
-        cache.pastTaken = cache.nextTaken = cache.pastPortTaken = cache.nextPortTaken = false;
-        t.BestPastTime = t.BestPastPortTime = now - kSearchReach;
-        t.BestNextTime = t.BestNextPortTime = now + kSearchReach;
-        t.FirstWaypointRoute.clear();
-        t.LastWaypointRoute.clear();
-        t.FirstDeparturePortRoute.clear();
-        t.LastArrivalPortRoute.clear();
-    };
-    // The first and last points of the route list; false when a record of the list
-    // leaves the ship out.
-    auto extremes = [&] {
-        if (!list->bad.isEmpty()) {
-            const QString reason = list->bad;
-            t = ShipTrack();
-            t.skipped = reason;
-            return false;
+    }
+    void turnsAt(Instant at) {
+        if (at > now_ && at < cache_.until) {
+            cache_.until = at;
         }
-        t.FirstWaypointRoute = list->firstWaypointKey;
-        t.LastWaypointRoute = list->lastWaypointKey;
-        t.FirstDeparturePortRoute = list->firstDeparturePortKey;
-        t.LastArrivalPortRoute = list->lastArrivalPortKey;
-        return true;
-    };
-    Refs refs;
-    auto searches = [&](bool past) {
-        const Instant datePartOfBase = datePart(t.BaseDayTime);
-        const qint64 cycle = qint64(t.Exactdvdnom) * kDay;
+    }
+
+    // The search for the previous (past) or the next point and port.
+    void search(bool past) {
+        ShipTrack& t = t_;
         Found found = past ? Found{t.BestPastTime, t.Pastdaytime, t.PastRoute,  t.PastRcode,
-                                   t.PastRlorpm,   t.PastLpDtl,   t.PastRbikom, refs.past}
+                                   t.PastRlorpm,   t.PastLpDtl,   t.PastRbikom, refs_.past}
                            : Found{t.BestNextTime, t.Nextdaytime, t.NextRoute,  t.NextRcode,
-                                   t.NextRlorpm,   t.NextLpDtl,   t.NextRbikom, refs.next};
+                                   t.NextRlorpm,   t.NextLpDtl,   t.NextRbikom, refs_.next};
         const bool wanted = (past ? t.PastSearchWanted : t.NextSearchWanted) == kYes;
-        const Compiled::Route* portRoute = nullptr;
-        const RoutePoint* portPoint = nullptr;
-        for (const Compiled::Visit& x : list->visits) {
-            {
-                const int j = x.j;
-                const Compiled::Route& r = list->routes[size_t(x.route)];
-                const RoutePoint& p = d_.routePoint[j];
-                auto point = [&](qint64 X, const QString& which, const QString& kindText) {
-                    if (!wanted) {
-                        return;
+        PortFound port;
+        for (const Compiled::Visit& x : list_->visits) {
+            const Compiled::Route& r = list_->routes[size_t(x.route)];
+            const RoutePoint& p = d_.routePoint[x.j];
+            meet(
+                x, past,
+                [&](qint64 X, const QString& which, const QString& kindText) {
+                    if (wanted) {
+                        meetPoint(past, found, x.j, X, r, p, which, kindText);
                     }
-                    std::optional<Instant> value;
-                    if (past) {
-                        if (X + t.BaseDayTime <= now) {
-                            value = X + datePartOfBase;
-                        } else if (j == list->lastWaypoint) {
-                            value = X + datePartOfBase - cycle;
-                        }
-                        if (value && *value >= t.BestPastTime) {
-                            found.take(*value, r, p, which, kindText);
-                        }
-                    } else {
-                        if (X + t.BaseDayTime > now) {
-                            value = X + datePartOfBase;
-                        } else if (j == list->firstWaypoint) {
-                            value = X + datePartOfBase + cycle;
-                        }
-                        if (value && *value < t.BestNextTime) {
-                            found.take(*value, r, p, which, kindText);
-                        }
-                    }
-                };
-                auto port = [&] {
-                    if (past) {
-                        std::optional<Instant> value;
-                        if (x.A + t.BaseDayTime <= now) {
-                            value = x.C + datePartOfBase;
-                        } else if (j == list->lastArrivalPort) {
-                            value = x.C + datePartOfBase - cycle;
-                        }
-                        if (value && *value >= t.BestPastPortTime) {
-                            t.BestPastPortTime = t.PastPortdaytime = *value;
-                            portRoute = &r;
-                            portPoint = &p;
-                        }
-                        return;
-                    }
-                    const Instant arrivalDay = x.A + datePartOfBase;
-                    const bool ahead = x.A + t.BaseDayTime >= now;
-                    if (!ahead && j != list->firstDeparturePort) {
-                        return;
-                    }
-                    const qint64 later = ahead ? 0 : cycle;
-                    if (arrivalDay + later <= t.BestNextPortTime) {
-                        t.BestNextPortTime = arrivalDay + later;
-                        t.NextPortdaytime = x.A + t.BaseDayTime + later;
-                        portRoute = &r;
-                        portPoint = &p;
-                    }
-                };
-                meet(x, past, point, port);
-            }
+                },
+                [&] { meetPort(past, port, x, r, p); });
         }
         found.write();
-        (past ? cache.pastTaken : cache.nextTaken) = found.takenRoute != nullptr;
-        (past ? cache.pastPortTaken : cache.nextPortTaken) = portRoute != nullptr;
-        if (portRoute) {
-            (past ? t.PastPortRoute : t.NextPortRoute) = portRoute->text;
-            (past ? t.PastPortbiko : t.NextPortbiko) = portPoint->remarks;
-            (past ? refs.pastPort : refs.nextPort) = portRoute;
+        (past ? cache_.pastTaken : cache_.nextTaken) = found.takenRoute != nullptr;
+        (past ? cache_.pastPortTaken : cache_.nextPortTaken) = port.route != nullptr;
+        if (port.route) {
+            (past ? t.PastPortRoute : t.NextPortRoute) = port.route->text;
+            (past ? t.PastPortbiko : t.NextPortbiko) = port.point->remarks;
+            (past ? refs_.pastPort : refs_.nextPort) = port.route;
         }
+    }
+
+    // One time point X of record j, taken when it is the best so far: the
+    // latest not after now (the last waypoint one cycle back), or the
+    // earliest after now (the first waypoint one cycle on).
+    void meetPoint(bool past, Found& found, int j, qint64 X, const Compiled::Route& r,
+                   const RoutePoint& p, const QString& which, const QString& kindText) {
+        const Instant datePartOfBase = datePart(t_.BaseDayTime);
+        const qint64 cycle = qint64(t_.Exactdvdnom) * kDay;
+        std::optional<Instant> value;
+        if (past) {
+            if (X + t_.BaseDayTime <= now_) {
+                value = X + datePartOfBase;
+            } else if (j == list_->lastWaypoint) {
+                value = X + datePartOfBase - cycle;
+            }
+            if (value && *value >= t_.BestPastTime) {
+                found.take(*value, r, p, which, kindText);
+            }
+        } else {
+            if (X + t_.BaseDayTime > now_) {
+                value = X + datePartOfBase;
+            } else if (j == list_->firstWaypoint) {
+                value = X + datePartOfBase + cycle;
+            }
+            if (value && *value < t_.BestNextTime) {
+                found.take(*value, r, p, which, kindText);
+            }
+        }
+    }
+
+    struct PortFound {
+        const Compiled::Route* route = nullptr;
+        const RoutePoint* point = nullptr;
     };
 
-    // The timetable entry in force.
-    const Compiled::Entry* s = select(now);
-    if (s) {
-        const ScheduleEntry& e = *s->e;
-        t.SchedId = s->id;
-        t.ExactSchedStDaytime = s->start;
-        t.ExactSchedEndDaytime = s->end;
-        t.ExactSchedStDate = e.startDate;
-        t.ExactSchedStTime = e.startTime;
-        t.ExactSchedEndDate = e.endDate;
-        t.ExactSchedEndTime = e.endTime;
-        t.ExactSchedStTimeOfDay = s->startTimeOfDay;
-        t.ExactSchtype = e.mode;
-        t.ExactSchedule = e.routeList;
-        t.ExactSch_bikom = e.remarks;
-    }
-    // Its route list, mode and base instant.
-    useEntry(s, t.ExactSchedStTimeOfDay);
-    cache.entry = s;
-    cache.base = t.BaseDayTime;
-
-    // The previous and next points, first pass.
-    reset();
-    t.PastSearchWanted = t.NextSearchWanted = kYes;
-    if (!extremes()) {
-        cache.valid = true;  // left out by the list itself
-        return;
-    }
-    thresholds();
-    searches(true);
-    trackmath::checkVoyageStart(t, m_);
-    searches(false);
-    trackmath::checkVoyageEnd(t, m_);
-
-    // The second try, under the previous or the next entry.
-    if (t.TRY2_Need == kYes) {
-        trackmath::aimSecondTry(t, m_);
-        const Compiled::Entry* probe = select(t.ProbeTime);
-        if (probe) {
-            const ScheduleEntry& e = *probe->e;
-            t.TRY2_SchedId = probe->id;
-            t.TRY2_ExactSchedStDaytime = probe->start;
-            t.TRY2_ExactSchedEndDaytime = probe->end;
-            t.TRY2_ExactSchtype = e.mode;
-            t.TRY2_ExactSchedule = e.routeList;
-            t.TRY2_ExactSch_bikom = e.remarks;
-            t.TRY2_ExactSchedStTimeOfDay = probe->startTimeOfDay;
-        }
-        useEntry(probe, t.TRY2_ExactSchedStTimeOfDay);
-        cache.second = true;
-        cache.probe = probe;
-        cache.probeBase = t.BaseDayTime;
-        reset();
-        if (!extremes()) {
-            cache.valid = true;
+    // A port call of a record, taken when it is the best so far: the latest
+    // departure whose arrival is not after now, or the earliest arrival ahead.
+    void meetPort(bool past, PortFound& port, const Compiled::Visit& x, const Compiled::Route& r,
+                  const RoutePoint& p) {
+        const Instant datePartOfBase = datePart(t_.BaseDayTime);
+        const qint64 cycle = qint64(t_.Exactdvdnom) * kDay;
+        if (past) {
+            std::optional<Instant> value;
+            if (x.A + t_.BaseDayTime <= now_) {
+                value = x.C + datePartOfBase;
+            } else if (x.j == list_->lastArrivalPort) {
+                value = x.C + datePartOfBase - cycle;
+            }
+            if (value && *value >= t_.BestPastPortTime) {
+                t_.BestPastPortTime = t_.PastPortdaytime = *value;
+                port = {&r, &p};
+            }
             return;
         }
-        thresholds();
-        if (t.TRY2_Which == m_[143]) {
-            searches(true);
-        } else if (t.TRY2_Which == m_[144]) {
-            searches(false);
+        const Instant arrivalDay = x.A + datePartOfBase;
+        const bool ahead = x.A + t_.BaseDayTime >= now_;
+        if (!ahead && x.j != list_->firstDeparturePort) {
+            return;
+        }
+        const qint64 later = ahead ? 0 : cycle;
+        if (arrivalDay + later <= t_.BestNextPortTime) {
+            t_.BestNextPortTime = arrivalDay + later;
+            t_.NextPortdaytime = x.A + t_.BaseDayTime + later;
+            port = {&r, &p};
         }
     }
 
     // The records of the two points and ports found.
-    auto point = [&](const Compiled::Route* r, QString& name, QString& english, QString& x,
-                     QString& y, QString& ns, QString& ew, QString& info) {
-        if (r && r->point) {
-            name = r->point->name;
-            english = r->point->englishName;
-            x = r->point->x;
-            y = r->point->y;
-            ns = r->point->latitude;
-            ew = r->point->longitude;
-            info = r->point->remarks;
-        }
-    };
-    point(refs.past, t.Pastlocname, t.PastLocEnglish, t.PastLocX, t.PastLocY, t.PastLocNs,
-          t.PastLocEW, t.PastLocinfo);
-    point(refs.next, t.NextLocname, t.NextLocEnglish, t.NextLocX, t.NextLocY, t.NextLocNs,
-          t.NextLocEW, t.NextLocinfo);
-    auto port = [&](const Compiled::Route* r, QString& name, QString& english, QString& ns,
-                    QString& ew, QString& biko) {
-        if (r && r->port) {
-            name = r->port->name;
-            english = r->port->englishName;
-            ns = r->port->latitude;
-            ew = r->port->longitude;
-            biko = r->port->remarks;
-        }
-    };
-    port(refs.pastPort, t.PastPortName, t.PastPortEnglish, t.PastPortNS, t.PastPortEW,
-         t.PastPortbiko);
-    port(refs.nextPort, t.NextPortName, t.NextPortEnglish, t.NextPortNS, t.NextPortEW,
-         t.NextPortbiko);
+    void lookUpPoints() {
+        ShipTrack& t = t_;
+        auto point = [](const Compiled::Route* r, QString& name, QString& english, QString& x,
+                        QString& y, QString& ns, QString& ew, QString& info) {
+            if (r && r->point) {
+                name = r->point->name;
+                english = r->point->englishName;
+                x = r->point->x;
+                y = r->point->y;
+                ns = r->point->latitude;
+                ew = r->point->longitude;
+                info = r->point->remarks;
+            }
+        };
+        point(refs_.past, t.Pastlocname, t.PastLocEnglish, t.PastLocX, t.PastLocY, t.PastLocNs,
+              t.PastLocEW, t.PastLocinfo);
+        point(refs_.next, t.NextLocname, t.NextLocEnglish, t.NextLocX, t.NextLocY, t.NextLocNs,
+              t.NextLocEW, t.NextLocinfo);
+        auto port = [](const Compiled::Route* r, QString& name, QString& english, QString& ns,
+                       QString& ew, QString& biko) {
+            if (r && r->port) {
+                name = r->port->name;
+                english = r->port->englishName;
+                ns = r->port->latitude;
+                ew = r->port->longitude;
+                biko = r->port->remarks;
+            }
+        };
+        port(refs_.pastPort, t.PastPortName, t.PastPortEnglish, t.PastPortNS, t.PastPortEW,
+             t.PastPortbiko);
+        port(refs_.nextPort, t.NextPortName, t.NextPortEnglish, t.NextPortNS, t.NextPortEW,
+             t.NextPortbiko);
+    }
 
     // The ship's place, the numbers in the literal pass's order; a text that is
     // not a number leaves the ship out, and only then is its reason written.
-    const PointNumbers none{0.0, 0.0, 0.0, 0.0};
-    const PointNumbers& pastN = refs.past && refs.past->numbers ? *refs.past->numbers : none;
-    const PointNumbers& nextN = refs.next && refs.next->numbers ? *refs.next->numbers : none;
-    const struct {
-        const std::optional<double>& value;
-        const QString& route;
-        const QString& text;
-        const char* what;
-    } numbers[] = {
-        {pastN.x, t.PastRoute, t.PastLocX, " x"},
-        {nextN.x, t.NextRoute, t.NextLocX, " x"},
-        {pastN.y, t.PastRoute, t.PastLocY, " y"},
-        {nextN.y, t.NextRoute, t.NextLocY, " y"},
-        {pastN.lat, t.PastRoute, t.PastLocNs, " 緯度"},
-        {nextN.lat, t.NextRoute, t.NextLocNs, " 緯度"},
-        {pastN.lon, t.PastRoute, t.PastLocEW, " 経度"},
-        {nextN.lon, t.NextRoute, t.NextLocEW, " 経度"},
-    };
-    for (const auto& n : numbers) {
-        if (!n.value) {
-            const QString reason = QStringLiteral("%1「%2」が数値ではありません")
-                                       .arg(n.route + QString::fromUtf8(n.what), n.text);
-            t = ShipTrack();
-            t.skipped = reason;
-            cache.valid = true;
-            return;
+    void place() {
+        ShipTrack& t = t_;
+        const PointNumbers none{0.0, 0.0, 0.0, 0.0};
+        const PointNumbers& pastN = refs_.past && refs_.past->numbers ? *refs_.past->numbers : none;
+        const PointNumbers& nextN = refs_.next && refs_.next->numbers ? *refs_.next->numbers : none;
+        const struct {
+            const std::optional<double>& value;
+            const QString& route;
+            const QString& text;
+            const char* what;
+        } numbers[] = {
+            {pastN.x, t.PastRoute, t.PastLocX, " x"},
+            {nextN.x, t.NextRoute, t.NextLocX, " x"},
+            {pastN.y, t.PastRoute, t.PastLocY, " y"},
+            {nextN.y, t.NextRoute, t.NextLocY, " y"},
+            {pastN.lat, t.PastRoute, t.PastLocNs, " 緯度"},
+            {nextN.lat, t.NextRoute, t.NextLocNs, " 緯度"},
+            {pastN.lon, t.PastRoute, t.PastLocEW, " 経度"},
+            {nextN.lon, t.NextRoute, t.NextLocEW, " 経度"},
+        };
+        for (const auto& n : numbers) {
+            if (!n.value) {
+                leaveOut(QStringLiteral("%1「%2」が数値ではありません")
+                             .arg(n.route + QString::fromUtf8(n.what), n.text));
+                return;
+            }
         }
+        cache_.pastX = *pastN.x;
+        cache_.nextX = *nextN.x;
+        cache_.pastY = *pastN.y;
+        cache_.nextY = *nextN.y;
+        cache_.pastLat = *pastN.lat;
+        cache_.nextLat = *nextN.lat;
+        cache_.pastLon = *pastN.lon;
+        cache_.nextLon = *nextN.lon;
+        cache_.moves = true;
+        const bool anyPoint = !t.PastRoute.isEmpty() || !t.NextRoute.isEmpty();
+        const double elapsed = double(now_ - t.Pastdaytime);
+        const double span = double(t.Nextdaytime - t.Pastdaytime);
+        t.ShipX = interpolate(*pastN.x, *nextN.x, elapsed, span);
+        t.ShipY = interpolate(*pastN.y, *nextN.y, elapsed, span);
+        t.ShipLat = interpolate(*pastN.lat, *nextN.lat, elapsed, span);
+        t.ShipLon = interpolateLongitude(*pastN.lon, *nextN.lon, elapsed, span);
+        t.CourseDX = *nextN.x - *pastN.x;
+        t.CourseDY = *nextN.y - *pastN.y;
+        t.placed = anyPoint;
     }
-    cache.pastX = *pastN.x;
-    cache.nextX = *nextN.x;
-    cache.pastY = *pastN.y;
-    cache.nextY = *nextN.y;
-    cache.pastLat = *pastN.lat;
-    cache.nextLat = *nextN.lat;
-    cache.pastLon = *pastN.lon;
-    cache.nextLon = *nextN.lon;
-    cache.moves = true;
-    cache.valid = true;
-    const bool anyPoint = !t.PastRoute.isEmpty() || !t.NextRoute.isEmpty();
-    const double elapsed = double(now - t.Pastdaytime);
-    const double span = double(t.Nextdaytime - t.Pastdaytime);
-    t.ShipX = interpolate(*pastN.x, *nextN.x, elapsed, span);
-    t.ShipY = interpolate(*pastN.y, *nextN.y, elapsed, span);
-    t.ShipLat = interpolate(*pastN.lat, *nextN.lat, elapsed, span);
-    t.ShipLon = interpolateLongitude(*pastN.lon, *nextN.lon, elapsed, span);
-    t.CourseDX = *nextN.x - *pastN.x;
-    t.CourseDY = *nextN.y - *pastN.y;
-    t.placed = anyPoint;
+
+    // The ship left out of the pass, and why; nothing else of its track stays.
+    void leaveOut(const QString& reason) {
+        const QString why = reason;  // the reason may live in the track being reset
+        t_ = ShipTrack();
+        t_.skipped = why;
+    }
+
+    const Compiled& c_;
+    Compiled::Cache& cache_;
+    const RouteData& d_;
+    const MessageTable& m_;
+    const Compiled::Ship& ship_;
+    ShipTrack& t_;
+    const Instant now_;
+    const Compiled::List* list_;
+    Refs refs_;
+};
+
+}  // namespace
+
+void TrackPass::computeShip(int i, ShipTrack& t) {
+    ShipPass(*c_, c_->caches[i], d_, m_, c_->ships[i], t).run();
 }
 
 // A tick within the cached answers' time: the same entry and base instants,
