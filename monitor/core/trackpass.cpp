@@ -236,97 +236,143 @@ Instant entryBase(const Compiled::Entry* e, const Today& today) {
 
 }  // namespace
 
-TrackPass::TrackPass(const RouteData& d, const MessageTable& m)
-    : d_(d), m_(m), c_(std::make_unique<Compiled>()) {
-    Compiled& c = *c_;
-    c.records.resize(size_t(d.MAX_ROUTE) + 1);
-    QHash<QString, QVector<int>> byNumber;  // the route number: the key less its "RO"
-    for (int j = 1; j <= d.MAX_ROUTE; ++j) {
-        const RoutePoint& r = d.routePoint[j];
-        Compiled::Record& rec = c.records[j];
-        rec.times = {routeTimeOffset(r.arrivalDay, r.arrivalTime),
-                     routeTimeOffset(r.boardingDay, r.boardingTime),
-                     routeTimeOffset(r.departureDay, r.departureTime)};
-        rec.code = codeOf(r.routeCode);
-        if (auto problem = trackmath::missingTimeProblem(r, rec.times)) {
-            rec.bad = *problem;
+namespace {
+
+// What the tick needs, worked out once from the route's texts: each route
+// point's times and code, each point's numbers, and each route list of the
+// timetables with its points, ports and extremes.
+class RouteCompiler {
+public:
+    RouteCompiler(const RouteData& d, Compiled& c) : d_(d), c_(c) {}
+
+    void run() {
+        compileRecords();
+        compilePoints();
+        c_.lists.push_back(compileList(QString()));
+        c_.listIndex.insert(QString(), 0);
+        c_.entryLists.resize(size_t(d_.MAX_SHIP) + 1);
+        for (int i = 1; i <= d_.MAX_SHIP; ++i) {
+            for (int k = 1; k <= d_.MAX_SCHD.value(i); ++k) {
+                const QString& text = d_.schedule[i][k].routeList;
+                auto it = c_.listIndex.constFind(text);
+                if (it == c_.listIndex.constEnd()) {
+                    it = c_.listIndex.insert(text, int(c_.lists.size()));
+                    c_.lists.push_back(compileList(text));
+                }
+                c_.entryLists[i].push_back(*it);
+            }
         }
-        if (r.key.startsWith(QLatin1String("RO"))) {
-            byNumber[r.key.mid(2)].append(j);
-        }
-    }
-    c.locationNumbers.resize(size_t(d.MAX_LOCATE) + 1);
-    for (int n = 1; n <= d.MAX_LOCATE; ++n) {
-        c.locationNumbers[n] = numbersOf(d.location[n]);
-    }
-    c.portNumbers.resize(size_t(d.MAX_PORT) + 1);
-    for (int n = 1; n <= d.MAX_PORT; ++n) {
-        c.portNumbers[n] = numbersOf(d.port[n]);
     }
 
-    // The first location and port of each code, as the literal scans find them.
-    QHash<QString, int> locationOf, portOf;
-    for (int n = d.MAX_LOCATE; n >= 1; --n) {
-        locationOf.insert(d.location[n].code, n);
+private:
+    // Each route point's times and code, and the records of each route number.
+    void compileRecords() {
+        c_.records.resize(size_t(d_.MAX_ROUTE) + 1);
+        for (int j = 1; j <= d_.MAX_ROUTE; ++j) {
+            const RoutePoint& r = d_.routePoint[j];
+            Compiled::Record& rec = c_.records[j];
+            rec.times = {routeTimeOffset(r.arrivalDay, r.arrivalTime),
+                         routeTimeOffset(r.boardingDay, r.boardingTime),
+                         routeTimeOffset(r.departureDay, r.departureTime)};
+            rec.code = codeOf(r.routeCode);
+            if (auto problem = trackmath::missingTimeProblem(r, rec.times)) {
+                rec.bad = *problem;
+            }
+            if (r.key.startsWith(QLatin1String("RO"))) {
+                byNumber_[r.key.mid(2)].append(j);
+            }
+        }
     }
-    for (int n = d.MAX_PORT; n >= 1; --n) {
-        portOf.insert(d.port[n].code, n);
+
+    // Each point's numbers, and the first location and port of each code, as
+    // the literal scans find them.
+    void compilePoints() {
+        c_.locationNumbers.resize(size_t(d_.MAX_LOCATE) + 1);
+        for (int n = 1; n <= d_.MAX_LOCATE; ++n) {
+            c_.locationNumbers[n] = numbersOf(d_.location[n]);
+        }
+        c_.portNumbers.resize(size_t(d_.MAX_PORT) + 1);
+        for (int n = 1; n <= d_.MAX_PORT; ++n) {
+            c_.portNumbers[n] = numbersOf(d_.port[n]);
+        }
+        for (int n = d_.MAX_LOCATE; n >= 1; --n) {
+            locationOf_.insert(d_.location[n].code, n);
+        }
+        for (int n = d_.MAX_PORT; n >= 1; --n) {
+            portOf_.insert(d_.port[n].code, n);
+        }
     }
-    auto compileList = [&](const QString& text) {
-        Compiled::List list;
-        list.texts = splitRouteList(text);
+
+    // One route number of a list: its records and the point and port it names.
+    Compiled::Route compileRoute(const QString& route) const {
+        Compiled::Route r;
+        r.text = route;
+        r.records = byNumber_.value(route);
+        if (const auto n = routeNumber(route, d_.MAX_ROUTE)) {
+            const QString& code = d_.routePoint[*n].pointCode;
+            const int l = locationOf_.value(code, 0);
+            const int q = portOf_.value(code, 0);
+            if (l) {
+                r.point = &d_.location[l];
+                r.numbers = &c_.locationNumbers[l];
+            } else if (q) {
+                r.point = &d_.port[q];
+                r.numbers = &c_.portNumbers[q];
+            }
+            if (q) {
+                r.port = &d_.port[q];
+            }
+        }
+        return r;
+    }
+
+    // The earliest and latest waypoints and port calls of a list so far.
+    struct Extremes {
         qint64 minWaypoint = kSearchReach, maxWaypoint = 0;
         qint64 minPort = kSearchReach, maxPort = 0;
-        for (const QString& route : std::as_const(list.texts)) {
-            Compiled::Route r;
-            r.text = route;
-            r.records = byNumber.value(route);
-            if (const auto n = routeNumber(route, d.MAX_ROUTE)) {
-                const QString& code = d.routePoint[*n].pointCode;
-                const int l = locationOf.value(code, 0);
-                const int q = portOf.value(code, 0);
-                if (l) {
-                    r.point = &d.location[l];
-                    r.numbers = &c.locationNumbers[l];
-                } else if (q) {
-                    r.point = &d.port[q];
-                    r.numbers = &c.portNumbers[q];
+
+        void note(Compiled::List& list, int j, const Compiled::Record& rec) {
+            const PointTimes& x = rec.times;
+            if (rec.code == Code::AP) {
+                if (*x.A < minWaypoint) {
+                    minWaypoint = *x.A;
+                    list.firstWaypoint = j;
                 }
-                if (q) {
-                    r.port = &d.port[q];
+                if (*x.A > maxWaypoint) {
+                    maxWaypoint = *x.A;
+                    list.lastWaypoint = j;
+                }
+            } else if (rec.code == Code::IO || rec.code == Code::IAO) {
+                if (*x.C < minPort) {
+                    minPort = *x.C;
+                    list.firstDeparturePort = j;
+                }
+                if (*x.A > maxPort) {
+                    maxPort = *x.A;
+                    list.lastArrivalPort = j;
                 }
             }
+        }
+    };
+
+    Compiled::List compileList(const QString& text) const {
+        Compiled::List list;
+        list.texts = splitRouteList(text);
+        Extremes extremes;
+        for (const QString& route : std::as_const(list.texts)) {
+            Compiled::Route r = compileRoute(route);
             for (int j : std::as_const(r.records)) {
-                const Compiled::Record& rec = c.records[j];
+                const Compiled::Record& rec = c_.records[j];
                 if (!rec.bad.isEmpty()) {
                     if (list.bad.isEmpty()) {
                         list.bad = rec.bad;
                     }
                     continue;
                 }
-                const PointTimes& x = rec.times;
-                if (rec.code == Code::AP) {
-                    if (*x.A < minWaypoint) {
-                        minWaypoint = *x.A;
-                        list.firstWaypoint = j;
-                    }
-                    if (*x.A > maxWaypoint) {
-                        maxWaypoint = *x.A;
-                        list.lastWaypoint = j;
-                    }
-                } else if (rec.code == Code::IO || rec.code == Code::IAO) {
-                    if (*x.C < minPort) {
-                        minPort = *x.C;
-                        list.firstDeparturePort = j;
-                    }
-                    if (*x.A > maxPort) {
-                        maxPort = *x.A;
-                        list.lastArrivalPort = j;
-                    }
-                }
+                extremes.note(list, j, rec);
             }
             for (int j : std::as_const(r.records)) {
-                const Compiled::Record& rec = c.records[j];
+                const Compiled::Record& rec = c_.records[j];
                 list.visits.push_back({rec.times.A.value_or(0), rec.times.B.value_or(0),
                                        rec.times.C.value_or(0), j, int(list.routes.size()),
                                        rec.code});
@@ -338,21 +384,19 @@ TrackPass::TrackPass(const RouteData& d, const MessageTable& m)
         list.firstDeparturePortKey = keyOf(list.firstDeparturePort);
         list.lastArrivalPortKey = keyOf(list.lastArrivalPort);
         return list;
-    };
-    c.lists.push_back(compileList(QString()));
-    c.listIndex.insert(QString(), 0);
-    c.entryLists.resize(size_t(d.MAX_SHIP) + 1);
-    for (int i = 1; i <= d.MAX_SHIP; ++i) {
-        for (int k = 1; k <= d.MAX_SCHD.value(i); ++k) {
-            const QString& text = d.schedule[i][k].routeList;
-            auto it = c.listIndex.constFind(text);
-            if (it == c.listIndex.constEnd()) {
-                it = c.listIndex.insert(text, int(c.lists.size()));
-                c.lists.push_back(compileList(text));
-            }
-            c.entryLists[i].push_back(*it);
-        }
     }
+
+    const RouteData& d_;
+    Compiled& c_;
+    QHash<QString, QVector<int>> byNumber_;  // the route number: the key less its "RO"
+    QHash<QString, int> locationOf_, portOf_;
+};
+
+}  // namespace
+
+TrackPass::TrackPass(const RouteData& d, const MessageTable& m)
+    : d_(d), m_(m), c_(std::make_unique<Compiled>()) {
+    RouteCompiler(d, *c_).run();
 }
 
 TrackPass::~TrackPass() = default;
