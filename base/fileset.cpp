@@ -335,193 +335,251 @@ QString recoverInterruptedWrite(const QString& firstPath, const FileStepHook& ho
     return {};
 }
 
-WriteResult writeFilesTogether(const std::vector<FileWrite>& files, const FileStepHook& hook) {
-    if (files.empty()) {
+namespace {
+
+// One replacement of a set, in its stages: the plan (what changes, and what
+// could never be replaced), the journal, the temporaries, the renames, the
+// commit and the tidying. A failure at any stage puts the old files back.
+class SetReplacement {
+public:
+    SetReplacement(const std::vector<FileWrite>& files, const FileStepHook& hook)
+        : files_(files),
+          hook_(hook),
+          first_(files.front().path),
+          dir_(first_.absolutePath()),
+          disk_(hook),
+          journal_(journalPath(dir_, first_.fileName(), kJournalSuffix)) {}
+
+    WriteResult run() {
+        if (WriteResult r = plan(); !r.ok() || entries_.empty()) {
+            return r;
+        }
+        if (WriteResult r = writeJournal(); !r.ok()) {
+            return r;
+        }
+        if (WriteResult r = writeTemporaries(); !r.ok()) {
+            return r;
+        }
+        if (WriteResult r = putInPlace(); !r.ok()) {
+            return r;
+        }
+        const QString done = journalPath(dir_, first_.fileName(), kDoneSuffix);
+        int error = disk_.syncFolder(dir_);
+        if (error == 0) {
+            error = disk_.rename(journal_, done);  // the set is committed here
+        }
+        if (error != 0) {
+            return failed(entries_.front(), error, true);
+        }
+        // What remains is tidying, done again at the next open if it is cut short.
+        if (finish(disk_, dir_, entries_) == 0) {
+            disk_.remove(done);
+        }
+        if (disk_.stopped()) {
+            return {first_.filePath(), QStringLiteral("stopped"), FilesState::Interrupted};
+        }
         return {};
     }
-    const QFileInfo first(files.front().path);
-    const QString dir = first.absolutePath();
-    for (const FileWrite& file : files) {
-        if (QFileInfo(file.path).absolutePath() != dir) {
-            return {file.path,
-                    located(file.path, QStringLiteral("一緒に保存するファイルが同じフォルダーに"
-                                                      "ありません。"))};
-        }
-    }
-    if (const QString error = recoverInterruptedWrite(files.front().path, hook); !error.isEmpty()) {
-        return {files.front().path, error, FilesState::Interrupted};
+
+private:
+    WriteResult refused(const QString& path, const QString& why) const {
+        return {path, located(path, why)};
     }
 
-    struct stat folder {};
-    const bool folderKnown = ::stat(QFile::encodeName(dir).constData(), &folder) == 0;
-    const uid_t me = ::geteuid();
-    const QString stamp = QStringLiteral(".%1-").arg(QCoreApplication::applicationPid());
-    static unsigned counter = 0;
-    std::vector<Entry> entries;
-    bool mainChanges = false;
-    for (size_t i = 0; i < files.size(); ++i) {
-        const FileWrite& file = files[i];
-        Entry e;
+    // What changes, each file checked before anything is written; files that
+    // already hold their content are left out of the set.
+    WriteResult plan() {
+        for (const FileWrite& file : files_) {
+            if (QFileInfo(file.path).absolutePath() != dir_) {
+                return refused(file.path, QStringLiteral("一緒に保存するファイルが同じフォルダーに"
+                                                         "ありません。"));
+            }
+        }
+        if (const QString error = recoverInterruptedWrite(first_.filePath(), hook_);
+            !error.isEmpty()) {
+            return {first_.filePath(), error, FilesState::Interrupted};
+        }
+        struct stat folder {};
+        const bool folderKnown = ::stat(QFile::encodeName(dir_).constData(), &folder) == 0;
+        for (size_t i = 0; i < files_.size(); ++i) {
+            Entry e;
+            if (WriteResult r = planFile(files_[i], folderKnown ? &folder : nullptr, e); !r.ok()) {
+                return r;
+            }
+            if (e.bytes) {
+                mainChanges_ = mainChanges_ || i == 0;
+                entries_.push_back(std::move(e));
+            }
+        }
+        if (!entries_.empty() && ::access(QFile::encodeName(dir_).constData(), W_OK | X_OK) != 0) {
+            const int error = errno;
+            return refused(first_.filePath(), systemErrorText(error));
+        }
+        return {};
+    }
+
+    // One file's entry; none (no bytes) when it already holds its content.
+    WriteResult planFile(const FileWrite& file, const struct stat* folder, Entry& e) {
         e.name = QFileInfo(file.path).fileName();
-        e.bytes = &file.bytes;
+        struct stat lst {};
         struct stat st {};
         const QByteArray name = QFile::encodeName(file.path);
-        if (::lstat(name.constData(), &st) == 0) {
-            struct stat lst = st;
+        if (::lstat(name.constData(), &lst) == 0) {
             if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
-                return {file.path,
-                        located(file.path, QStringLiteral("通常のファイルではありません。"))};
+                return refused(file.path, QStringLiteral("通常のファイルではありません。"));
             }
             if (st.st_size == file.bytes.size() &&
                 (st.st_size == 0 || readWholeFile(file.path).bytes == file.bytes)) {
-                continue;  // already holds what would be written
+                return {};
             }
             if ((st.st_mode & 0222) == 0 ||
                 (::access(name.constData(), W_OK) != 0 && errno == EACCES)) {
-                return {file.path,
-                        located(file.path,
-                                QStringLiteral("読み取り専用のファイルのため書き込めません。"))};
+                return refused(file.path,
+                               QStringLiteral("読み取り専用のファイルのため書き込めません。"));
             }
             // In a shared folder with the sticky bit only the owner may replace a file.
-            if (folderKnown && (folder.st_mode & S_ISVTX) && me != 0 && lst.st_uid != me &&
-                folder.st_uid != me) {
-                return {
-                    file.path,
-                    located(file.path, QStringLiteral("ほかのユーザーのファイルのため、"
-                                                      "このフォルダーでは置き換えられません。"))};
+            const uid_t me = ::geteuid();
+            if (folder && (folder->st_mode & S_ISVTX) && me != 0 && lst.st_uid != me &&
+                folder->st_uid != me) {
+                return refused(file.path, QStringLiteral("ほかのユーザーのファイルのため、"
+                                                         "このフォルダーでは置き換えられません。"));
             }
             e.existed = true;
             e.mode = st.st_mode & 07777;
         }
-        const QString unique = stamp + QString::number(++counter);
+        static unsigned counter = 0;
+        const QString unique =
+            QStringLiteral(".%1-%2").arg(QCoreApplication::applicationPid()).arg(++counter);
         e.temporary = QLatin1Char('.') + e.name + unique + QStringLiteral(".tmp");
         e.kept = QLatin1Char('.') + e.name + unique + QStringLiteral(".old");
-        mainChanges = mainChanges || i == 0;
-        entries.push_back(std::move(e));
-    }
-    if (entries.empty()) {
+        e.bytes = &file.bytes;
         return {};
     }
-    // Into place in the list's order, but the main file last.
-    std::vector<size_t> order;
-    for (size_t i = mainChanges ? 1 : 0; i < entries.size(); ++i) {
-        order.push_back(i);
-    }
-    if (mainChanges) {
-        order.push_back(0);
-    }
-    if (::access(QFile::encodeName(dir).constData(), W_OK | X_OK) != 0) {
-        const int error = errno;
-        return {files.front().path, located(files.front().path, systemErrorText(error))};
-    }
-
-    Disk disk(hook);
-    auto failed = [&](const Entry& e, int error, bool replacedAny) {
-        const int undo = rollBack(disk, dir, entries);
-        WriteResult r{inFolder(dir, e.name), located(inFolder(dir, e.name), systemErrorText(error)),
-                      FilesState::Unchanged};
-        if (disk.stopped() || undo != 0) {
-            r.state = FilesState::Interrupted;
-        } else if (replacedAny) {
-            r.state = FilesState::Restored;
-        }
-        if (undo == 0 && !disk.stopped()) {
-            disk.remove(journalPath(dir, first.fileName(), kJournalSuffix));
-        }
-        return r;
-    };
 
     // The journal first, so that no temporary is ever left unnamed.
-    const QString journal = journalPath(dir, first.fileName(), kJournalSuffix);
-    {
-        const int fd = ::open(QFile::encodeName(journal).constData(),
+    WriteResult writeJournal() {
+        const int fd = ::open(QFile::encodeName(journal_).constData(),
                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
             const int error = errno;
-            return {files.front().path,
-                    located(journal, error == EEXIST ? QStringLiteral("ほかの保存が進行中です。")
-                                                     : systemErrorText(error))};
+            return {first_.filePath(),
+                    located(journal_, error == EEXIST ? QStringLiteral("ほかの保存が進行中です。")
+                                                      : systemErrorText(error))};
         }
-        int error = disk.write(fd, journalText(entries), journal);
+        int error = disk_.write(fd, journalText(entries_), journal_);
         if (error == 0) {
-            error = disk.sync(fd, journal);
+            error = disk_.sync(fd, journal_);
         }
         ::close(fd);
         if (error == 0) {
-            error = disk.syncFolder(dir);
+            error = disk_.syncFolder(dir_);
         }
         if (error != 0) {
-            disk.remove(journal);
-            return {files.front().path, located(journal, systemErrorText(error)),
-                    disk.stopped() ? FilesState::Interrupted : FilesState::Unchanged};
+            disk_.remove(journal_);
+            return {first_.filePath(), located(journal_, systemErrorText(error)),
+                    disk_.stopped() ? FilesState::Interrupted : FilesState::Unchanged};
         }
+        return {};
     }
 
-    for (const Entry& e : entries) {
-        const QString temporary = inFolder(dir, e.temporary);
-        const int fd = ::open(QFile::encodeName(temporary).constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            return failed(e, errno, false);
-        }
-        if (e.existed) {
-            ::fchmod(fd, e.mode);  // a file replaced keeps its permissions
-        }
-        int error = disk.write(fd, *e.bytes, temporary);
-        // On disk before it replaces the old file; an empty file has nothing to lose.
-        if (error == 0 && !e.bytes->isEmpty()) {
-            error = disk.sync(fd, temporary);
-        }
-        if (::close(fd) != 0 && error == 0) {
-            error = errno;
-        }
-        if (error != 0) {
-            return failed(e, error, false);
-        }
-    }
-    if (const int error = disk.syncFolder(dir)) {
-        return failed(entries.front(), error, false);
-    }
-
-    bool replacedAny = false;
-    for (const size_t i : order) {
-        const Entry& e = entries[i];
-        const QString target = inFolder(dir, e.name);
-        if (e.existed) {
-            const QString kept = inFolder(dir, e.kept);
-            // A second name keeps the old file visible under its own; where the
-            // file system has no links, the old file moves aside instead.
-            if (disk.link(target, kept) != 0) {
-                if (disk.stopped()) {
-                    return failed(e, EIO, replacedAny);
-                }
-                if (const int error = disk.rename(target, kept)) {
-                    return failed(e, error, replacedAny);
-                }
+    WriteResult writeTemporaries() {
+        for (const Entry& e : entries_) {
+            const QString temporary = inFolder(dir_, e.temporary);
+            const int fd = ::open(QFile::encodeName(temporary).constData(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0) {
+                const int error = errno;
+                return failed(e, error, false);
+            }
+            if (e.existed) {
+                ::fchmod(fd, e.mode);  // a file replaced keeps its permissions
+            }
+            int error = disk_.write(fd, *e.bytes, temporary);
+            // On disk before it replaces the old file; an empty file has nothing to lose.
+            if (error == 0 && !e.bytes->isEmpty()) {
+                error = disk_.sync(fd, temporary);
+            }
+            if (::close(fd) != 0 && error == 0) {
+                error = errno;
+            }
+            if (error != 0) {
+                return failed(e, error, false);
             }
         }
-        if (const int error = disk.rename(inFolder(dir, e.temporary), target)) {
-            return failed(e, error, true);
+        if (const int error = disk_.syncFolder(dir_)) {
+            return failed(entries_.front(), error, false);
         }
-        replacedAny = true;
+        return {};
     }
-    const QString done = journalPath(dir, first.fileName(), kDoneSuffix);
-    int error = disk.syncFolder(dir);
-    if (error == 0) {
-        error = disk.rename(journal, done);
+
+    // Each file into place in the list's order, the main file last; each old
+    // file kept under a second name until the set is committed.
+    WriteResult putInPlace() {
+        std::vector<size_t> order;
+        for (size_t i = mainChanges_ ? 1 : 0; i < entries_.size(); ++i) {
+            order.push_back(i);
+        }
+        if (mainChanges_) {
+            order.push_back(0);
+        }
+        bool replacedAny = false;
+        for (const size_t i : order) {
+            const Entry& e = entries_[i];
+            const QString target = inFolder(dir_, e.name);
+            if (e.existed) {
+                const QString kept = inFolder(dir_, e.kept);
+                // A second name keeps the old file visible under its own; where the
+                // file system has no links, the old file moves aside instead.
+                if (disk_.link(target, kept) != 0) {
+                    if (disk_.stopped()) {
+                        return failed(e, EIO, replacedAny);
+                    }
+                    if (const int error = disk_.rename(target, kept)) {
+                        return failed(e, error, replacedAny);
+                    }
+                }
+            }
+            if (const int error = disk_.rename(inFolder(dir_, e.temporary), target)) {
+                return failed(e, error, true);
+            }
+            replacedAny = true;
+        }
+        return {};
     }
-    if (error != 0) {
-        return failed(entries.front(), error, true);
+
+    // The old files back, and what the files hold now.
+    WriteResult failed(const Entry& e, int error, bool replacedAny) {
+        const int undo = rollBack(disk_, dir_, entries_);
+        const QString path = inFolder(dir_, e.name);
+        WriteResult r{path, located(path, systemErrorText(error)), FilesState::Unchanged};
+        if (disk_.stopped() || undo != 0) {
+            r.state = FilesState::Interrupted;  // the journal stays for the next open
+        } else {
+            if (replacedAny) {
+                r.state = FilesState::Restored;
+            }
+            disk_.remove(journal_);
+        }
+        return r;
     }
-    // The set is in place: what remains is tidying, done again at the next
-    // open if it is cut short.
-    if (finish(disk, dir, entries) == 0) {
-        disk.remove(done);
+
+    const std::vector<FileWrite>& files_;
+    const FileStepHook& hook_;
+    const QFileInfo first_;
+    const QString dir_;
+    Disk disk_;
+    const QString journal_;
+    std::vector<Entry> entries_;
+    bool mainChanges_ = false;
+};
+
+}  // namespace
+
+WriteResult writeFilesTogether(const std::vector<FileWrite>& files, const FileStepHook& hook) {
+    if (files.empty()) {
+        return {};
     }
-    if (disk.stopped()) {
-        return {files.front().path, QStringLiteral("stopped"), FilesState::Interrupted};
-    }
-    return {};
+    return SetReplacement(files, hook).run();
 }
 
 }  // namespace navello
