@@ -515,7 +515,7 @@ void RouteEditor::rowOperation(int which) {
 }
 
 void RouteEditor::changed() {
-    ++state_.routeRevision;
+    state_.routeChanged();
     released_ = false;
 }
 

@@ -204,7 +204,7 @@ bool MainWindow::load() {
         action("MN_CrVer")->setEnabled(false);
         timer_.setInterval(1000);
         s.computing.clear();
-        shownRevision_ = s.routeRevision;
+        shownRevision_ = s.routeRevision();
 
         buildClientArea();
         if (s.monitorState == QLatin1String("active")) {

@@ -88,7 +88,7 @@ private:
     void comeForward();
     // Whether the screen shows RouteData as it is: the route editor may have
     // changed it, or read another file, since the screen was built.
-    bool showsCurrentRoute() const { return shownRevision_ == state_.routeRevision; }
+    bool showsCurrentRoute() const { return shownRevision_ == state_.routeRevision(); }
     void exitProgram();
 
     AppState& state_;

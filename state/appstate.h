@@ -61,9 +61,12 @@ public:
 
     RouteData routeData;
     // Counts every change of routeData after a read for monitoring: the route
-    // editor's edits and the files it opens. The main window builds its
-    // screen again when the count is not the one its screen was built at.
-    int routeRevision = 0;
+    // editor's edits, the files it opens, the chart bitmap choice and the
+    // display details. The main window builds its screen (and the compiled
+    // position pass, which points into routeData) again when the count is not
+    // the one its screen was built at. routeChanged() is the one way to move it.
+    int routeRevision() const { return routeRevision_; }
+    void routeChanged() { ++routeRevision_; }
     Preferences preferences;
     InformationTexts informationTexts;
 
@@ -80,6 +83,9 @@ public:
     qint64 clockOffset = 0;
     // When active, the monitor's clock runs from its own instant at its own speed.
     PlaybackClock playback;
+
+private:
+    int routeRevision_ = 0;
 };
 
 }  // namespace navello

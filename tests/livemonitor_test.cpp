@@ -364,6 +364,26 @@ TEST(LiveMonitor, SavedPreferencesReachTheRunningMonitorWithoutBuildingItAgain) 
     testing::shot(f.w, "preferences-applied.png");
 }
 
+// A change of the route through the shared state's one entry point reaches
+// the running monitor at its next tick: screen and compiled pass built again,
+// never a pass that points into records that are gone.
+TEST(LiveMonitor, ARouteChangeRebuildsTheMonitorAtTheNextTick) {
+    LiveForm1 f;
+    f.w.tick();
+    ASSERT_EQ(f.w.tracks().size(), 7);
+    const ChartScene* before = f.w.chartScene();
+    RouteData& d = f.state.routeData;
+    d.MAX_SHIP = 4;
+    d.resizeTables();
+    d.MAX_SCHD.resize(5);
+    d.schedule.resize(5);
+    f.state.routeChanged();
+    f.w.tick();
+    EXPECT_NE(f.w.chartScene(), before);
+    EXPECT_EQ(f.w.tracks().size(), 5);
+    EXPECT_EQ(f.w.board()->shipLabel(5), nullptr);
+}
+
 TEST(LiveMonitor, PlaybackAtSixHundredTimesMovesTheShipsFurtherPerTick) {
     LiveForm1 f;
     f.w.timer().stop();  // the test ticks by itself

@@ -27,7 +27,7 @@ bool openRouteForEditing(AppState& state, const QString& path) {
         state.dialogs.message(programTitle(), r.message(path));
         return false;
     }
-    ++state.routeRevision;
+    state.routeChanged();
     return true;
 }
 

@@ -32,7 +32,7 @@ TEST(EditorOpening, ReadsTheTablesAndKeepsLineStylesAsNumbers) {
     ScriptedDialogs dialogs;
     AppState state(dir.path(), dialogs);
     ASSERT_TRUE(openRouteForEditing(state, path));
-    EXPECT_EQ(state.routeRevision, 1);
+    EXPECT_EQ(state.routeRevision(), 1);
     EXPECT_EQ(state.routeData.routeFilePath, path);
     EXPECT_EQ(state.routeData.port[1].remarks, d.port[1].remarks);
     EXPECT_EQ(state.routeData.schedule[1][1], d.schedule[1][1]);
@@ -49,7 +49,7 @@ TEST(EditorOpening, ReadsTheTablesAndKeepsLineStylesAsNumbers) {
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("MAX_PORT")));
     EXPECT_EQ(state.routeData, before);
-    EXPECT_EQ(state.routeRevision, 1);
+    EXPECT_EQ(state.routeRevision(), 1);
 }
 
 }  // namespace

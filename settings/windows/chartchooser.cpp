@@ -68,7 +68,7 @@ QString ChartChooser::chosenPath() const {
 void ChartChooser::confirm() {
     if (state_.chartMode == QLatin1String("mappath")) {
         state_.routeData.MAPPATH = chosenPath();
-        ++state_.routeRevision;
+        state_.routeChanged();
         Q_EMIT mapPathChosen();
     }
     close();

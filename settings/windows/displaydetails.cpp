@@ -85,7 +85,7 @@ DisplayDetails::DisplayDetails(AppState& state, QWidget* parent)
         connect(colours, &QComboBox::activated, this, [this, v](int i) {
             state_.routeData.*v.background = QString::fromLatin1(kBackgrounds[i / 5]);
             state_.routeData.*v.text = QString::fromLatin1(kTexts[i % 5]);
-            ++state_.routeRevision;
+            state_.routeChanged();
         });
         auto* yoko = named(new QCheckBox(QStringLiteral("文字列横配列")), horizontal);
         yoko->setChecked(d.*v.horizontal == QLatin1String("ON"));
@@ -114,7 +114,7 @@ DisplayDetails::DisplayDetails(AppState& state, QWidget* parent)
     seaway->setCurrentIndex(seaway->findText(d.SeawayColor, Qt::MatchExactly));
     connect(seaway, &QComboBox::activated, this, [this, seaway](int i) {
         state_.routeData.SeawayColor = seaway->itemText(i);
-        ++state_.routeRevision;
+        state_.routeChanged();
     });
     auto* routeRow = new QGridLayout(routeFrame);
     routeRow->addWidget(named(new QLabel(QStringLiteral("航路図色")), "Label3"), 0, 0);
@@ -164,7 +164,7 @@ void DisplayDetails::accept() {
     };
     apply(kPortLabels, "P_JPN", "P_ENG", "P_YOKO", "P_Locate");
     apply(kSightLabels, "SG_JPN", "SG_ENG", "SG_YOKO", "SG_LOCATE");
-    ++state_.routeRevision;
+    state_.routeChanged();
     close();
 }
 
