@@ -232,12 +232,12 @@ void RouteEditor::buildControls() {
     connect(photoSelect_, &FileList::fileDoubleClicked, this,
             [this](const QString& name) { commit(PopupEditor::PhotoSelect, name); });
 
-    connect(label1_, &ClickLabel::clicked, this, [this] { hint(62); });
-    connect(label3_, &ClickLabel::clicked, this, [this] { hint(62); });
-    connect(label2_, &ClickLabel::clicked, this, [this] { hint(64); });
-    connect(mapPath_, &ClickLabel::clicked, this, [this] { hint(64); });
-    connect(label4_, &ClickLabel::clicked, this, [this] { hint(63); });
-    connect(ships_, &ClickLabel::clicked, this, [this] { hint(63); });
+    connect(label1_, &ClickLabel::clicked, this, [this] { hint(msg::kTypeIntoTheBox); });
+    connect(label3_, &ClickLabel::clicked, this, [this] { hint(msg::kTypeIntoTheBox); });
+    connect(label2_, &ClickLabel::clicked, this, [this] { hint(msg::kUseTheBrowseButton); });
+    connect(mapPath_, &ClickLabel::clicked, this, [this] { hint(msg::kUseTheBrowseButton); });
+    connect(label4_, &ClickLabel::clicked, this, [this] { hint(msg::kChangeShipsByRows); });
+    connect(ships_, &ClickLabel::clicked, this, [this] { hint(msg::kChangeShipsByRows); });
     connect(commands_[0], &QPushButton::clicked, this, &RouteEditor::confirmAndReturn);
     connect(commands_[1], &QPushButton::clicked, this, &QWidget::close);
     connect(commands_[2], &QPushButton::clicked, this, [this] {
@@ -336,7 +336,7 @@ void RouteEditor::gridClicked(int row, int column) {
     editor_.currentColumn = column;
     editor_.currentRow = row;
     if (row == 0) {
-        state_.dialogs.message(programTitle(), state_.messages[58]);
+        state_.dialogs.message(programTitle(), state_.messages[msg::kRowNotEditable]);
         grid_->setGridCell(1, qMax(column, 1));
         editor_.currentRow = grid_->gridRow();
     }
@@ -865,8 +865,9 @@ void RouteEditor::pointPicked(const QPoint& twips, const QSize& chart) {
         return;
     }
     const RouteData before = state_.routeData;
-    const PointPick pick = applyPointPick(mode, state_.routeData, editor_.currentRow, twips, chart,
-                                          state_.preferences.autoEdit == state_.messages[151]);
+    const PointPick pick =
+        applyPointPick(mode, state_.routeData, editor_.currentRow, twips, chart,
+                       state_.preferences.autoEdit == state_.messages[msg::kAutoEditOn]);
     windows_.finishPointPick(pick.note);
     if (!pick.changed) {
         return;

@@ -119,7 +119,7 @@ void InfoWindow::printShipTimetable() {
                        QStringLiteral("時刻表"));
             return;
         }
-        state_.dialogs.message(programTitle(), state_.messages[65]);
+        state_.dialogs.message(programTitle(), state_.messages[msg::kDateForm]);
         initial = *answer;
     }
 }
@@ -194,7 +194,7 @@ void InfoWindow::layOut() {
 void InfoWindow::showVersionBox() {
     const QChar cr(u'\r');
     const MessageTable& m = state_.messages;
-    QString text = m[4] + cr + cr;
+    QString text = m[msg::kProgramCaption] + cr + cr;
     auto described = [](const QFileInfo& f) {
         return dateTimeText(instantOf(f.lastModified())) + QStringLiteral("   ") +
                QString::number(f.size()) + QStringLiteral("bytes");
@@ -211,7 +211,8 @@ void InfoWindow::showVersionBox() {
                 QStringLiteral("Last Updated on ") +
                 (copy.exists() ? described(copy) : QStringLiteral("---"));
     }
-    text += QString(cr) + cr + MessageTable::creditLine() + cr + m[9] + cr + m[10] + cr + m[7];
+    text += QString(cr) + cr + MessageTable::creditLine() + cr + m[msg::kWebAddress] + cr +
+            m[msg::kMailAddress] + cr + m[msg::kCopyright];
     state_.dialogs.message(QStringLiteral("Version Information"), text);
 }
 

@@ -82,7 +82,7 @@ PictureWindow::PictureWindow(AppState& state, int ship, QWidget* parent)
                                 : QString();
     setWindowTitle(english);
     shipName_->setText(english);
-    copyWrite_->setText(state.messages[4]);
+    copyWrite_->setText(state.messages[msg::kProgramCaption]);
     shipName_->adjustSize();
     copyWrite_->adjustSize();
     close_->adjustSize();

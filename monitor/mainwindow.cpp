@@ -200,7 +200,7 @@ bool MainWindow::load() {
         loadProgramFiles(s);
 
         // Caption, version item, timer.
-        setWindowTitle(s.messages[4]);
+        setWindowTitle(s.messages[msg::kProgramCaption]);
         action("MN_CrVer")->setEnabled(false);
         timer_.setInterval(1000);
         s.computing.clear();
@@ -297,7 +297,7 @@ bool MainWindow::buildTitleScreen() {
     picture1_->resize(image.size());
 
     welcome_->setText(QStringLiteral("WELCOME TO NAVELLO"));
-    version_->setText(s.messages[6]);
+    version_->setText(s.messages[msg::kVersionLine]);
     welcome_->adjustSize();
     version_->adjustSize();
     welcome_->show();

@@ -12,9 +12,10 @@
 namespace navello {
 QString buildProgramVersionText(const QString& programDir, const MessageTable& m) {
     const QChar cr(u'\r');
-    const QString closing =
-        QString(cr) + cr + MessageTable::creditLine() + cr + m[9] + cr + m[10] + cr + m[7];
-    QString text = m[4] + cr + cr;
+    const QString closing = QString(cr) + cr + MessageTable::creditLine() + cr +
+                            m[msg::kWebAddress] + cr + m[msg::kMailAddress] + cr +
+                            m[msg::kCopyright];
+    QString text = m[msg::kProgramCaption] + cr + cr;
     const QFileInfo program(joinPath(programDir, QStringLiteral("navello")));
     if (program.exists()) {
         text += QStringLiteral("Detail Update Information for Main Program -navello.exe-") + cr +

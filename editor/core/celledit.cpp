@@ -160,7 +160,7 @@ CommitResult storeCode(QString& code, QChar letter, const QString& text, int col
                        const MessageTable& m) {
     const auto n = wholeNumber(text);
     if (!n) {
-        return refused(m, 56, true, false);
+        return refused(m, msg::kWholeNumberWanted, true, false);
     }
     code = letter + QString::number(*n);
     return stored({column});
@@ -169,7 +169,7 @@ CommitResult storeCode(QString& code, QChar letter, const QString& text, int col
 CommitResult storeWhole(QString& field, const QString& text, int column, const MessageTable& m) {
     const auto n = wholeNumber(text);
     if (!n) {
-        return refused(m, 56, true, false);
+        return refused(m, msg::kWholeNumberWanted, true, false);
     }
     field = QString::number(*n);
     return stored({column});
@@ -278,7 +278,7 @@ CommitResult commitRouteCode(EditorState& s, RouteData& d, const MessageTable& m
             }
             return toIo();
         }
-        return refused(m, 50, false, true);
+        return refused(m, msg::kPortCannotPass, false, true);
     }
     if (k == QLatin1Char('L')) {
         if (c == QLatin1String("AP")) {
@@ -288,7 +288,7 @@ CommitResult commitRouteCode(EditorState& s, RouteData& d, const MessageTable& m
         if (c == QLatin1String("IO")) {
             return toIo();
         }
-        return refused(m, 51, false, true);
+        return refused(m, msg::kLocationCannotCall, false, true);
     }
     return nothing(true);
 }
@@ -297,22 +297,23 @@ CommitResult commitRouteCode(EditorState& s, RouteData& d, const MessageTable& m
 CommitResult commitDayTime(EditorState& s, RouteData& d, const MessageTable& m,
                            const QString& text) {
     RoutePoint& r = d.routePoint[s.currentRow];
-    if (text == m[53]) {
+    if (text == m[msg::kCannotBeSetHere]) {
         return nothing();
     }
     const int column = s.currentColumn;
     const QString& code = r.routeCode;
     if (column >= 6 && column <= 7 && code != QLatin1String("IAO")) {
         return code == QLatin1String("AP") || code == QLatin1String("IO")
-                   ? refused(m, 54, false, true)
+                   ? refused(m, msg::kNotForThisRouteCode, false, true)
                    : nothing();
     }
     if (column >= 8 && code != QLatin1String("IAO") && code != QLatin1String("IO")) {
-        return code == QLatin1String("AP") ? refused(m, 54, false, true) : nothing();
+        return code == QLatin1String("AP") ? refused(m, msg::kNotForThisRouteCode, false, true)
+                                           : nothing();
     }
     const auto parsed = parseDayTime(text);
     if (!parsed) {
-        return refused(m, 55, true, false);
+        return refused(m, msg::kDayTimeWrong, true, false);
     }
     QString* day = column <= 5 ? &r.arrivalDay : column <= 7 ? &r.boardingDay : &r.departureDay;
     QString* time = column <= 5 ? &r.arrivalTime : column <= 7 ? &r.boardingTime : &r.departureTime;
@@ -406,7 +407,7 @@ CommitResult commitShip(Ship& p, int column, const QString& text, const MessageT
         case 6:
         case 8: {
             if (!isNumeric(text)) {
-                return refused(m, 56, true, false);
+                return refused(m, msg::kWholeNumberWanted, true, false);
             }
             QString* fields[] = {&p.grossTonnage, &p.length, &p.breadth, nullptr, &p.yearCompleted};
             *fields[column - 4] = text;
@@ -468,7 +469,7 @@ CommitResult commitTimetable(ScheduleEntry& e, int column, const QString& text,
         case 3: {
             const auto date = parseDateText(text.trimmed(), QDate::currentDate().year());
             if (!date) {
-                return refused(m, 65, false, false);
+                return refused(m, msg::kDateForm, false, false);
             }
             (column == 1 ? e.startDate : e.endDate) = dateText(*date);
             return stored({column});
@@ -478,7 +479,7 @@ CommitResult commitTimetable(ScheduleEntry& e, int column, const QString& text,
             // Typed as in a day-time text: one parser for every time the editor takes.
             const auto time = clockTime(text.trimmed());
             if (!time) {
-                return refused(m, 66, false, false);
+                return refused(m, msg::kTimeForm, false, false);
             }
             (column == 2 ? e.startTime : e.endTime) = timeText(*time);
             return stored({column});
@@ -516,7 +517,7 @@ CellEditStart BeginCellEdit(EditorState& s, const RouteData& d, const MessageTab
     if (s.currentRow == 0) {
         s.currentRow = 1;
         start.kind = CellEditStart::Kind::HeaderRow;
-        start.message = 58;
+        start.message = msg::kRowNotEditable;
         return start;
     }
     const int row = s.currentRow;
@@ -554,13 +555,13 @@ CellEditStart BeginCellEdit(EditorState& s, const RouteData& d, const MessageTab
                 case 7:
                     return open(PopupEditor::Text3, code == QLatin1String("IAO")
                                                         ? dayTimeText(r.boardingDay, r.boardingTime)
-                                                        : m[53]);
+                                                        : m[msg::kCannotBeSetHere]);
                 case 8:
                 case 9:
                     return open(PopupEditor::Text3,
                                 code == QLatin1String("IAO") || code == QLatin1String("IO")
                                     ? dayTimeText(r.departureDay, r.departureTime)
-                                    : m[53]);
+                                    : m[msg::kCannotBeSetHere]);
                 case 10:
                     return open(PopupEditor::Text3, r.remarks);
             }
@@ -656,7 +657,7 @@ CommitResult CommitCellEdit(EditorState& s, RouteData& d, const MessageTable& m,
                             const QString& text, std::optional<bool> answer) {
     if (s.currentRow == 0) {
         s.currentRow = 1;
-        return refused(m, 58, false, true);
+        return refused(m, msg::kRowNotEditable, false, true);
     }
     const int row = s.currentRow;
     const int column = s.currentColumn;

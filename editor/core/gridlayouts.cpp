@@ -270,13 +270,14 @@ QStringList tableEntries(const MessageTable& m, const RouteData& d) {
         entries.append(m[n]);
     }
     for (int i = 1; i <= d.MAX_SHIP; ++i) {
-        entries.append(m[92] + QStringLiteral("S%1").arg(i));
+        entries.append(m[msg::kTimetableEntryPrefix] + QStringLiteral("S%1").arg(i));
     }
     return entries;
 }
 
 QStringList boardCorners(const MessageTable& m) {
-    return {m[96], m[97], m[98], m[99]};
+    return {m[msg::kCornerLeftUp], m[msg::kCornerLeftDown], m[msg::kCornerRightUp],
+            m[msg::kCornerRightDown]};
 }
 
 const QStringList& lineStyleNames() {

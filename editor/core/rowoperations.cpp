@@ -3,6 +3,7 @@
 
 #include "editor/core/gridlayouts.h"
 #include "routedata/recordtables.h"
+#include "state/messagetable.h"
 
 namespace navello {
 namespace {
@@ -98,7 +99,7 @@ template <class Record>
 RowResult apply(Op op, QVector<Record>& records, int& count, int row, const Table& t) {
     if (op == Op::Delete) {
         if (count <= 1) {
-            return {false, 67, false};
+            return {false, msg::kLastRecordStays, false};
         }
         if (row < 1 || row > count) {
             return {};
@@ -120,7 +121,7 @@ RowResult applyToTimetable(Op op, RouteData& d, int ship, int row) {
     int from = 1;  // the first entry whose key changes
     if (op == Op::Delete) {
         if (count <= 1) {
-            return {false, 67, false};
+            return {false, msg::kLastRecordStays, false};
         }
         if (row < 1 || row > count) {
             return {};

@@ -144,7 +144,7 @@ InformationContent informationFor(const QString& request, int index, const Route
         return text;
     };
     if (request == QLatin1String("Welcome")) {
-        two(QStringLiteral("NAVELLO"), m[5], box(texts.welcome));
+        two(QStringLiteral("NAVELLO"), m[msg::kProgramAndPlatform], box(texts.welcome));
     } else if (request == QLatin1String("Topix")) {
         one(QStringLiteral("プログラムの特徴"), box(texts.topix));
     } else if (request == QLatin1String("Readme")) {

@@ -28,12 +28,14 @@ void loadProgramFiles(AppState& s) {
 
 ScreenPicture titlePicture(const AppState& s) {
     const QString& name = s.preferences.firstImage;
-    return {pathOrNone(s.paths.programDir, name), s.messages[16] + s.paths.programDir + name};
+    return {pathOrNone(s.paths.programDir, name),
+            s.messages[msg::kTitleImageWrong] + s.paths.programDir + name};
 }
 
 ScreenPicture chartPicture(const AppState& s) {
     const RouteData& route = s.routeData;
-    return {pathOrNone(route.routeFileDir, route.MAPPATH), s.messages[13] + route.MAPPATH};
+    return {pathOrNone(route.routeFileDir, route.MAPPATH),
+            s.messages[msg::kChartPathWrong] + route.MAPPATH};
 }
 
 std::optional<ScreenPicture> boardPicture(const AppState& s) {
@@ -41,9 +43,9 @@ std::optional<ScreenPicture> boardPicture(const AppState& s) {
     if (name == QLatin1String("NONE")) {
         return std::nullopt;
     }
-    return ScreenPicture{
-        pathOrNone(s.paths.programDir, name),
-        s.messages[14] + s.paths.programDir + name + QStringLiteral("\r\r") + s.messages[15]};
+    return ScreenPicture{pathOrNone(s.paths.programDir, name),
+                         s.messages[msg::kBoardImageWrong] + s.paths.programDir + name +
+                             QStringLiteral("\r\r") + s.messages[msg::kBoardDrawnPlain]};
 }
 
 }  // namespace navello

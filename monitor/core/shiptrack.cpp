@@ -53,10 +53,12 @@ void describeTrack(ShipTrack& t, const MessageTable& m, Instant now) {
     if (t.Pastlocname != t.NextLocname) {
         t.courseText = t.Pastlocname + QStringLiteral("～") + t.NextLocname;
     } else if (t.PastLpDtl == QLatin1String("A")) {
-        t.courseText = t.Pastlocname + (now - t.Pastdaytime <= kAtPortWindow ? m[161] : m[162]);
+        t.courseText = t.Pastlocname + (now - t.Pastdaytime <= kAtPortWindow ? m[msg::kHasArrived]
+                                                                             : m[msg::kIsMoored]);
     } else if (t.PastLpDtl == QLatin1String("B")) {
-        t.courseText = t.Nextdaytime - now >= kAtPortWindow ? t.Pastlocname + m[163]
-                                                            : m[164] + t.NextPortName + m[165];
+        t.courseText = t.Nextdaytime - now >= kAtPortWindow
+                           ? t.Pastlocname + m[msg::kIsBoarding]
+                           : m[msg::kSoon] + t.NextPortName + m[msg::kIsLeavingFor];
     }
     if (t.courseText) {
         t.portsText = t.PastPortName + QStringLiteral("／") + t.NextPortName;

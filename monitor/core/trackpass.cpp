@@ -567,9 +567,9 @@ private:
             return false;
         }
         noteTurningPoints();
-        if (t_.TRY2_Which == m_[143]) {
+        if (t_.TRY2_Which == m_[msg::kStartTime]) {
             search(true);
-        } else if (t_.TRY2_Which == m_[144]) {
+        } else if (t_.TRY2_Which == m_[msg::kGoalTime]) {
             search(false);
         }
         return true;

@@ -131,7 +131,7 @@ PreferencesWindow::PreferencesWindow(AppState& state, QWidget* parent)
     auto* photoSync = named(new QCheckBox(QStringLiteral("写真ｼﾝｸﾛ表示")), "PhotoSync");
     auto* portNames = named(new QCheckBox(QStringLiteral("港名表示")), "P_OnOff");
     auto* sightNames = named(new QCheckBox(QStringLiteral("名所表示")), "SG_OnOff");
-    autoEdit->setChecked(p.autoEdit == state_.messages[151]);
+    autoEdit->setChecked(p.autoEdit == state_.messages[msg::kAutoEditOn]);
     photoSync->setChecked(p.photoSyncro == QLatin1String("YES"));
     portNames->setChecked(p.plOnOff != QLatin1String("OFF"));
     sightNames->setChecked(p.sglOnOff != QLatin1String("OFF"));
@@ -182,7 +182,7 @@ PreferencesWindow::PreferencesWindow(AppState& state, QWidget* parent)
 
     // Effective at once; CANCEL does not undo them.
     connect(autoEdit, &QCheckBox::clicked, this, [this](bool on) {
-        state_.preferences.autoEdit = on ? state_.messages[151] : QStringLiteral("NO");
+        state_.preferences.autoEdit = on ? state_.messages[msg::kAutoEditOn] : QStringLiteral("NO");
     });
     connect(photoSync, &QCheckBox::clicked, this, [this](bool on) {
         state_.preferences.photoSyncro = on ? QStringLiteral("YES") : QStringLiteral("NO");
@@ -214,8 +214,9 @@ PreferencesWindow::PreferencesWindow(AppState& state, QWidget* parent)
         state_.dialogs.message(programTitle(),
                                QStringLiteral("右のﾌｧｲﾙﾘｽﾄからﾌｧｲﾙを選択してください。"));
     });
-    connect(startChosen, &ClickLabel::clicked, this,
-            [this] { state_.dialogs.message(programTitle(), state_.messages[68]); });
+    connect(startChosen, &ClickLabel::clicked, this, [this] {
+        state_.dialogs.message(programTitle(), state_.messages[msg::kChooseFromTheFileList]);
+    });
     connect(html, &QPushButton::clicked, this, [this] {
         state_.ViewerMode = QStringLiteral("SET");
         Q_EMIT viewerChooserRequested();

@@ -10,8 +10,8 @@
 namespace navello {
 
 bool askForViewerChooser(AppState& state, const QString& mode) {
-    const QString text = state.messages[17] + state.preferences.brousePath +
-                         QStringLiteral("\r\r") + state.messages[18];
+    const QString text = state.messages[msg::kViewerPathWrong] + state.preferences.brousePath +
+                         QStringLiteral("\r\r") + state.messages[msg::kSetViewerNow];
     if (state.dialogs.message(programTitle(), text, Buttons::YesNo, Answer::Yes) != Answer::Yes) {
         return false;
     }
@@ -59,7 +59,7 @@ ChooserAction confirmViewerChoice(AppState& state, const QString& chosenPath) {
         return ChooserAction::StayOpen;
     }
     if (!startProgram(chosenPath, {QStringLiteral("file:") + document})) {
-        state.dialogs.message(programTitle(), state.messages[17] + chosenPath);
+        state.dialogs.message(programTitle(), state.messages[msg::kViewerPathWrong] + chosenPath);
     }
     return ChooserAction::Close;
 }
