@@ -1,6 +1,7 @@
 // Form15: start-up, layout, the table choice, the grid's events and the pop-up editors.
 #include "editor/routeeditor.h"
 
+#include "editor/core/editorlayout.h"
 #include "editor/core/gridlayouts.h"
 #include "editor/core/pointpicking.h"
 #include "editor/core/rowoperations.h"
@@ -31,25 +32,10 @@
 namespace navello {
 namespace {
 
-// Twips. The window's client area at the design size 9660 x 5970, less the
-// borders, caption and menu bar the outer size counts.
-const QSize kDesignClient(9540, 5280);
-constexpr int kBorderWidth = 120;
-constexpr int kCaptionHeight = 690;
-constexpr int kCommandWidth = 1215;
-constexpr int kCommandHeight = 375;
-constexpr int kRowHeight = 330;
+// Twips.
 const QSize kCombo2Size(2400, 300);
 const QSize kText4Size(4200, 1800);
 const QSize kPhotoSelectSize(2400, 1500);
-
-// Left edges and widths inside the frame that the resize rules leave fixed.
-constexpr int kLeft = 120;
-constexpr int kLabel1Width = 900, kLabel4Width = 900, kShipsWidth = 500;
-constexpr int kLabel2Width = 1300, kCommand3Width = 700;
-constexpr int kCombo1Width = 2000, kLabel3Width = 900, kLabel5Width = 700, kCombo3Width = 1800;
-constexpr int kRow1Top = 300, kRow2Top = 720, kRow3Top = 1140, kText5Top = 1560;
-constexpr int kGridTop = 2160;
 
 // Text boxes hold line feeds; the records hold carriage return + line feed.
 QString boxText(QString stored) {
@@ -65,10 +51,6 @@ bool isEnter(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-void place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(twipsToPixels(QRect(left, top, width, height)));
-}
-
 }  // namespace
 
 RouteEditor::RouteEditor(AppState& state, WindowHub& windows, QWidget* parent)
@@ -80,7 +62,7 @@ RouteEditor::RouteEditor(AppState& state, WindowHub& windows, QWidget* parent)
     statusBar();  // the line that tells a save has been made, there from the start
     // The problems list below the design's client area, a few lines high.
     constexpr int kProblemsHeight = 96;
-    resize(twipsToPixels(kDesignClient) +
+    resize(twipsToPixels(kEditorDesignClient) +
            QSize(0, menuBar()->sizeHint().height() + kProblemsHeight));
     resizeDocks({problemsDock_}, {kProblemsHeight}, Qt::Vertical);
     move(twipsToPixels(QPoint(180, 900)));
@@ -689,44 +671,32 @@ void RouteEditor::layoutControls() {
     if (!centralWidget()) {
         return;
     }
-    const QSize client = pixelsToTwips(centralWidget()->size());
-    const int windowW = client.width() + kBorderWidth;
-    const int windowH = client.height() + kCaptionHeight;
-    const int frameW = windowW - kCommandWidth - 300;
-    const int frameH = windowH - 850;
-    place(frame1_, 60, 60, frameW, frameH);
-
-    const int text1W = frameW - kLabel1Width - kLabel4Width - kShipsWidth - 420;
-    const int text1L = kLeft + kLabel1Width;
-    place(label1_, kLeft, kRow1Top, kLabel1Width, kRowHeight);
-    place(text1_, text1L, kRow1Top, text1W, kRowHeight);
-    place(label4_, text1L + text1W + 135, kRow1Top, kLabel4Width, kRowHeight);
-    place(ships_, text1L + text1W + kLabel4Width + 135, kRow1Top, kShipsWidth, kRowHeight);
-
-    const int mapW = frameW - kLabel2Width - kCommand3Width - 360;
-    const int mapL = kLeft + kLabel2Width;
-    place(label2_, kLeft, kRow2Top, kLabel2Width, kRowHeight);
-    place(mapPath_, mapL, kRow2Top, mapW, kRowHeight);
-    place(commands_[2], mapL + mapW + 135, kRow2Top - 30, kCommand3Width, kCommandHeight);
-
-    const int text2W = frameW - kCombo1Width - kLabel3Width - kLabel5Width - kCombo3Width - 360;
-    const int text2L = kLeft + kCombo1Width + kLabel3Width;
-    place(combo1_, kLeft, kRow3Top, kCombo1Width, kRowHeight);
-    place(label3_, kLeft + kCombo1Width + 60, kRow3Top, kLabel3Width - 60, kRowHeight);
-    place(text2_, text2L, kRow3Top, text2W, kRowHeight);
-    const int label5L = text2L + text2W + 60;
-    place(label5_, label5L, kRow3Top, kLabel5Width, kRowHeight);
-    place(combo3_, label5L + kLabel5Width, kRow3Top, kCombo3Width, kRowHeight);
-
-    place(text5_, kLeft, kText5Top, frameW - 260, text5Height_);
-    place(grid_, kLeft, kGridTop, frameW - 260, frameH - 2400);
+    const EditorLayout l = editorLayout(pixelsToTwips(centralWidget()->size()), text5Height_);
+    const std::pair<QWidget*, QRect> places[] = {
+        {frame1_, l.frame},
+        {label1_, l.routeNameLabel},
+        {text1_, l.routeName},
+        {label4_, l.shipsLabel},
+        {ships_, l.ships},
+        {label2_, l.mapPathLabel},
+        {mapPath_, l.mapPath},
+        {commands_[2], l.browse},
+        {combo1_, l.tableSelector},
+        {label3_, l.operatorLabel},
+        {text2_, l.operatorName},
+        {label5_, l.boardLabel},
+        {combo3_, l.boardCorner},
+        {text5_, l.routeInformation},
+        {grid_, l.grid},
+        {commands_[0], l.ok},
+        {commands_[1], l.cancel},
+        {commands_[3], l.moreSettings},
+    };
+    for (const auto& [widget, twips] : places) {
+        widget->setGeometry(twipsToPixels(twips));
+    }
     // A tall route information box covers the top of the grid.
     text5_->raise();
-
-    const int commandL = windowW - kCommandWidth - 200;
-    place(commands_[0], commandL, 180, kCommandWidth, kCommandHeight);
-    place(commands_[1], commandL, 660, kCommandWidth, kCommandHeight);
-    place(commands_[3], commandL, 1140, kCommandWidth, kCommandHeight);
 }
 
 bool RouteEditor::hasUnsavedChanges() const {
