@@ -93,13 +93,13 @@ QPushButton* RouteEditor::button(int n) const {
 
 QWidget* RouteEditor::popup(PopupEditor editor) const {
     switch (editor) {
-        case PopupEditor::Combo2:
+        case PopupEditor::PickList:
             return combo2_;
-        case PopupEditor::Text3:
+        case PopupEditor::Text:
             return text3_;
-        case PopupEditor::Text4:
+        case PopupEditor::MultiLine:
             return text4_;
-        case PopupEditor::PhotoSelect:
+        case PopupEditor::Picture:
             return photoSelect_;
     }
     return nullptr;
@@ -202,17 +202,17 @@ void RouteEditor::buildControls() {
         if (!combo2_->isVisible() || !combo2_->lineEdit()->hasFocus()) {
             return;
         }
-        const OpenCell& cell = openCells_[size_t(PopupEditor::Combo2)];
+        const OpenCell& cell = openCells_[size_t(PopupEditor::PickList)];
         const TableKind kind = tableKind(cell.table);
         const bool takesChoice = (kind == TableKind::Route && cell.column <= 3) ||
                                  (kind == TableKind::Seaways && cell.column >= 2) ||
                                  kind == TableKind::Timetable;
         if (takesChoice) {
-            commit(PopupEditor::Combo2, combo2_->itemText(index));
+            commit(PopupEditor::PickList, combo2_->itemText(index));
         }
     });
     connect(photoSelect_, &FileList::fileDoubleClicked, this,
-            [this](const QString& name) { commit(PopupEditor::PhotoSelect, name); });
+            [this](const QString& name) { commit(PopupEditor::Picture, name); });
 
     connect(label1_, &ClickLabel::clicked, this, [this] { hint(msg::kTypeIntoTheBox); });
     connect(label3_, &ClickLabel::clicked, this, [this] { hint(msg::kTypeIntoTheBox); });
@@ -370,18 +370,18 @@ void RouteEditor::beginCellEdit() {
         return;
     }
     switch (start.editor) {
-        case PopupEditor::Combo2:
+        case PopupEditor::PickList:
             combo2_->addItems(start.list);
             combo2_->setCurrentIndex(combo2_->findText(start.text, Qt::MatchExactly));
             combo2_->setEditText(start.text);
             break;
-        case PopupEditor::Text3:
+        case PopupEditor::Text:
             text3_->setText(start.text);
             break;
-        case PopupEditor::Text4:
+        case PopupEditor::MultiLine:
             text4_->setPlainText(boxText(start.text));
             break;
-        case PopupEditor::PhotoSelect: {
+        case PopupEditor::Picture: {
             photoSelect_->setPath(start.directory);
             const auto found = photoSelect_->findItems(start.text, Qt::MatchExactly);
             if (!found.isEmpty()) {
@@ -400,7 +400,7 @@ void RouteEditor::beginCellEdit() {
     w->show();
     w->raise();
     w->setFocus();
-    if (start.editor == PopupEditor::Text3) {
+    if (start.editor == PopupEditor::Text) {
         text3_->selectAll();
     }
 }
@@ -452,7 +452,7 @@ void RouteEditor::commit(PopupEditor which, const QString& text) {
         case CommitKind::Nothing:
             if (r.closesEditor) {
                 closePopup(which);
-            } else if (which == PopupEditor::Combo2) {
+            } else if (which == PopupEditor::PickList) {
                 grid_->setFocus();
             }
             break;
@@ -466,7 +466,7 @@ void RouteEditor::closePopup(PopupEditor editor) {
 
 void RouteEditor::hidePopups() {
     for (PopupEditor e :
-         {PopupEditor::Combo2, PopupEditor::Text3, PopupEditor::Text4, PopupEditor::PhotoSelect}) {
+         {PopupEditor::PickList, PopupEditor::Text, PopupEditor::MultiLine, PopupEditor::Picture}) {
         popup(e)->hide();
     }
 }
@@ -614,41 +614,41 @@ bool RouteEditor::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (isEnter(k)) {
-            commit(PopupEditor::Text3, text3_->text());
+            commit(PopupEditor::Text, text3_->text());
             return true;
         }
         if (k == Qt::Key_Escape) {
-            closePopup(PopupEditor::Text3);
+            closePopup(PopupEditor::Text);
             return true;
         }
     }
     if (watched == text4_) {
         if (isEnter(k) && (key->modifiers() & Qt::ShiftModifier)) {
-            commit(PopupEditor::Text4, recordText(text4_->toPlainText()));
+            commit(PopupEditor::MultiLine, recordText(text4_->toPlainText()));
             return true;
         }
         if (k == Qt::Key_Escape) {
-            closePopup(PopupEditor::Text4);
+            closePopup(PopupEditor::MultiLine);
             return true;
         }
     }
     if (watched == combo2_ || watched == combo2_->lineEdit()) {
-        const OpenCell& cell = openCells_[size_t(PopupEditor::Combo2)];
+        const OpenCell& cell = openCells_[size_t(PopupEditor::PickList)];
         if (isEnter(k)) {
             // Enter commits typed text in the route's first three columns only.
             if (tableKind(cell.table) == TableKind::Route && cell.column <= 3) {
-                commit(PopupEditor::Combo2, combo2_->currentText());
+                commit(PopupEditor::PickList, combo2_->currentText());
             }
             return true;
         }
         if (k == Qt::Key_Escape) {
-            closePopup(PopupEditor::Combo2);
+            closePopup(PopupEditor::PickList);
             return true;
         }
     }
     if (watched == photoSelect_) {
         if (isEnter(k) && photoSelect_->currentItem()) {
-            commit(PopupEditor::PhotoSelect, photoSelect_->currentItem()->text());
+            commit(PopupEditor::Picture, photoSelect_->currentItem()->text());
             return true;
         }
         if (k == Qt::Key_F2) {
@@ -814,7 +814,7 @@ RouteEditor::ReturnOutcome RouteEditor::confirmAndReturn() {
 }
 
 void RouteEditor::startPointPick() {
-    const OpenCell& cell = openCells_[size_t(PopupEditor::Text3)];
+    const OpenCell& cell = openCells_[size_t(PopupEditor::Text)];
     EditorState at = editor_;
     at.currentTable = cell.table;
     at.currentColumn = cell.column;

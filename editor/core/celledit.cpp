@@ -3,6 +3,7 @@
 
 #include "base/instant.h"
 #include "base/numeric.h"
+#include "editor/core/gridcolumns.h"
 #include "editor/core/gridlayouts.h"
 #include "settings/core/preferences.h"
 #include "state/messagetable.h"
@@ -293,210 +294,214 @@ CommitResult commitRouteCode(EditorState& s, RouteData& d, const MessageTable& m
     return nothing(true);
 }
 
-// Route columns 4 to 9: the day-time text of arrival, boarding or departure.
-CommitResult commitDayTime(EditorState& s, RouteData& d, const MessageTable& m,
-                           const QString& text) {
-    RoutePoint& r = d.routePoint[s.currentRow];
+// The columns of the table whose field (or day) is this one: what a commit
+// shows again.
+template <class Record, class Member>
+QVector<int> columnsWith(std::span<const GridColumnSpec<Record>> columns, Member member,
+                         QString Record::*value) {
+    QVector<int> out;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i].*member == value) {
+            out.append(int(i));
+        }
+    }
+    return out;
+}
+
+// A route point's day-time text of arrival, boarding or departure, as its
+// route code allows: boarding for IAO only, departure for IAO and IO.
+CommitResult commitDayTime(std::span<const GridColumnSpec<RoutePoint>> columns,
+                           const GridColumnSpec<RoutePoint>& c, RoutePoint& r,
+                           const MessageTable& m, const QString& text) {
     if (text == m[msg::kCannotBeSetHere]) {
         return nothing();
     }
-    const int column = s.currentColumn;
     const QString& code = r.routeCode;
-    if (column >= 6 && column <= 7 && code != QLatin1String("IAO")) {
-        return code == QLatin1String("AP") || code == QLatin1String("IO")
-                   ? refused(m, msg::kNotForThisRouteCode, false, true)
-                   : nothing();
+    const bool iao = code == QLatin1String("IAO");
+    const bool io = code == QLatin1String("IO");
+    const bool ap = code == QLatin1String("AP");
+    if (c.day == &RoutePoint::boardingDay && !iao) {
+        return ap || io ? refused(m, msg::kNotForThisRouteCode, false, true) : nothing();
     }
-    if (column >= 8 && code != QLatin1String("IAO") && code != QLatin1String("IO")) {
-        return code == QLatin1String("AP") ? refused(m, msg::kNotForThisRouteCode, false, true)
-                                           : nothing();
+    if (c.day == &RoutePoint::departureDay && !iao && !io) {
+        return ap ? refused(m, msg::kNotForThisRouteCode, false, true) : nothing();
     }
     const auto parsed = parseDayTime(text);
     if (!parsed) {
         return refused(m, msg::kDayTimeWrong, true, false);
     }
-    QString* day = column <= 5 ? &r.arrivalDay : column <= 7 ? &r.boardingDay : &r.departureDay;
-    QString* time = column <= 5 ? &r.arrivalTime : column <= 7 ? &r.boardingTime : &r.departureTime;
-    *day = parsed->day;
-    *time = parsed->time;
-    const int first = column % 2 == 0 ? column : column - 1;
-    return stored({first, first + 1});
+    r.*c.day = parsed->day;
+    r.*c.time = parsed->time;
+    return stored(columnsWith(columns, &GridColumnSpec<RoutePoint>::day, c.day));
 }
 
-CommitResult commitRoute(EditorState& s, RouteData& d, const MessageTable& m, const QString& text,
-                         std::optional<bool> answer) {
-    switch (s.currentColumn) {
-        case 1:
-        case 2:
-            return commitPointCode(s, d, m, text, answer);
-        case 3:
-            return commitRouteCode(s, d, m, text, answer);
-        case 10:
-            return storeRecordText(d.routePoint[s.currentRow].remarks, text, 10);
-        default:
-            return s.currentColumn >= 4 && s.currentColumn <= 9 ? commitDayTime(s, d, m, text)
-                                                                : nothing(true);
+// Whether a route point's day-time column takes a value under its route code.
+bool dayTimeApplies(const GridColumnSpec<RoutePoint>& c, const RoutePoint& r) {
+    const bool iao = r.routeCode == QLatin1String("IAO");
+    const bool io = r.routeCode == QLatin1String("IO");
+    if (c.day == &RoutePoint::boardingDay) {
+        return iao;
     }
+    if (c.day == &RoutePoint::departureDay) {
+        return iao || io;
+    }
+    return true;
 }
 
-CommitResult commitChartPoint(ChartPoint& p, QChar letter, int column, const QString& text,
-                              const MessageTable& m) {
-    switch (column) {
-        case 1:
-            return storeCode(p.code, letter, text, column, m);
-        case 2:
-            return storeRecordText(p.name, text, column);
-        case 3:
-            return storeWhole(p.x, text, column, m);
-        case 4:
-            return storeWhole(p.y, text, column, m);
-        case 5:
-            return storeDegrees(p.longitude, text, 180, 60, column, m);
-        case 6:
-            return storeDegrees(p.latitude, text, 90, 61, column, m);
-        case 7:
-            return storeRecordText(p.englishName, text, column);
-        case 8:
-            p.remarks = text;
-            return stored({column});
-        default:
+// A commit into one column by the column's rule.
+template <class Record>
+CommitResult commitColumn(EditorState& s, RouteData& d, const MessageTable& m,
+                          std::span<const GridColumnSpec<Record>> columns, Record& r,
+                          const QString& text, std::optional<bool> answer) {
+    const int column = s.currentColumn;
+    if (column < 1 || size_t(column) >= columns.size()) {
+        return nothing(true);
+    }
+    const GridColumnSpec<Record>& c = columns[size_t(column)];
+    QString& field = r.*c.field;
+    switch (c.rule) {
+        case CellRule::Key:
             return nothing(true);
-    }
-}
-
-CommitResult commitSeaway(Seaway& w, int column, const QString& text, const MessageTable& m) {
-    switch (column) {
-        case 1:
-            return storeCode(w.code, QLatin1Char('W'), text, column, m);
-        case 2:
-        case 3:
-        case 4:
-        case 5: {
+        case CellRule::PointCode:
+        case CellRule::RouteCode:
+        case CellRule::DayTime:
+            if constexpr (std::is_same_v<Record, RoutePoint>) {
+                if (c.rule == CellRule::PointCode) {
+                    return commitPointCode(s, d, m, text, answer);
+                }
+                if (c.rule == CellRule::RouteCode) {
+                    return commitRouteCode(s, d, m, text, answer);
+                }
+                return commitDayTime(columns, c, r, m, text);
+            }
+            return nothing(true);
+        case CellRule::RecordText:
+            return storeRecordText(field, text, column);
+        case CellRule::SideText:
+            field = text;
+            return stored({column});
+        case CellRule::Code:
+            return storeCode(field, c.letter, text, column, m);
+        case CellRule::Whole:
+            return storeWhole(field, text, column, m);
+        case CellRule::Longitude:
+            return storeDegrees(field, text, 180, 60, column, m);
+        case CellRule::Latitude:
+            return storeDegrees(field, text, 90, 61, column, m);
+        case CellRule::Numeric:
+            if (!isNumeric(text)) {
+                return refused(m, msg::kWholeNumberWanted, true, false);
+            }
+            field = text;
+            return stored({column});
+        case CellRule::Picture:
+            return storeRecordText(field, QFileInfo(text).fileName(), column);
+        case CellRule::SeawayPoint: {
             const QString code = pickedCode(text);
             if (auto refusal = breaksRecord(code)) {
                 return *refusal;
             }
-            (column <= 3 ? w.fromCode : w.toCode) = code;
-            return column <= 3 ? stored({2, 3}) : stored({4, 5});
+            field = code;
+            return stored(columnsWith(columns, &GridColumnSpec<Record>::field, c.field));
         }
-        case 6: {
+        case CellRule::LineStyle: {
             const qsizetype style = lineStyleNames().indexOf(text);
             if (style < 0) {
                 return nothing();
             }
-            w.lineStyle = QString::number(style);
-            return stored({6});
-        }
-        default:
-            return nothing(true);
-    }
-}
-
-CommitResult commitShip(Ship& p, int column, const QString& text, const MessageTable& m) {
-    switch (column) {
-        case 1:
-            return storeCode(p.code, QLatin1Char('S'), text, column, m);
-        case 2:
-            return storeRecordText(p.name, text, column);
-        case 3:
-            return storeRecordText(p.englishName, text, column);
-        case 7:
-            return storeRecordText(p.builder, text, column);
-        case 4:
-        case 5:
-        case 6:
-        case 8: {
-            if (!isNumeric(text)) {
-                return refused(m, msg::kWholeNumberWanted, true, false);
-            }
-            QString* fields[] = {&p.grossTonnage, &p.length, &p.breadth, nullptr, &p.yearCompleted};
-            *fields[column - 4] = text;
+            field = QString::number(style);
             return stored({column});
         }
-        case 9:
-            return storeRecordText(p.imageFile, QFileInfo(text).fileName(), column);
-        case 10:
-            p.remarks = text;
-            return stored({column});
-        default:
-            return nothing(true);
-    }
-}
-
-CommitResult commitSightseeing(SightseeingPoint& g, int column, const QString& text,
-                               const MessageTable& m) {
-    switch (column) {
-        case 1:
-            return storeCode(g.code, QLatin1Char('G'), text, column, m);
-        case 2:
-            return storeRecordText(g.name, text, column);
-        case 3:
-            return storeRecordText(g.englishName, text, column);
-        case 4:
-            return storeWhole(g.x, text, column, m);
-        case 5:
-            return storeWhole(g.y, text, column, m);
-        case 6:
-            return storeDegrees(g.longitude, text, 180, 60, column, m);
-        case 7:
-            return storeDegrees(g.latitude, text, 90, 61, column, m);
-        case 8:
-            g.guideText = text;
-            return stored({column});
-        default:
-            return nothing(true);
-    }
-}
-
-CommitResult commitCompany(CompanyInfo& c, int column, const QString& text) {
-    switch (column) {
-        case 1:
-            return storeRecordText(c.name, text, column);
-        case 2:
-            return storeRecordText(c.englishName, text, column);
-        case 3:
-            c.information = text;
-            return stored({column});
-        default:
-            return nothing(true);
-    }
-}
-
-CommitResult commitTimetable(ScheduleEntry& e, int column, const QString& text,
-                             const MessageTable& m) {
-    switch (column) {
-        case 1:
-        case 3: {
+        case CellRule::Date: {
             const auto date = parseDateText(text.trimmed(), QDate::currentDate().year());
             if (!date) {
                 return refused(m, msg::kDateForm, false, false);
             }
-            (column == 1 ? e.startDate : e.endDate) = dateText(*date);
+            field = dateText(*date);
             return stored({column});
         }
-        case 2:
-        case 4: {
+        case CellRule::Time: {
             // Typed as in a day-time text: one parser for every time the editor takes.
             const auto time = clockTime(text.trimmed());
             if (!time) {
                 return refused(m, msg::kTimeForm, false, false);
             }
-            (column == 2 ? e.startTime : e.endTime) = timeText(*time);
+            field = timeText(*time);
             return stored({column});
         }
-        case 5:
+        case CellRule::Mode:
             if (!m.modeKeywords().contains(text)) {
                 return nothing();
             }
-            e.mode = text;
+            field = text;
             return stored({column});
-        case 6:
-            return storeRecordText(e.routeList, text, column);
-        case 7:
-            return storeRecordText(e.remarks, text, column);
-        default:
-            return nothing(true);
     }
+    return nothing(true);
+}
+
+// A route row's point name as its grid shows it.
+QString pointNameOfRow(const EditorState& s, const RouteData& d, int row, const QString& code) {
+    return row < s.pointNames.size() ? s.pointNames[row] : LookUpPointName(d, code);
+}
+
+// What the column's pop-up opens with.
+template <class Record>
+CellEditStart beginColumn(const EditorState& s, const RouteData& d, const MessageTable& m,
+                          std::span<const GridColumnSpec<Record>> columns, const Record& r) {
+    CellEditStart start;
+    const int column = s.currentColumn;
+    if (column < 1 || size_t(column) >= columns.size()) {
+        return start;
+    }
+    const GridColumnSpec<Record>& c = columns[size_t(column)];
+    if (c.rule == CellRule::Key) {
+        return start;
+    }
+    start.kind = CellEditStart::Kind::Open;
+    start.editor = c.editor;
+    const QString& field = r.*c.field;
+    switch (c.rule) {
+        case CellRule::PointCode:
+            start.text = field + kSeparator + pointNameOfRow(s, d, s.currentRow, field);
+            start.list = pointPickList(d);
+            break;
+        case CellRule::RouteCode:
+            start.text = routeCodeListText(field);
+            start.list = {QStringLiteral("IAO  入港/乗船/出港"), QStringLiteral("IO  入港/出港"),
+                          QStringLiteral("AP  通過")};
+            break;
+        case CellRule::DayTime:
+            if constexpr (std::is_same_v<Record, RoutePoint>) {
+                start.text = dayTimeApplies(c, r) ? dayTimeText(r.*c.day, r.*c.time)
+                                                  : m[msg::kCannotBeSetHere];
+            }
+            break;
+        case CellRule::Code:
+            start.text = field.mid(1);  // the code less its letter, as the user types it
+            break;
+        case CellRule::SeawayPoint:
+            start.text = field + kSeparator + LookUpPointName(d, field);
+            start.list = pointPickList(d);
+            break;
+        case CellRule::LineStyle: {
+            const auto style = lineStyleIndex(field);
+            start.text = lineStyleNames()[style ? *style : 1];
+            start.list = lineStyleNames();
+            break;
+        }
+        case CellRule::Mode:
+            start.text = field;
+            start.list = m.modeKeywords();
+            break;
+        case CellRule::Picture:
+            start.text = field;
+            start.directory = d.routeFileDir;
+            break;
+        default:
+            start.text = field;
+            break;
+    }
+    return start;
 }
 
 }  // namespace
@@ -513,144 +518,17 @@ QStringList pointPickList(const RouteData& d) {
 }
 
 CellEditStart BeginCellEdit(EditorState& s, const RouteData& d, const MessageTable& m) {
-    CellEditStart start;
     if (s.currentRow == 0) {
         s.currentRow = 1;
+        CellEditStart start;
         start.kind = CellEditStart::Kind::HeaderRow;
         start.message = msg::kRowNotEditable;
         return start;
     }
-    const int row = s.currentRow;
-    const int column = s.currentColumn;
-    if (row > recordCount(s, d) || column < 1) {
-        return start;
-    }
-    auto open = [&start](PopupEditor editor, QString text, QStringList list = {}) {
-        start.kind = CellEditStart::Kind::Open;
-        start.editor = editor;
-        start.text = std::move(text);
-        start.list = std::move(list);
-        return start;
-    };
-    // The code less its letter, as the user types it.
-    auto codeNumber = [](const QString& code) { return code.mid(1); };
-    switch (tableKind(s.currentTable)) {
-        case TableKind::Route: {
-            const RoutePoint& r = d.routePoint[row];
-            const QString& code = r.routeCode;
-            switch (column) {
-                case 1:
-                case 2:
-                    return open(PopupEditor::Combo2,
-                                r.pointCode + kSeparator + cellText(s, d, row, 2),
-                                pointPickList(d));
-                case 3:
-                    return open(PopupEditor::Combo2, routeCodeListText(code),
-                                {QStringLiteral("IAO  入港/乗船/出港"),
-                                 QStringLiteral("IO  入港/出港"), QStringLiteral("AP  通過")});
-                case 4:
-                case 5:
-                    return open(PopupEditor::Text3, dayTimeText(r.arrivalDay, r.arrivalTime));
-                case 6:
-                case 7:
-                    return open(PopupEditor::Text3, code == QLatin1String("IAO")
-                                                        ? dayTimeText(r.boardingDay, r.boardingTime)
-                                                        : m[msg::kCannotBeSetHere]);
-                case 8:
-                case 9:
-                    return open(PopupEditor::Text3,
-                                code == QLatin1String("IAO") || code == QLatin1String("IO")
-                                    ? dayTimeText(r.departureDay, r.departureTime)
-                                    : m[msg::kCannotBeSetHere]);
-                case 10:
-                    return open(PopupEditor::Text3, r.remarks);
-            }
-            break;
-        }
-        case TableKind::Ports:
-        case TableKind::Locations: {
-            const ChartPoint& p = tableKind(s.currentTable) == TableKind::Ports
-                                      ? static_cast<const ChartPoint&>(d.port[row])
-                                      : static_cast<const ChartPoint&>(d.location[row]);
-            if (column == 1) {
-                return open(PopupEditor::Text3, codeNumber(p.code));
-            }
-            if (column <= 7) {
-                return open(PopupEditor::Text3, cellText(s, d, row, column));
-            }
-            if (column == 8) {
-                return open(PopupEditor::Text4, p.remarks);
-            }
-            break;
-        }
-        case TableKind::Seaways: {
-            const Seaway& w = d.seaway[row];
-            switch (column) {
-                case 1:
-                    return open(PopupEditor::Text3, codeNumber(w.code));
-                case 2:
-                case 3:
-                    return open(PopupEditor::Combo2,
-                                w.fromCode + kSeparator + LookUpPointName(d, w.fromCode),
-                                pointPickList(d));
-                case 4:
-                case 5:
-                    return open(PopupEditor::Combo2,
-                                w.toCode + kSeparator + LookUpPointName(d, w.toCode),
-                                pointPickList(d));
-                case 6: {
-                    const auto style = lineStyleIndex(w.lineStyle);
-                    return open(PopupEditor::Combo2, lineStyleNames()[style ? *style : 1],
-                                lineStyleNames());
-                }
-            }
-            break;
-        }
-        case TableKind::Ships:
-            if (column == 1) {
-                return open(PopupEditor::Text3, codeNumber(d.ship[row].code));
-            }
-            if (column <= 8) {
-                return open(PopupEditor::Text3, cellText(s, d, row, column));
-            }
-            if (column == 9) {
-                open(PopupEditor::PhotoSelect, d.ship[row].imageFile);
-                start.directory = d.routeFileDir;
-                return start;
-            }
-            if (column == 10) {
-                return open(PopupEditor::Text4, d.ship[row].remarks);
-            }
-            break;
-        case TableKind::Sightseeing:
-            if (column == 1) {
-                return open(PopupEditor::Text3, codeNumber(d.sightseeingPoint[row].code));
-            }
-            if (column <= 7) {
-                return open(PopupEditor::Text3, cellText(s, d, row, column));
-            }
-            if (column == 8) {
-                return open(PopupEditor::Text4, d.sightseeingPoint[row].guideText);
-            }
-            break;
-        case TableKind::Company:
-            if (column <= 3) {
-                return open(PopupEditor::Text4, cellText(s, d, row, column));
-            }
-            break;
-        case TableKind::Timetable:
-            if (column <= 4) {
-                return open(PopupEditor::Text3, cellText(s, d, row, column));
-            }
-            if (column == 5) {
-                return open(PopupEditor::Combo2, cellText(s, d, row, column), m.modeKeywords());
-            }
-            if (column <= 7) {
-                return open(PopupEditor::Text4, cellText(s, d, row, column));
-            }
-            break;
-    }
-    return start;
+    return withRecordColumns(
+        s, d, s.currentRow, recordCount(s, d),
+        [&](auto columns, const auto& record) { return beginColumn(s, d, m, columns, record); },
+        CellEditStart());
 }
 
 CommitResult CommitCellEdit(EditorState& s, RouteData& d, const MessageTable& m,
@@ -659,30 +537,12 @@ CommitResult CommitCellEdit(EditorState& s, RouteData& d, const MessageTable& m,
         s.currentRow = 1;
         return refused(m, msg::kRowNotEditable, false, true);
     }
-    const int row = s.currentRow;
-    const int column = s.currentColumn;
-    if (row < 1 || row > recordCount(s, d)) {
-        return nothing(true);
-    }
-    switch (tableKind(s.currentTable)) {
-        case TableKind::Route:
-            return commitRoute(s, d, m, text, answer);
-        case TableKind::Ports:
-            return commitChartPoint(d.port[row], QLatin1Char('P'), column, text, m);
-        case TableKind::Locations:
-            return commitChartPoint(d.location[row], QLatin1Char('L'), column, text, m);
-        case TableKind::Seaways:
-            return commitSeaway(d.seaway[row], column, text, m);
-        case TableKind::Ships:
-            return commitShip(d.ship[row], column, text, m);
-        case TableKind::Sightseeing:
-            return commitSightseeing(d.sightseeingPoint[row], column, text, m);
-        case TableKind::Company:
-            return commitCompany(d.companyInfo, column, text);
-        case TableKind::Timetable:
-            return commitTimetable(d.schedule[s.scheduleShip][row], column, text, m);
-    }
-    return nothing(true);
+    return withRecordColumns(
+        s, d, s.currentRow, recordCount(s, d),
+        [&](auto columns, auto& record) {
+            return commitColumn(s, d, m, columns, record, text, answer);
+        },
+        nothing(true));
 }
 
 QPoint PlaceEditBox(const Preferences& p, const QPoint& lastMouseDown, const QRect& grid,

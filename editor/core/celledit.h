@@ -2,6 +2,7 @@
 #pragma once
 
 #include "editor/core/editorstate.h"
+#include "editor/core/gridcolumns.h"
 #include "routedata/routedata.h"
 
 #include <QPoint>
@@ -18,9 +19,6 @@ namespace navello {
 class MessageTable;
 struct Preferences;
 
-// The four pop-up editors over the grid.
-enum class PopupEditor { Combo2, Text3, Text4, PhotoSelect };
-
 struct CellEditStart {
     enum class Kind {
         Open,       // open the editor with its list and text
@@ -28,7 +26,7 @@ struct CellEditStart {
         HideAll,    // a column without an editor (the key): hide every pop-up editor
     };
     Kind kind = Kind::HideAll;
-    PopupEditor editor = PopupEditor::Text3;
+    PopupEditor editor = PopupEditor::Text;
     QStringList list;   // Combo2's entries
     QString text;       // the initial text, as the record holds it
     QString directory;  // PhotoSelect: the folder whose bitmaps are offered

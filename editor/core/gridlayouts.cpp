@@ -1,6 +1,8 @@
 // The grid layouts of the route editor's tables and the texts of their cells.
 #include "editor/core/gridlayouts.h"
 
+#include "editor/core/gridcolumns.h"
+
 #include "base/numeric.h"
 #include "state/messagetable.h"
 
@@ -10,14 +12,6 @@
 
 namespace navello {
 namespace {
-
-GridColumn col(int width, const char16_t* header) {
-    return {width, QString::fromUtf16(header)};
-}
-
-GridColumn twoLines(int width, const char16_t* first, const char16_t* second) {
-    return {width, QString::fromUtf16(first) + QLatin1Char('\n') + QString::fromUtf16(second)};
-}
 
 QString scheduleShipName(const RouteData& d, int ship) {
     const QString code = QStringLiteral("S%1").arg(ship);
@@ -88,180 +82,113 @@ int recordCount(const EditorState& s, const RouteData& d) {
     return 0;
 }
 
+namespace {
+
+template <class Record>
+QVector<GridColumn> headings(std::span<const GridColumnSpec<Record>> columns) {
+    QVector<GridColumn> out;
+    out.reserve(qsizetype(columns.size()));
+    for (const GridColumnSpec<Record>& c : columns) {
+        QString heading = QString::fromUtf16(c.heading);
+        if (c.second) {
+            heading += QLatin1Char('\n') + QString::fromUtf16(c.second);
+        }
+        out.append({c.width, heading});
+    }
+    return out;
+}
+
+// The text a column shows of a record.
+template <class Record>
+QString shownText(const EditorState& s, const RouteData& d, int row,
+                  const GridColumnSpec<Record>& c, const Record& r) {
+    if (!c.field) {
+        return {};
+    }
+    const QString& field = r.*c.field;
+    switch (c.shows) {
+        case CellShows::Field:
+            return field;
+        case CellShows::PointName:
+            if constexpr (std::is_same_v<Record, RoutePoint>) {
+                if (row < s.pointNames.size()) {
+                    return s.pointNames[row];
+                }
+            }
+            return LookUpPointName(d, field);
+        case CellShows::StyleName:
+            return lineStyleName(field);
+    }
+    return {};
+}
+
+}  // namespace
+
 GridLayout gridLayout(const EditorState& s, const RouteData& d) {
     GridLayout g;
     g.rows = recordCount(s, d) + 1;
     switch (tableKind(s.currentTable)) {
         case TableKind::Route:
-            g.columns = {col(600, u"No."),
-                         col(500, u"種別"),
-                         col(2000, u"港,地点名"),
-                         twoLines(800, u"取扱", u"コード"),
-                         twoLines(550, u" 入 ", u"日付"),
-                         twoLines(700, u" 入 ", u"時刻"),
-                         twoLines(550, u"乗船", u"日付"),
-                         twoLines(700, u"乗船", u"時刻"),
-                         twoLines(550, u" 出 ", u"日付"),
-                         twoLines(700, u" 出 ", u"時刻"),
-                         col(2500, u"備考")};
+            g.columns = headings(routeColumns());
             break;
         case TableKind::Ports:
+            g.columns = headings(portColumns());
+            break;
         case TableKind::Locations:
-            g.columns = {
-                col(600, u"No."),
-                col(500, u"ｺｰﾄﾞ"),
-                col(1500, tableKind(s.currentTable) == TableKind::Ports ? u"港名" : u"地点名"),
-                col(700, u"X座標"),
-                col(700, u"Y座標"),
-                col(900, u"経度"),
-                col(900, u"緯度"),
-                col(2300, u"英名表記"),
-                col(2300, u"備考")};
+            g.columns = headings(locationColumns());
             break;
         case TableKind::Seaways:
-            g.columns = {col(600, u"No."),        col(500, u"ｺｰﾄﾞ"),     col(600, u"起点ｺｰﾄﾞ"),
-                         col(2000, u"区間起点"),  col(600, u"終点ｺｰﾄﾞ"), col(2000, u"区間終点"),
-                         col(1900, u"航路図種類")};
+            g.columns = headings(seawayColumns());
             break;
         case TableKind::Ships:
-            g.columns = {col(500, u"No."),        col(500, u"ｺｰﾄﾞ"),    col(2200, u"船名"),
-                         col(2000, u"英船名"),    col(800, u"総屯数"),  col(600, u"全長"),
-                         col(600, u"全幅"),       col(2000, u"建造所"), col(600, u"竣工年"),
-                         col(1600, u"ｲﾒｰｼﾞﾌｧｲﾙ"), col(8000, u"備考")};
+            g.columns = headings(shipColumns());
             break;
         case TableKind::Sightseeing:
-            g.columns = {col(600, u"No."),
-                         col(500, u"ｺｰﾄﾞ"),
-                         col(2000, u"景勝地名(日本語)"),
-                         col(2000, u"景勝地名(英語)"),
-                         col(700, u"X座標"),
-                         col(700, u"Y座標"),
-                         col(900, u"経度"),
-                         col(900, u"緯度"),
-                         col(8000, u"案内情報")};
+            g.columns = headings(sightseeingColumns());
             break;
         case TableKind::Company:
-            g.columns = {col(600, u"No."), col(2700, u"会社名(日本語)"), col(2300, u"会社名(英語)"),
-                         col(4800, u"会社情報")};
+            g.columns = headings(companyColumns());
             g.firstRowHeight = 5000;
             g.textAtTop = true;
             break;
-        case TableKind::Timetable: {
-            const QString ship =
-                QStringLiteral("[") + scheduleShipName(d, s.scheduleShip) + QStringLiteral("]");
-            g.columns = {twoLines(800, u"ｺｰﾄﾞ", u"No."),
-                         // A whole date ("1997/10/01") fits at the grid's text size.
-                         twoLines(1250, u"ｽｹｼﾞｭｰﾙ", u"開始月日"),
-                         twoLines(1000, u"ｽｹｼﾞｭｰﾙ", u"開始時刻"),
-                         twoLines(1250, u"ｽｹｼﾞｭｰﾙ", u"終了月日"),
-                         twoLines(1000, u"ｽｹｼﾞｭｰﾙ", u"終了時刻"),
-                         twoLines(1300, u"ｽｹｼﾞｭｰﾙ", u"ｵﾌﾟｼｮﾝ設定"),
-                         {1800, QStringLiteral("ｽｹｼﾞｭｰﾙ：\n") + ship},
-                         col(2000, u"備考")};
+        case TableKind::Timetable:
+            g.columns = headings(timetableColumns());
+            // The route list's heading names the ship the timetable belongs to.
+            for (GridColumn& c : g.columns) {
+                if (c.header.endsWith(QStringLiteral("："))) {
+                    c.header += QStringLiteral("\n[") + scheduleShipName(d, s.scheduleShip) +
+                                QLatin1Char(']');
+                }
+            }
             g.headerHeight = 900;
             break;
-        }
     }
     return g;
 }
 
-namespace {
-
-// One table of columns for reading and for editing.
-template <class Data>
-auto* fieldIn(const EditorState& s, Data& d, int row, int column) {
-    using Text = std::conditional_t<std::is_const_v<Data>, const QString, QString>;
-    using Point = std::conditional_t<std::is_const_v<Data>, const ChartPoint, ChartPoint>;
-    Text* none = nullptr;
-    if (row < 1 || row > recordCount(s, d)) {
-        return none;
-    }
-    switch (tableKind(s.currentTable)) {
-        case TableKind::Route: {
-            auto& r = d.routePoint[row];
-            Text* fields[] = {&r.key,          &r.pointCode,     nullptr,        &r.routeCode,
-                              &r.arrivalDay,   &r.arrivalTime,   &r.boardingDay, &r.boardingTime,
-                              &r.departureDay, &r.departureTime, &r.remarks};
-            return column >= 0 && column < 11 ? fields[column] : none;
-        }
-        case TableKind::Ports:
-        case TableKind::Locations: {
-            Point& p = tableKind(s.currentTable) == TableKind::Ports
-                           ? static_cast<Point&>(d.port[row])
-                           : static_cast<Point&>(d.location[row]);
-            Text* fields[] = {&p.key,       &p.code,     &p.name,        &p.x,      &p.y,
-                              &p.longitude, &p.latitude, &p.englishName, &p.remarks};
-            return column >= 0 && column < 9 ? fields[column] : none;
-        }
-        case TableKind::Seaways: {
-            auto& w = d.seaway[row];
-            Text* fields[] = {&w.key, &w.code, &w.fromCode, nullptr, &w.toCode, nullptr, nullptr};
-            return column >= 0 && column < 7 ? fields[column] : none;
-        }
-        case TableKind::Ships: {
-            auto& p = d.ship[row];
-            Text* fields[] = {&p.key,           &p.code,      &p.name,    &p.englishName,
-                              &p.grossTonnage,  &p.length,    &p.breadth, &p.builder,
-                              &p.yearCompleted, &p.imageFile, &p.remarks};
-            return column >= 0 && column < 11 ? fields[column] : none;
-        }
-        case TableKind::Sightseeing: {
-            auto& g = d.sightseeingPoint[row];
-            Text* fields[] = {&g.key, &g.code,      &g.name,     &g.englishName, &g.x,
-                              &g.y,   &g.longitude, &g.latitude, &g.guideText};
-            return column >= 0 && column < 9 ? fields[column] : none;
-        }
-        case TableKind::Company: {
-            auto& c = d.companyInfo;
-            Text* fields[] = {&c.key, &c.name, &c.englishName, &c.information};
-            return column >= 0 && column < 4 ? fields[column] : none;
-        }
-        case TableKind::Timetable: {
-            auto& e = d.schedule[s.scheduleShip][row];
-            Text* fields[] = {&e.key,     &e.startDate, &e.startTime, &e.endDate,
-                              &e.endTime, &e.mode,      &e.routeList, &e.remarks};
-            return column >= 0 && column < 8 ? fields[column] : none;
-        }
-    }
-    return none;
-}
-
-}  // namespace
-
 QString* cellField(const EditorState& s, RouteData& d, int row, int column) {
-    return fieldIn(s, d, row, column);
+    return withRecordColumns(
+        s, d, row, recordCount(s, d),
+        [column](auto columns, auto& record) -> QString* {
+            if (column < 0 || size_t(column) >= columns.size()) {
+                return nullptr;
+            }
+            const auto& c = columns[size_t(column)];
+            return c.field && c.shows == CellShows::Field ? &(record.*c.field) : nullptr;
+        },
+        static_cast<QString*>(nullptr));
 }
 
 QString cellText(const EditorState& s, const RouteData& d, int row, int column) {
-    if (row < 1 || row > recordCount(s, d)) {
-        return {};
-    }
-    switch (tableKind(s.currentTable)) {
-        case TableKind::Route:
-            if (column == 2) {
-                return row < s.pointNames.size() ? s.pointNames[row]
-                                                 : LookUpPointName(d, d.routePoint[row].pointCode);
+    return withRecordColumns(
+        s, d, row, recordCount(s, d),
+        [&](auto columns, const auto& record) -> QString {
+            if (column < 0 || size_t(column) >= columns.size()) {
+                return {};
             }
-            break;
-        case TableKind::Seaways: {
-            const Seaway& w = d.seaway[row];
-            if (column == 3) {
-                return LookUpPointName(d, w.fromCode);
-            }
-            if (column == 5) {
-                return LookUpPointName(d, w.toCode);
-            }
-            if (column == 6) {
-                return lineStyleName(w.lineStyle);
-            }
-            break;
-        }
-        default:
-            break;
-    }
-    // Reading through the one column table keeps the grid and the edits in step.
-    const QString* field = fieldIn(s, d, row, column);
-    return field ? *field : QString();
+            return shownText(s, d, row, columns[size_t(column)], record);
+        },
+        QString());
 }
 
 QStringList tableEntries(const MessageTable& m, const RouteData& d) {

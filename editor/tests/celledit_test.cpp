@@ -1,5 +1,6 @@
 // Starting and committing cell edits: the editors each cell opens and what each commit stores.
 #include "editor/core/celledit.h"
+#include "base/instant.h"
 #include "editor/core/gridlayouts.h"
 #include "settings/core/preferences.h"
 #include "state/messagetable.h"
@@ -45,35 +46,35 @@ TEST(BeginCellEdit, OpensTheEditorEachCellCallsForWithItsText) {
     };
     const MessageTable m;
     const Case cases[] = {
-        {0, 1, 1, PopupEditor::Combo2, QStringLiteral("P1  神戸")},
-        {0, 2, 2, PopupEditor::Combo2, QStringLiteral("L1  来島海峡")},
-        {0, 1, 3, PopupEditor::Combo2, QStringLiteral("IAO  入港/乗船/出港")},
-        {0, 2, 3, PopupEditor::Combo2, QStringLiteral("AP  通過")},
-        {0, 1, 5, PopupEditor::Text3, QStringLiteral("0日目の17:30")},
-        {0, 1, 6, PopupEditor::Text3, QStringLiteral("0日目の17:40")},
-        {0, 3, 7, PopupEditor::Text3, m[53]},  // IO: no boarding
-        {0, 3, 9, PopupEditor::Text3, QStringLiteral("1日目の07:20")},
-        {0, 2, 8, PopupEditor::Text3, m[53]},  // AP: no departure
-        {0, 1, 10, PopupEditor::Text3, QStringLiteral("神戸発")},
-        {1, 1, 1, PopupEditor::Text3, QStringLiteral("1")},  // the code less its letter
-        {1, 1, 5, PopupEditor::Text3, QStringLiteral("135.19")},
-        {1, 1, 8, PopupEditor::Text4, QStringLiteral("三宮から徒歩15分。\r\n駐車場あり。")},
-        {2, 1, 7, PopupEditor::Text3, QStringLiteral("Kurushima Strait")},
-        {3, 1, 1, PopupEditor::Text3, QStringLiteral("1")},
-        {3, 1, 3, PopupEditor::Combo2, QStringLiteral("P1  神戸")},
-        {3, 1, 4, PopupEditor::Combo2, QStringLiteral("L1  来島海峡")},
-        {3, 1, 6, PopupEditor::Combo2, QStringLiteral("鎖線")},
-        {4, 1, 4, PopupEditor::Text3, QStringLiteral("9245")},
-        {4, 1, 9, PopupEditor::PhotoSelect, QStringLiteral("setokaze.bmp")},
-        {4, 1, 10, PopupEditor::Text4, QStringLiteral("姉妹船あり")},
-        {5, 1, 3, PopupEditor::Text3, QStringLiteral("Akashi Kaikyo Bridge")},
-        {5, 1, 4, PopupEditor::Text3, QStringLiteral("3900")},
-        {5, 1, 8, PopupEditor::Text4, QStringLiteral("世界最大級の吊り橋。")},
-        {6, 1, 1, PopupEditor::Text4, QStringLiteral("ナベロ汽船株式会社")},
-        {6, 1, 3, PopupEditor::Text4, QStringLiteral("本社：架空市港町1-1")},
-        {7, 1, 1, PopupEditor::Text3, QStringLiteral("26/01/01")},
-        {7, 1, 5, PopupEditor::Combo2, QStringLiteral("DAILY")},
-        {7, 1, 6, PopupEditor::Text4, QStringLiteral("1_2_3_")},
+        {0, 1, 1, PopupEditor::PickList, QStringLiteral("P1  神戸")},
+        {0, 2, 2, PopupEditor::PickList, QStringLiteral("L1  来島海峡")},
+        {0, 1, 3, PopupEditor::PickList, QStringLiteral("IAO  入港/乗船/出港")},
+        {0, 2, 3, PopupEditor::PickList, QStringLiteral("AP  通過")},
+        {0, 1, 5, PopupEditor::Text, QStringLiteral("0日目の17:30")},
+        {0, 1, 6, PopupEditor::Text, QStringLiteral("0日目の17:40")},
+        {0, 3, 7, PopupEditor::Text, m[53]},  // IO: no boarding
+        {0, 3, 9, PopupEditor::Text, QStringLiteral("1日目の07:20")},
+        {0, 2, 8, PopupEditor::Text, m[53]},  // AP: no departure
+        {0, 1, 10, PopupEditor::Text, QStringLiteral("神戸発")},
+        {1, 1, 1, PopupEditor::Text, QStringLiteral("1")},  // the code less its letter
+        {1, 1, 5, PopupEditor::Text, QStringLiteral("135.19")},
+        {1, 1, 8, PopupEditor::MultiLine, QStringLiteral("三宮から徒歩15分。\r\n駐車場あり。")},
+        {2, 1, 7, PopupEditor::Text, QStringLiteral("Kurushima Strait")},
+        {3, 1, 1, PopupEditor::Text, QStringLiteral("1")},
+        {3, 1, 3, PopupEditor::PickList, QStringLiteral("P1  神戸")},
+        {3, 1, 4, PopupEditor::PickList, QStringLiteral("L1  来島海峡")},
+        {3, 1, 6, PopupEditor::PickList, QStringLiteral("鎖線")},
+        {4, 1, 4, PopupEditor::Text, QStringLiteral("9245")},
+        {4, 1, 9, PopupEditor::Picture, QStringLiteral("setokaze.bmp")},
+        {4, 1, 10, PopupEditor::MultiLine, QStringLiteral("姉妹船あり")},
+        {5, 1, 3, PopupEditor::Text, QStringLiteral("Akashi Kaikyo Bridge")},
+        {5, 1, 4, PopupEditor::Text, QStringLiteral("3900")},
+        {5, 1, 8, PopupEditor::MultiLine, QStringLiteral("世界最大級の吊り橋。")},
+        {6, 1, 1, PopupEditor::MultiLine, QStringLiteral("ナベロ汽船株式会社")},
+        {6, 1, 3, PopupEditor::MultiLine, QStringLiteral("本社：架空市港町1-1")},
+        {7, 1, 1, PopupEditor::Text, QStringLiteral("26/01/01")},
+        {7, 1, 5, PopupEditor::PickList, QStringLiteral("DAILY")},
+        {7, 1, 6, PopupEditor::MultiLine, QStringLiteral("1_2_3_")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message()
@@ -496,6 +497,54 @@ TEST(PlaceEditBox, FollowsTheTwoPreferences) {
         EXPECT_EQ(PlaceEditBox(p, mouse, grid, combo, previous), c.at)
             << c.horizontal << " " << c.vertical;
     }
+}
+
+}  // namespace
+}  // namespace navello
+
+namespace navello {
+namespace {
+
+// Every editable cell, opened and committed with the text it opened with,
+// leaves its record as it was: the column tables' editors, texts and rules
+// agree. Only the timetable's dates and times come back in their full forms
+// ("26/01/01" as "2026/01/01", "00:00" as "0:00:00"), as every commit writes them.
+TEST(ColumnTables, EachCellsOwnTextCommitsBackUnchanged) {
+    Editing e;
+    RouteData expected = smallRoute();
+    for (ScheduleEntry& entry : expected.schedule[1]) {
+        if (!entry.key.isEmpty()) {
+            entry.startDate = dateText(*parseDateText(entry.startDate, 2026));
+            entry.endDate = dateText(*parseDateText(entry.endDate, 2026));
+            entry.startTime = timeText(*parseTimeText(entry.startTime));
+            entry.endTime = timeText(*parseTimeText(entry.endTime));
+        }
+    }
+    int cells = 0;
+    for (int table = 0; table <= 7; ++table) {
+        ASSERT_TRUE(chooseTable(e.state, e.data, table).shown) << table;
+        const int columns = int(gridLayout(e.state, e.data).columns.size());
+        for (int row = 1; row <= recordCount(e.state, e.data); ++row) {
+            for (int column = 1; column < columns; ++column) {
+                SCOPED_TRACE(::testing::Message()
+                             << "table " << table << " row " << row << " column " << column);
+                e.state.currentRow = row;
+                e.state.currentColumn = column;
+                const CellEditStart start = BeginCellEdit(e.state, e.data, e.messages);
+                ASSERT_EQ(start.kind, CellEditStart::Kind::Open);
+                const CommitResult r = e.commit(start.text);
+                // An empty number cell (ship 2's particulars) cannot be committed
+                // empty; it is refused and stays empty.
+                if (!start.text.isEmpty()) {
+                    EXPECT_NE(r.kind, CommitKind::Refused) << r.text.toStdString();
+                }
+                EXPECT_NE(r.kind, CommitKind::Question);
+                ++cells;
+            }
+        }
+    }
+    EXPECT_EQ(e.data, expected);
+    EXPECT_GT(cells, 60);
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ TEST_F(RouteEditorTest, OpensOnTheRouteGridWithTheFilesHeader) {
     EXPECT_EQ(g->cellText(1, 2), QStringLiteral("神戸"));
     EXPECT_EQ(g->cellText(3, 9), QStringLiteral("07:20"));
     for (PopupEditor e :
-         {PopupEditor::Combo2, PopupEditor::Text3, PopupEditor::Text4, PopupEditor::PhotoSelect}) {
+         {PopupEditor::PickList, PopupEditor::Text, PopupEditor::MultiLine, PopupEditor::Picture}) {
         EXPECT_FALSE(editor->popup(e)->isVisible());
     }
     for (const char* item : {"menu_save2", "MN_SCREEN", "MN_ClickReff", "SetHTML"}) {
