@@ -1,0 +1,288 @@
+// Form15's changes: row operations, undo and redo, the problems list, saving,
+// closing with the unsaved-changes question, and point picking.
+#include "editor/routeeditor.h"
+
+#include "editor/core/pointpicking.h"
+#include "editor/core/rowoperations.h"
+#include "editor/core/saving.h"
+#include "editor/editorgrid.h"
+#include "editor/editortexts.h"
+#include "platform/clicklabel.h"
+#include "platform/core/dialogs.h"
+#include "platform/filelists.h"
+#include "state/appstate.h"
+#include "state/windowhub.h"
+
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+
+namespace navello {
+
+void RouteEditor::rowOperation(int which) {
+    // The records under an open pop-up move: it is closed first.
+    hidePopups();
+    RouteData& d = state_.routeData;
+    const RouteData before = d;
+    const RowResult r = which == 0   ? InsertRow(editor_, d)
+                        : which == 1 ? DeleteRow(editor_, d)
+                                     : AppendRow(editor_, d);
+    if (r.message) {
+        state_.dialogs.message(programTitle(), state_.messages[r.message]);
+    }
+    if (!r.changed) {
+        return;
+    }
+    if (r.shipCountChanged) {
+        ships_->setText(QString::number(d.MAX_SHIP));
+    }
+    changed();
+    recorded(before, which == 0   ? QStringLiteral("行挿入")
+                     : which == 1 ? QStringLiteral("行削除")
+                                  : QStringLiteral("最終行に挿入"));
+    showRecordRows();
+    grid_->setFocus();
+}
+
+void RouteEditor::changed() {
+    state_.routeChanged();
+    released_ = false;
+}
+
+void RouteEditor::recorded(const RouteData& before, const QString& label) {
+    history_.record(before, state_.routeData, label);
+    action("menu_undo")->setEnabled(history_.canUndo());
+    action("menu_redo")->setEnabled(history_.canRedo());
+    refreshProblems();
+}
+
+void RouteEditor::undo() {
+    const RouteData before = state_.routeData;
+    if (history_.undo(state_.routeData)) {
+        showRestored(before);
+    }
+}
+
+void RouteEditor::redo() {
+    const RouteData before = state_.routeData;
+    if (history_.redo(state_.routeData)) {
+        showRestored(before);
+    }
+}
+
+void RouteEditor::showRestored(const RouteData& before) {
+    hidePopups();
+    changed();
+    const RouteData& d = state_.routeData;
+    // The change is shown where it happened, even in a table not shown.
+    const int table = changedTable(before, d, editor_.currentTable);
+    if (table >= 0 && table != editor_.currentTable && table < combo1_->count() &&
+        chooseTable(editor_, d, table).shown) {
+        combo1_->setCurrentIndex(table);
+        buildTableGrid();
+    }
+    if (tableKind(editor_.currentTable) == TableKind::Route) {
+        refreshPointNames(editor_, d);
+    }
+    showRecordRows();
+    ships_->setText(QString::number(d.MAX_SHIP));
+    mapPath_->setText(d.MAPPATH);
+    combo3_->setCurrentIndex(combo3_->findText(d.INFOBOADLOCATE, Qt::MatchExactly));
+    action("menu_undo")->setEnabled(history_.canUndo());
+    action("menu_redo")->setEnabled(history_.canRedo());
+    refreshProblems();
+}
+
+void RouteEditor::refreshProblems() {
+    problemRecords_ = findProblems(state_.routeData, state_.messages, QDate::currentDate().year());
+    problems_->clear();
+    for (const Problem& p : std::as_const(problemRecords_)) {
+        problems_->addItem(p.text);
+    }
+    problemsDock_->setWindowTitle(problemRecords_.isEmpty()
+                                      ? QStringLiteral("問題点")
+                                      : QStringLiteral("問題点（%1）").arg(problemRecords_.size()));
+}
+
+// A double click on a problem: its table shown and its record chosen.
+void RouteEditor::problemChosen(int index) {
+    if (index < 0 || index >= problemRecords_.size()) {
+        return;
+    }
+    const Problem& p = problemRecords_[index];
+    if (p.table < 0 || p.table >= combo1_->count()) {
+        return;
+    }
+    if (p.table != editor_.currentTable) {
+        combo1_->setCurrentIndex(p.table);
+        tableChosen(p.table);
+    }
+    if (p.table == editor_.currentTable && p.row >= 1 && p.row <= grid_->rowCount()) {
+        grid_->setGridCell(p.row, 1);
+        // In view, so that what F2 edits is what the user sees.
+        grid_->scrollToItem(grid_->item(p.row - 1, 0), QAbstractItemView::PositionAtCenter);
+        editor_.currentRow = p.row;
+        editor_.currentColumn = 1;
+        grid_->setFocus();
+    }
+}
+
+bool RouteEditor::hasUnsavedChanges() const {
+    return !released_ && (state_.routeData != saved_ || text1_->text() != saved_.LINED ||
+                          text2_->text() != saved_.LTDD ||
+                          recordText(text5_->toPlainText()) != saved_.routeInfoText);
+}
+
+bool RouteEditor::settleUnsavedChanges() {
+    if (!hasUnsavedChanges()) {
+        released_ = true;
+        return true;
+    }
+    const Answer answer =
+        state_.dialogs.message(programTitle(),
+                               QStringLiteral("変更を保存しますか\r\r%1\r\r"
+                                              "「はい」で保存し、「いいえ」で変更を破棄します。"
+                                              "「キャンセル」で編集に戻ります。")
+                                   .arg(state_.routeData.routeFilePath),
+                               Buttons::YesNoCancel, Answer::Yes);
+    if (answer == Answer::Cancel) {
+        return false;
+    }
+    if (answer == Answer::Yes) {
+        const RouteData& d = state_.routeData;
+        const QString failure = saveTo(d.routeFilePath, d.routeFileDir, d.routeFileBase);
+        if (!failure.isEmpty()) {
+            state_.dialogs.message(programTitle(), failure);
+            return false;
+        }
+    }
+    released_ = true;
+    return true;
+}
+
+void RouteEditor::closeEvent(QCloseEvent* event) {
+    if (!returning_ && !settleUnsavedChanges()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+    // A pick still waiting has no editor to come back to.
+    if (state_.chartMode.startsWith(QLatin1String("GET>"))) {
+        state_.chartMode.clear();
+        windows_.finishPointPick(QString());
+    }
+    if (!returning_) {
+        Q_EMIT closedWithoutSaving();
+    }
+}
+
+QString RouteEditor::saveTo(const QString& path, const QString& dir, const QString& base) {
+    const SaveResult r =
+        SaveFromEditor(state_.routeData, text1_->text(), text2_->text(),
+                       recordText(text5_->toPlainText()), QDate::currentDate(), path, dir, base);
+    if (!r.saved) {
+        return r.message;
+    }
+    changed();
+    saved_ = state_.routeData;
+    return {};
+}
+
+void RouteEditor::saveInPlace() {
+    const RouteData& d = state_.routeData;
+    const QString failure = saveTo(d.routeFilePath, d.routeFileDir, d.routeFileBase);
+    if (!failure.isEmpty()) {
+        state_.dialogs.message(programTitle(), failure);
+        return;
+    }
+    statusBar()->showMessage(QStringLiteral("保存しました"), 10000);
+}
+
+void RouteEditor::saveAs() {
+    const QPointer<RouteEditor> self(this);
+    windows_.showSaveRoute({state_.routeData.routeFileDir, text1_->text(), text2_->text(),
+                            [self](const QString& path, const QString& dir, const QString& base) {
+                                if (!self) {
+                                    return QStringLiteral(
+                                        "航路の設定ウィンドウが閉じられたため、保存できません。");
+                                }
+                                const QString failure = self->saveTo(path, dir, base);
+                                if (failure.isEmpty()) {
+                                    // Later saves in place go to the new file.
+                                    RouteData& d = self->state_.routeData;
+                                    d.routeFilePath = path;
+                                    d.routeFileDir = dir;
+                                    d.routeFileBase = base;
+                                    self->saved_ = d;
+                                    self->setWindowTitle(QStringLiteral("航路の設定－") + path);
+                                }
+                                return failure;
+                            }});
+}
+
+RouteEditor::ReturnOutcome RouteEditor::confirmAndReturn() {
+    const QString question = QStringLiteral("このパス（") + state_.routeData.routeFilePath +
+                             QStringLiteral(
+                                 "）で上書き保存します。\r"
+                                 "元のデータはすべて失われますがよろしいですか？");
+    if (state_.dialogs.message(QStringLiteral("上書きの確認"), question, Buttons::OkCancel,
+                               Answer::Cancel) != Answer::Ok) {
+        return ReturnOutcome::Cancelled;
+    }
+    const RouteData& d = state_.routeData;
+    const QString failure = saveTo(d.routeFilePath, d.routeFileDir, d.routeFileBase);
+    if (!failure.isEmpty()) {
+        // Nothing written: the user stays here with every edit.
+        state_.dialogs.message(programTitle(), failure);
+        return ReturnOutcome::Failed;
+    }
+    returning_ = true;
+    windows_.returnToMonitor();
+    return ReturnOutcome::Returned;
+}
+
+void RouteEditor::startPointPick() {
+    const OpenCell& cell = openCells_[size_t(PopupEditor::Text)];
+    EditorState at = editor_;
+    at.currentTable = cell.table;
+    at.currentColumn = cell.column;
+    const auto mode = pickModeFor(at);
+    if (!mode || cell.table != editor_.currentTable) {
+        return;
+    }
+    editor_.currentRow = cell.row;
+    state_.chartMode = *mode;
+    windows_.startPointPick(pickRecordName(*mode, state_.routeData, cell.row));
+    windows_.showMonitor();
+}
+
+void RouteEditor::pointPicked(const QPoint& twips, const QSize& chart) {
+    const QString mode = state_.chartMode;
+    state_.chartMode.clear();
+    if (!mode.startsWith(QLatin1String("GET>"))) {
+        return;
+    }
+    const RouteData before = state_.routeData;
+    const PointPick pick =
+        applyPointPick(mode, state_.routeData, editor_.currentRow, twips, chart,
+                       state_.preferences.autoEdit == state_.messages[msg::kAutoEditOn]);
+    windows_.finishPointPick(pick.note);
+    if (!pick.changed) {
+        return;
+    }
+    changed();
+    recorded(before, QStringLiteral("位置の指定"));
+    if (pick.table == editor_.currentTable) {
+        for (int column : pick.columns) {
+            grid_->setCellText(pick.row, column,
+                               cellText(editor_, state_.routeData, pick.row, column));
+        }
+    }
+    text3_->hide();
+    show();
+    raise();
+    activateWindow();
+}
+
+}  // namespace navello
