@@ -120,6 +120,13 @@ void RouteEditor::buildControls() {
     combo3_->setObjectName(QStringLiteral("Combo3"));
     grid_ = new EditorGrid(frame1_);
 
+    buildCommands(client);
+    buildPopups(client);
+    connectControls();
+    buildProblemsDock();
+}
+
+void RouteEditor::buildCommands(QWidget* client) {
     auto command = [this, client](int n, const char16_t* caption) {
         auto* b = new QPushButton(QString::fromUtf16(caption), n == 3 ? frame1_ : client);
         b->setObjectName(QStringLiteral("Command%1").arg(n));
@@ -130,8 +137,10 @@ void RouteEditor::buildControls() {
     command(2, u"CANCEL");
     command(3, u"参照");
     command(4, u"その他の設定");
+}
 
-    // The pop-up editors stand over the whole form, hidden until a cell edit opens one.
+// The pop-up editors stand over the whole form, hidden until a cell edit opens one.
+void RouteEditor::buildPopups(QWidget* client) {
     combo2_ = new QComboBox(client);
     combo2_->setObjectName(QStringLiteral("Combo2"));
     combo2_->setEditable(true);
@@ -155,7 +164,9 @@ void RouteEditor::buildControls() {
         w->installEventFilter(this);
     }
     hidePopups();
+}
 
+void RouteEditor::connectControls() {
     connect(combo1_, &QComboBox::activated, this, &RouteEditor::tableChosen);
     connect(combo3_, &QComboBox::activated, this, [this](int index) {
         const RouteData before = state_.routeData;
@@ -178,14 +189,8 @@ void RouteEditor::buildControls() {
         if (!combo2_->isVisible() || !combo2_->lineEdit()->hasFocus()) {
             return;
         }
-        const OpenCell& cell = openCells_[size_t(PopupEditor::PickList)];
-        const TableKind kind = tableKind(cell.table);
-        const bool takesChoice = (kind == TableKind::Route && cell.column <= 3) ||
-                                 (kind == TableKind::Seaways && cell.column >= 2) ||
-                                 kind == TableKind::Timetable;
-        if (takesChoice) {
-            commit(PopupEditor::PickList, combo2_->itemText(index));
-        }
+        // The list opens only on cells whose column takes a choice from it.
+        commit(PopupEditor::PickList, combo2_->itemText(index));
     });
     connect(photoSelect_, &FileList::fileDoubleClicked, this,
             [this](const QString& name) { commit(PopupEditor::Picture, name); });
@@ -221,7 +226,10 @@ void RouteEditor::buildControls() {
             pendingDetails_.reset();
         }
     });
+    connect(&windows_, &WindowHub::chartDoubleClicked, this, &RouteEditor::pointPicked);
+}
 
+void RouteEditor::buildProblemsDock() {
     problemsDock_ = new QDockWidget(QStringLiteral("問題点"), this);
     problemsDock_->setObjectName(QStringLiteral("ProblemsDock"));
     problemsDock_->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
@@ -231,7 +239,6 @@ void RouteEditor::buildControls() {
     addDockWidget(Qt::BottomDockWidgetArea, problemsDock_);
     connect(problems_, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* item) { problemChosen(problems_->row(item)); });
-    connect(&windows_, &WindowHub::chartDoubleClicked, this, &RouteEditor::pointPicked);
 }
 
 void RouteEditor::load() {

@@ -74,6 +74,10 @@ protected:
 
 private:
     void buildControls();
+    void buildCommands(QWidget* client);
+    void buildPopups(QWidget* client);
+    void connectControls();
+    void buildProblemsDock();
     void buildMenus();
     void layoutControls();
     void load();
