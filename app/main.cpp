@@ -18,14 +18,20 @@
 #include <cstdio>
 #include <optional>
 
-int main(int argc, char** argv) {
-    QCoreApplication::setApplicationName(QStringLiteral("NAVELLO"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.21"));
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) {
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    }
+namespace {
 
+struct StartOptions {
+    QString route;                      // to monitor
+    std::optional<QString> editRoute;   // --edit
+    std::optional<QString> screenshot;  // --screenshot
+    std::optional<navello::Instant> startAt;
+    std::optional<int> speed;
+};
+
+// Reads the command line before the window system is reached, so that --help
+// and mistakes are answered even without a display. An exit status when the
+// program ends here.
+std::optional<int> readCommandLine(const QStringList& arguments, StartOptions& o) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("NAVELLO voyage monitor"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
@@ -59,18 +65,16 @@ int main(int argc, char** argv) {
     parser.addPositionalArgument(QStringLiteral("route"),
                                  QStringLiteral("A route data file (.nvd) to monitor."),
                                  QStringLiteral("[ROUTE.nvd]"));
-    // The command line is read before the window system is reached, so that
-    // --help and mistakes are answered even without a display.
     if (!parser.parse(arguments)) {
         std::fprintf(stderr, "navello: %s\n", qPrintable(parser.errorText()));
         return 2;
     }
-    if (parser.isSet(QStringLiteral("help"))) {
+    if (parser.isSet(help)) {
         std::printf("%s", qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"),
                                                                QStringLiteral("navello"))));
         return 0;
     }
-    if (parser.isSet(QStringLiteral("version"))) {
+    if (parser.isSet(version)) {
         std::printf("NAVELLO 1.21\n");
         return 0;
     }
@@ -78,17 +82,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "navello: only one route file can be opened\n");
         return 2;
     }
-    std::optional<navello::Instant> startAt;
     if (parser.isSet(at)) {
-        startAt = navello::parseDateTimeText(parser.value(at), QDate::currentDate().year());
-        if (!startAt) {
+        o.startAt = navello::parseDateTimeText(parser.value(at), QDate::currentDate().year());
+        if (!o.startAt) {
             std::fprintf(stderr, "navello: --at wants \"yyyy/mm/dd H:mm:ss\", not \"%s\"\n",
                          qPrintable(parser.value(at)));
             return 2;
         }
     }
-
-    std::optional<int> playbackSpeed;
     if (parser.isSet(speed)) {
         bool ok = false;
         const int n = parser.value(speed).toInt(&ok);
@@ -98,7 +99,30 @@ int main(int argc, char** argv) {
                          qPrintable(parser.value(speed)));
             return 2;
         }
-        playbackSpeed = n;
+        o.speed = n;
+    }
+    o.route = parser.positionalArguments().value(0);
+    if (parser.isSet(edit)) {
+        o.editRoute = parser.value(edit);
+    }
+    if (parser.isSet(screenshot)) {
+        o.screenshot = parser.value(screenshot);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication::setApplicationName(QStringLiteral("NAVELLO"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.21"));
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    }
+    StartOptions o;
+    if (const auto exitStatus = readCommandLine(arguments, o)) {
+        return *exitStatus;
     }
 
     QApplication app(argc, argv);
@@ -106,17 +130,16 @@ int main(int argc, char** argv) {
     navello::installJapaneseTranslations();
     navello::QtDialogs dialogs;
     navello::AppState state(QCoreApplication::applicationDirPath(), dialogs);
-    if (startAt) {
-        state.clockOffset = *startAt - navello::currentInstant();
+    if (o.startAt) {
+        state.clockOffset = *o.startAt - navello::currentInstant();
     }
-    if (playbackSpeed) {
-        state.playback.start(startAt.value_or(navello::currentInstant()), *playbackSpeed);
+    if (o.speed) {
+        state.playback.start(o.startAt.value_or(navello::currentInstant()), *o.speed);
     }
     // A route named on the command line opens as OK in the open window would;
     // one that cannot be read is reported and the title screen comes up.
-    if (!parser.positionalArguments().isEmpty()) {
-        navello::openRouteForMonitoring(
-            state, QFileInfo(parser.positionalArguments().first()).absoluteFilePath());
+    if (!o.route.isEmpty()) {
+        navello::openRouteForMonitoring(state, QFileInfo(o.route).absoluteFilePath());
     }
 
     navello::ProgramWindows windows(state);
@@ -130,14 +153,14 @@ int main(int argc, char** argv) {
     window.show();
     // As OK in the edit route file window would: the editor opens on the file,
     // the monitor paused behind it; one that cannot be read is reported.
-    if (parser.isSet(edit) &&
-        navello::openRouteForEditing(state, QFileInfo(parser.value(edit)).absoluteFilePath())) {
+    if (o.editRoute &&
+        navello::openRouteForEditing(state, QFileInfo(*o.editRoute).absoluteFilePath())) {
         window.timer().stop();
         windows.showRouteEditor();
     }
 
-    if (parser.isSet(screenshot)) {
-        const QString path = parser.value(screenshot);
+    if (o.screenshot) {
+        const QString path = *o.screenshot;
         QTimer::singleShot(1500, &window, [&window, &windows, path] {
             QWidget* editor = windows.window(QStringLiteral("Form15"));
             QWidget* shown = editor ? editor : static_cast<QWidget*>(&window);
