@@ -23,8 +23,17 @@ QString MessageTable::creditLine() {
 }
 
 MessageTable::MessageTable() : texts_(kSize) {
-    auto set = [this](int n, const QString& text) { texts_[n] = text; };
+    setMonitorTexts();
+    setEditorTexts();
+    setKeywords();
+}
 
+void MessageTable::set(int n, const QString& text) {
+    texts_[n] = text;
+}
+
+// The monitor's texts, captions and messages.
+void MessageTable::setMonitorTexts() {
     set(1, QStringLiteral("この航路には下記の船舶が就航しています。詳細情報を見るには船名をクリック"
                           "してください。"));
     set(2, QStringLiteral("なし"));
@@ -65,8 +74,10 @@ MessageTable::MessageTable() : texts_(kSize) {
                    u"スを正しく設定しなおす必要があります。",
                    kCr, kCr, u"指定されているHTMLブラウザプログラムパス：", kCr}));
     set(18, QStringLiteral("今すぐ設定しなおしますか？"));
+}
 
-    // The route editor's messages and captions.
+// The route editor's messages and captions.
+void MessageTable::setEditorTexts() {
     set(50, lines({u" 地点コード＜P＞（港）に対して＜AP＞（通過）を選択することはできません。", kCr,
                    u" ＜IO＞（入港/出港）か＜IAO＞（入港/乗船/出港）を選んでください。"}));
     set(51, lines({u" 地点コード＜L＞（地点）に対して＜IAO＞（入港/乗船/"
@@ -120,7 +131,10 @@ MessageTable::MessageTable() : texts_(kSize) {
     set(90, QStringLiteral("沿岸情報"));
     set(91, QStringLiteral("会社情報"));
     set(92, QStringLiteral("ｽｹｼﾞｭｰﾙ情報－"));
+}
 
+// The keywords of the route file's vocabulary, compared with file values.
+void MessageTable::setKeywords() {
     // Information board corners.
     set(96, QStringLiteral("LEFTUP"));
     set(97, QStringLiteral("LEFTDOWN"));

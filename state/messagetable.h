@@ -74,6 +74,11 @@ public:
     static QString creditLine();
 
 private:
+    void set(int n, const QString& text);
+    void setMonitorTexts();
+    void setEditorTexts();
+    void setKeywords();
+
     QVector<QString> texts_;
 };
 
