@@ -11,14 +11,10 @@
 #include "platform/headerpreview.h"
 #include "platform/placement.h"
 
-#include <QDate>
 #include <QFileInfo>
 #include <QFormLayout>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace navello {
 
@@ -28,40 +24,25 @@ SaveRouteWindow::SaveRouteWindow(Dialogs& dialogs, SaveRouteRequest request, QWi
     setWindowTitle(QStringLiteral("名前を付けて保存"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    auto* outer = new QGroupBox(QStringLiteral("航路ﾌｧｲﾙに名前を付けて保存"));
-    auto* listsFrame = new QGroupBox(QStringLiteral("航路ﾌｧｲﾙ"));
-    chooser_ = new FileChooser(request_.startDir);
-    chooser_->setPattern(QStringLiteral("*.nvd"));
-    chooser_->setCaseSensitive(true);
-    auto* lists = new QVBoxLayout(listsFrame);
-    lists->addWidget(new QLabel(QStringLiteral("ﾌｧｲﾙﾘｽﾄ:")));
-    lists->addWidget(chooser_);
-
-    auto box = [](const char* name, bool readOnly) {
+    auto box = [](const char* name) {
         auto* b = new QLineEdit;
         b->setObjectName(QString::fromLatin1(name));
-        b->setReadOnly(readOnly);
         return b;
     };
-    filePath_ = box("file_path", false);
-    fileName_ = box("FileName", false);
+    filePath_ = box("file_path");
+    fileName_ = box("FileName");
     auto* names = new QFormLayout;
     names->addRow(QStringLiteral("ﾌｧｲﾙﾊﾟｽ:"), filePath_);
     names->addRow(QStringLiteral("ﾌｧｲﾙ名:"), fileName_);
-
-    const HeaderPreview preview = routeHeaderPreview();
-    auto* previewFrame = preview.frame;
-    lineName_ = preview.lineName;
-    operator_ = preview.operatorName;
-    datt_ = preview.date;
-
-    auto* outerLayout = new QVBoxLayout(outer);
-    outerLayout->addWidget(listsFrame, 1);
-    outerLayout->addLayout(names);
-    outerLayout->addWidget(previewFrame);
-    const ButtonRow buttons = frameAboveButtons(*this, outer);
-    ok_ = buttons.ok;
-    cancel_ = buttons.cancel;
+    const RouteFileFrame frame =
+        routeFileFrame(*this, QStringLiteral("航路ﾌｧｲﾙに名前を付けて保存"), request_.startDir,
+                       names, QStringLiteral("ﾌｧｲﾙﾘｽﾄ:"));
+    chooser_ = frame.chooser;
+    lineName_ = frame.preview.lineName;
+    operator_ = frame.preview.operatorName;
+    datt_ = frame.preview.date;
+    ok_ = frame.ok;
+    cancel_ = frame.cancel;
     resize(560, 500);
 
     filePath_->setText(withTrailingSeparator(chooser_->directory()));

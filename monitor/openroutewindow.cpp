@@ -12,16 +12,11 @@
 #include "routedata/routefile.h"
 #include "state/appstate.h"
 
-#include <QCloseEvent>
 #include <QFileInfo>
 #include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
-#include <QVBoxLayout>
 
 namespace navello {
 
@@ -40,35 +35,18 @@ OpenRouteWindow::OpenRouteWindow(const QString& startDir, RouteFileWindowRole ro
     setWindowTitle(role_.caption);
     setAttribute(Qt::WA_DeleteOnClose);
 
-    auto* outer = new QGroupBox(role_.frameCaption);
-    auto* listsFrame = new QGroupBox(QStringLiteral("航路ﾌｧｲﾙ"));
-    chooser_ = new FileChooser(startDir);
-    chooser_->setPattern(QStringLiteral("*.nvd"));
-    // Only what the reader takes: "UPPER.NVD" is not a route file.
-    chooser_->setCaseSensitive(true);
-    auto* lists = new QVBoxLayout(listsFrame);
-    lists->addWidget(chooser_);
-
     filePath_ = new QLineEdit;
     filePath_->setObjectName(QStringLiteral("file_path"));
     auto* pathRow = new QHBoxLayout;
     pathRow->addWidget(new QLabel(QStringLiteral("パス：")));
     pathRow->addWidget(filePath_, 1);
-
-    const HeaderPreview preview = routeHeaderPreview();
-    auto* previewFrame = preview.frame;
-    lineName_ = preview.lineName;
-    operator_ = preview.operatorName;
-    datt_ = preview.date;
-
-    auto* outerLayout = new QVBoxLayout(outer);
-    outerLayout->addWidget(listsFrame, 1);
-    outerLayout->addLayout(pathRow);
-    outerLayout->addWidget(previewFrame);
-
-    const ButtonRow buttons = frameAboveButtons(*this, outer);
-    ok_ = buttons.ok;
-    cancel_ = buttons.cancel;
+    const RouteFileFrame frame = routeFileFrame(*this, role_.frameCaption, startDir, pathRow);
+    chooser_ = frame.chooser;
+    lineName_ = frame.preview.lineName;
+    operator_ = frame.preview.operatorName;
+    datt_ = frame.preview.date;
+    ok_ = frame.ok;
+    cancel_ = frame.cancel;
     resize(560, 460);
 
     connect(chooser_, &FileChooser::choiceChanged, this, &OpenRouteWindow::deriveCurrentFile);

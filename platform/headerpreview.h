@@ -1,10 +1,17 @@
 // The frame that previews a route file's name, operator and date in the route file windows.
 #pragma once
 
+#include <QString>
+
 class QGroupBox;
+class QLayout;
 class QLineEdit;
+class QPushButton;
+class QWidget;
 
 namespace navello {
+
+class FileChooser;
 
 struct HeaderPreview {
     QGroupBox* frame;
@@ -15,5 +22,17 @@ struct HeaderPreview {
 
 // The three read-only boxes in their frame.
 HeaderPreview routeHeaderPreview();
+
+// The whole frame of a route file window: the route file lists (only
+// lower-case ".nvd" files, the only ones the reader takes), the window's own
+// rows below them, the header preview, and the OK / CANCEL row under it all.
+struct RouteFileFrame {
+    FileChooser* chooser;
+    HeaderPreview preview;
+    QPushButton* ok;
+    QPushButton* cancel;
+};
+RouteFileFrame routeFileFrame(QWidget& window, const QString& caption, const QString& startDir,
+                              QLayout* rows, const QString& listsLabel = {});
 
 }  // namespace navello
