@@ -130,10 +130,6 @@ PlaybackWindow::PlaybackWindow(AppState& state, QWidget* parent)
     centreOnScreen(*this, size());
 }
 
-QPushButton* PlaybackWindow::button(const char* objectName) const {
-    return findChild<QPushButton*>(QString::fromLatin1(objectName));
-}
-
 void PlaybackWindow::play() {
     const QDateTime at = instant_->dateTime();
     state_.playback.start(makeInstant(at.date(), at.time().msecsSinceStartOfDay() / 1000),

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QWidget>
+#include "platform/namedcontrols.h"
 
 class QDateTimeEdit;
 class QPushButton;
@@ -12,7 +13,7 @@ namespace navello {
 
 class AppState;
 
-class PlaybackWindow : public QWidget {
+class PlaybackWindow : public QWidget, public NamedControls<PlaybackWindow> {
     Q_OBJECT
 public:
     explicit PlaybackWindow(AppState& state, QWidget* parent = nullptr);
@@ -20,7 +21,6 @@ public:
     QDateTimeEdit* instantEdit() const { return instant_; }
     QSlider* speedSlider() const { return slider_; }
     QSpinBox* speedBox() const { return speed_; }
-    QPushButton* button(const char* objectName) const;
 
 private:
     void play();

@@ -96,18 +96,6 @@ ClickReferenceWindow::ClickReferenceWindow(AppState& state, QWidget* parent)
     centreOnScreen(*this, size());
 }
 
-QCheckBox* ClickReferenceWindow::check(const char* objectName) const {
-    return findChild<QCheckBox*>(QString::fromLatin1(objectName));
-}
-
-QLabel* ClickReferenceWindow::label(const char* objectName) const {
-    return findChild<QLabel*>(QString::fromLatin1(objectName));
-}
-
-QPushButton* ClickReferenceWindow::button(const char* objectName) const {
-    return findChild<QPushButton*>(QString::fromLatin1(objectName));
-}
-
 void ClickReferenceWindow::setDependentsEnabled(bool on) {
     check("CK_CrPointBold")->setEnabled(on);
     label("Lb_CrPointlag")->setEnabled(on);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QWidget>
+#include "platform/namedcontrols.h"
 
 class QCheckBox;
 class QComboBox;
@@ -12,15 +13,11 @@ namespace navello {
 
 class AppState;
 
-class ClickReferenceWindow : public QWidget {
+class ClickReferenceWindow : public QWidget, public NamedControls<ClickReferenceWindow> {
     Q_OBJECT
 public:
     explicit ClickReferenceWindow(AppState& state, QWidget* parent = nullptr);
-
-    QCheckBox* check(const char* objectName) const;
     QComboBox* tolerance() const { return tolerance_; }
-    QLabel* label(const char* objectName) const;
-    QPushButton* button(const char* objectName) const;
 
 Q_SIGNALS:
     // The preferences file was written.

@@ -134,18 +134,6 @@ DisplayDetails::DisplayDetails(AppState& state, QWidget* parent)
     centreOnScreen(*this, size());
 }
 
-QComboBox* DisplayDetails::list(const char* objectName) const {
-    return findChild<QComboBox*>(QString::fromLatin1(objectName));
-}
-
-QRadioButton* DisplayDetails::option(const char* objectName) const {
-    return findChild<QRadioButton*>(QString::fromLatin1(objectName));
-}
-
-QCheckBox* DisplayDetails::check(const char* objectName) const {
-    return findChild<QCheckBox*>(QString::fromLatin1(objectName));
-}
-
 void DisplayDetails::accept() {
     RouteData& d = state_.routeData;
     auto apply = [&](const LabelValues& v, const char* japanese, const char* english,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QWidget>
+#include "platform/namedcontrols.h"
 
 class QCheckBox;
 class QComboBox;
@@ -11,17 +12,13 @@ namespace navello {
 
 class AppState;
 
-class DisplayDetails : public QWidget {
+class DisplayDetails : public QWidget, public NamedControls<DisplayDetails> {
     Q_OBJECT
 public:
     explicit DisplayDetails(AppState& state, QWidget* parent = nullptr);
 
     // The list item of a background and text colour pair; -1 when none is.
     static int colourPairItem(const QString& background, const QString& text);
-
-    QComboBox* list(const char* objectName) const;
-    QRadioButton* option(const char* objectName) const;
-    QCheckBox* check(const char* objectName) const;
 
 Q_SIGNALS:
     // Closed by OK or CANCEL: the route editor comes forward.

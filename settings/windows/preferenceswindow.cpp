@@ -235,19 +235,7 @@ PreferencesWindow::PreferencesWindow(AppState& state, QWidget* parent)
 }
 
 QRadioButton* PreferencesWindow::option(int n) const {
-    return findChild<QRadioButton*>(QStringLiteral("Option%1").arg(n));
-}
-
-QCheckBox* PreferencesWindow::check(const char* objectName) const {
-    return findChild<QCheckBox*>(QString::fromLatin1(objectName));
-}
-
-QLabel* PreferencesWindow::label(const char* objectName) const {
-    return findChild<QLabel*>(QString::fromLatin1(objectName));
-}
-
-QPushButton* PreferencesWindow::button(const char* objectName) const {
-    return findChild<QPushButton*>(QString::fromLatin1(objectName));
+    return control<QRadioButton>(QByteArray("Option" + QByteArray::number(n)).constData());
 }
 
 void PreferencesWindow::accept() {

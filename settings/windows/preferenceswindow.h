@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QWidget>
+#include "platform/namedcontrols.h"
 
 class QCheckBox;
 class QLabel;
@@ -24,15 +25,13 @@ bool savePreferencesReporting(AppState& state);
 // outcome. True when the file was written.
 bool askTimeDifference(AppState& state);
 
-class PreferencesWindow : public QWidget {
+class PreferencesWindow : public QWidget, public NamedControls<PreferencesWindow> {
     Q_OBJECT
 public:
     explicit PreferencesWindow(AppState& state, QWidget* parent = nullptr);
 
+    using NamedControls::option;
     QRadioButton* option(int n) const;  // Option1 .. Option6
-    QCheckBox* check(const char* objectName) const;
-    QLabel* label(const char* objectName) const;
-    QPushButton* button(const char* objectName) const;
     FileList* startImages() const { return file1_; }
     FileList* boardImages() const { return file2_; }
 
