@@ -1,5 +1,6 @@
 // The display details window and the chart bitmap chooser on the route's header values.
 #include "settings/windows/displaydetails.h"
+#include "settings/core/labeldetails.h"
 #include "settings/windows/chartchooser.h"
 
 #include "platform/core/scripteddialogs.h"
@@ -64,8 +65,8 @@ TEST(DisplayDetails, OpensOnTheRoutesValues) {
     EXPECT_TRUE(f.window->option("SG_ENG")->isChecked());
     EXPECT_TRUE(f.window->check("P_YOKO")->isChecked());
     EXPECT_FALSE(f.window->check("SG_YOKO")->isChecked());
-    EXPECT_EQ(DisplayDetails::colourPairItem(QStringLiteral("BLU"), QStringLiteral("WHT")), 21);
-    EXPECT_EQ(DisplayDetails::colourPairItem(QStringLiteral("BLE"), QStringLiteral("WHT")), -1);
+    EXPECT_EQ(labelColourItem(QStringLiteral("BLU"), QStringLiteral("WHT")), 21);
+    EXPECT_EQ(labelColourItem(QStringLiteral("BLE"), QStringLiteral("WHT")), -1);
 }
 
 TEST(DisplayDetails, ColoursAtOnceTheRestOnlyOnOk) {

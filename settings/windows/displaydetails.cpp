@@ -4,6 +4,7 @@
 #include "platform/buttonrow.h"
 #include "platform/closing.h"
 #include "platform/placement.h"
+#include "settings/core/labeldetails.h"
 #include "state/appstate.h"
 
 #include <QCheckBox>
@@ -15,24 +16,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace navello {
 namespace {
-
-// Colour numbers of the pair list: item i is background i / 5, text i % 5.
-const char* const kBackgrounds[] = {"CLR", "BLK", "WHT", "RED", "BLU", "YLW"};
-const char* const kTexts[] = {"BLK", "WHT", "RED", "BLU", "YLW"};
-const char* const kPositionCodes[] = {"RUP", "RDN", "RMD", "LUP", "LDN", "LMD", "MDU", "MDN"};
-const char16_t* const kPositionTexts[] = {u"右上", u"右下", u"右中", u"左上",
-                                          u"左下", u"左中", u"中上", u"中下"};
-
-int indexOf(const char* const* codes, int count, const QString& code) {
-    for (int i = 0; i < count; ++i) {
-        if (code == QLatin1String(codes[i])) {
-            return i;
-        }
-    }
-    return -1;
-}
 
 // The labels of one kind of point: what the header values are called.
 struct LabelValues {
@@ -49,12 +36,6 @@ constexpr LabelValues kSightLabels{&RouteData::SGL_Lang, &RouteData::SGL_Design,
                                    &RouteData::SG_YOKO};
 
 }  // namespace
-
-int DisplayDetails::colourPairItem(const QString& background, const QString& text) {
-    const int b = indexOf(kBackgrounds, 6, background);
-    const int t = indexOf(kTexts, 5, text);
-    return b < 0 || t < 0 ? -1 : b * 5 + t;
-}
 
 DisplayDetails::DisplayDetails(AppState& state, QWidget* parent)
     : QWidget(parent, Qt::Window), state_(state) {
@@ -81,20 +62,17 @@ DisplayDetails::DisplayDetails(AppState& state, QWidget* parent)
         for (int n = 166; n <= 195; ++n) {
             colours->addItem(m[n]);
         }
-        colours->setCurrentIndex(colourPairItem(d.*v.background, d.*v.text));
+        colours->setCurrentIndex(labelColourItem(d.*v.background, d.*v.text));
         connect(colours, &QComboBox::activated, this, [this, v](int i) {
-            state_.routeData.*v.background = QString::fromLatin1(kBackgrounds[i / 5]);
-            state_.routeData.*v.text = QString::fromLatin1(kTexts[i % 5]);
+            std::tie(state_.routeData.*v.background, state_.routeData.*v.text) = labelColours(i);
             state_.routeChanged();
         });
         auto* yoko = named(new QCheckBox(QStringLiteral("文字列横配列")), horizontal);
         yoko->setChecked(d.*v.horizontal == QLatin1String("ON"));
         auto* positionFrame = new QGroupBox(QStringLiteral("表示位置"));
         auto* positions = named(new QComboBox, position);
-        for (const char16_t* t : kPositionTexts) {
-            positions->addItem(QString::fromUtf16(t));
-        }
-        positions->setCurrentIndex(indexOf(kPositionCodes, 8, d.*v.position));
+        positions->addItems(labelPositionNames());
+        positions->setCurrentIndex(labelPositionItem(d.*v.position));
         (new QVBoxLayout(positionFrame))->addWidget(positions);
         auto* grid = new QGridLayout(frame);
         grid->addWidget(jpn, 0, 0);
@@ -147,7 +125,7 @@ void DisplayDetails::accept() {
         }
         const int p = list(position)->currentIndex();
         if (p >= 0) {
-            d.*v.position = QString::fromLatin1(kPositionCodes[p]);
+            d.*v.position = labelPositionCode(p);
         }
     };
     apply(kPortLabels, "P_JPN", "P_ENG", "P_YOKO", "P_Locate");

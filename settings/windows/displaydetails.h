@@ -18,7 +18,6 @@ public:
     explicit DisplayDetails(AppState& state, QWidget* parent = nullptr);
 
     // The list item of a background and text colour pair; -1 when none is.
-    static int colourPairItem(const QString& background, const QString& text);
 
 Q_SIGNALS:
     // Closed by OK or CANCEL: the route editor comes forward.
