@@ -13,8 +13,7 @@ namespace navello {
 void RouteEditor::buildMenus() {
     auto info = [this](const char* request) {
         return [this, request] {
-            state_.informationRequest = InformationRequest{QString::fromLatin1(request), 0};
-            windows_.showInformation();
+            windows_.showInformation(InformationRequest{QString::fromLatin1(request), 0});
         };
     };
     auto viewer = [this](const QString& document, const char* mode) {

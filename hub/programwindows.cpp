@@ -180,7 +180,7 @@ void ProgramWindows::returnToMonitor() {
     Q_EMIT routeOpened();
 }
 
-void ProgramWindows::showInformation() {
+void ProgramWindows::showInformation(const InformationRequest& request) {
     close(QStringLiteral("InfoForm"));
     auto* info = new InfoWindow(state_, [this](int ship) -> const ShipTrack* {
         if (!mainWindow_) {
@@ -191,7 +191,7 @@ void ProgramWindows::showInformation() {
     });
     connect(info, &InfoWindow::pictureRequested, this, &ProgramWindows::showPicture);
     connect(info, &InfoWindow::viewerRequested, this, &ProgramWindows::openViewer);
-    info->fill();
+    info->fill(request);
     adopt(info);
     info->place();
 }

@@ -34,7 +34,7 @@ public:
     void showShipSearch() override;
     void showDisplayDetails() override;
     void returnToMonitor() override;
-    void showInformation() override;
+    void showInformation(const InformationRequest& request) override;
     void showPicture(int ship) override;
     void openViewer(const QString& document, const QString& mode) override;
     void showViewerChooser() override;

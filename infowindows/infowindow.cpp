@@ -43,8 +43,8 @@ InfoWindow::InfoWindow(AppState& state, std::function<const ShipTrack*(int)> tra
     text_->setReadOnly(true);
     buildMenus();
     connect(title_, &ClickLabel::clicked, this, [this] {
-        if (state_.informationRequest.request == QLatin1String("ShipInfo")) {
-            Q_EMIT pictureRequested(state_.informationRequest.index);
+        if (request_.request == QLatin1String("ShipInfo")) {
+            Q_EMIT pictureRequested(request_.index);
         }
     });
     resize(520, 420);
@@ -94,8 +94,8 @@ void InfoWindow::buildMenus() {
 // The day asked for (the program clock's by default), drawn as a page and
 // printed through the program's printing, with the PDF when there is no printer.
 void InfoWindow::printShipTimetable() {
-    const int ship = state_.informationRequest.index;
-    if (state_.informationRequest.request != QLatin1String("ShipInfo") || ship < 1 ||
+    const int ship = request_.index;
+    if (request_.request != QLatin1String("ShipInfo") || ship < 1 ||
         ship > state_.routeData.MAX_SHIP) {
         return;
     }
@@ -125,8 +125,7 @@ void InfoWindow::printShipTimetable() {
 }
 
 void InfoWindow::request(const QString& request) {
-    state_.informationRequest = {request, 0};
-    fill();
+    fill({request, 0});
     raise();
     activateWindow();
 }
@@ -144,8 +143,9 @@ void InfoWindow::place() {
     }
 }
 
-void InfoWindow::fill() {
-    const InformationRequest& r = state_.informationRequest;
+void InfoWindow::fill(const InformationRequest& request) {
+    request_ = request;
+    const InformationRequest& r = request_;
     const ShipTrack* track = nullptr;
     if (r.request == QLatin1String("NavelloLocInfo") ||
         r.request == QLatin1String("NavelloPortInfo")) {

@@ -1,6 +1,8 @@
 // InfoForm, the information window: a title, maybe a subtitle, and the text of one request.
 #pragma once
 
+#include "state/appstate.h"
+
 #include "monitor/core/shiptrack.h"
 
 #include <QMainWindow>
@@ -22,8 +24,8 @@ public:
     InfoWindow(AppState& state, std::function<const ShipTrack*(int ship)> trackOf,
                QWidget* parent = nullptr);
 
-    // Fills the window for the current information request.
-    void fill();
+    // Fills the window for the request; its own menu asks for others.
+    void fill(const InformationRequest& request);
     // Places the window by the route's board corner.
     void place();
 
@@ -48,6 +50,7 @@ private:
     void printShipTimetable();
 
     AppState& state_;
+    InformationRequest request_;  // what the window shows
     QAction* printTimetable_ = nullptr;
     std::function<const ShipTrack*(int)> trackOf_;
     ClickLabel* title_;

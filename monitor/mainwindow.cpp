@@ -150,8 +150,8 @@ void MainWindow::tick() {
 
 void MainWindow::requestInformation(const std::optional<InformationRequest>& request) {
     if (request) {
-        state_.informationRequest = *request;
-        Q_EMIT informationRequested();
+        state_.informationRequest = *request;  // the last request, as a label click reads it
+        Q_EMIT informationRequested(*request);
     }
 }
 

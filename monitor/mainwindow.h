@@ -58,7 +58,7 @@ Q_SIGNALS:
     // The program has to end: 0 after "終了", 1 when the title picture failed.
     void programEndRequested(int exitCode);
     // A click set the information request; the information window answers it.
-    void informationRequested();
+    void informationRequested(const InformationRequest& request);
 
 private:
     // Loads again; the program ends when the title picture fails.

@@ -1,6 +1,8 @@
 // The window hub every window asks to open, bring forward or close another window.
 #pragma once
 
+#include "state/appstate.h"
+
 #include <QObject>
 #include <QPoint>
 #include <QSize>
@@ -35,9 +37,8 @@ public:
     // The edit route file window, starting in the directory; its OK closes
     // any open route editor and opens a new one on the file read.
     virtual void showEditRoute(const QString& startDir) = 0;
-    // The information window for the current information request: closed if
-    // open and shown anew.
-    virtual void showInformation() = 0;
+    // The information window for the request: closed if open and shown anew.
+    virtual void showInformation(const InformationRequest& request) = 0;
     // The picture window of a ship; a picture path that names no file is
     // reported instead.
     virtual void showPicture(int ship) = 0;

@@ -475,7 +475,7 @@ TEST(LiveMonitor, LabelAndBoardClicksOpenTheInformationWindow) {
 
     // The title of a ship's information opens its picture.
     f.state.informationRequest = {QStringLiteral("ShipInfo"), 1};
-    info->fill();
+    info->fill(f.state.informationRequest);
     f.click(info->titleLabel());
     auto* picture = qobject_cast<PictureWindow*>(f.windows.window(QStringLiteral("PictureForm")));
     ASSERT_NE(picture, nullptr);

@@ -83,9 +83,8 @@ int main(int argc, char** argv) {
     }
     ok = save(open, dir.filePath(QStringLiteral("nvdedit1.jpg"))) && ok;
 
-    state.informationRequest = {QStringLiteral("LineInfo"), 0};
     navello::InfoWindow info(state, nullptr);
-    info.fill();
+    info.fill({QStringLiteral("LineInfo"), 0});
     info.show();
     ok = save(info, dir.filePath(QStringLiteral("nvdedit2.jpg"))) && ok;
     return ok ? 0 : 1;

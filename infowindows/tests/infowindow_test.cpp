@@ -41,10 +41,10 @@ TEST(InfoWindow, AShipsTimetableIsPrintedWithThePdfFallback) {
     Windows f;
     f.state.informationRequest = {QStringLiteral("PortLabel"), 2};
     InfoWindow w(f.state, nullptr);
-    w.fill();
+    w.fill(f.state.informationRequest);
     EXPECT_FALSE(w.printTimetableAction()->isEnabled());
     f.state.informationRequest = {QStringLiteral("ShipInfo"), 1};
-    w.fill();
+    w.fill(f.state.informationRequest);
     ASSERT_TRUE(w.printTimetableAction()->isEnabled());
     // A wrong date is asked again; no printer here, so the page goes to a PDF.
     const QString pdf = f.program.filePath(QStringLiteral("timetable.pdf"));
@@ -74,7 +74,7 @@ TEST(InfoWindow, PortLabelShowsTheRecordAndLaysItOut) {
     Windows f;
     f.state.informationRequest = {QStringLiteral("PortLabel"), 2};
     InfoWindow w(f.state, nullptr);
-    w.fill();
+    w.fill(f.state.informationRequest);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     EXPECT_EQ(w.titleLabel()->text(), QStringLiteral("高松"));
@@ -96,7 +96,7 @@ TEST(InfoWindow, EmptyTextsShowTheNotAvailableLine) {
     Windows f;
     f.state.informationRequest = {QStringLiteral("Topix"), 0};
     InfoWindow w(f.state, nullptr);
-    w.fill();
+    w.fill(f.state.informationRequest);
     EXPECT_EQ(w.textBox()->toPlainText(), QStringLiteral("     INFORMATION IS NOT AVAILABLE"));
     EXPECT_FALSE(w.subtitleLabel()->isVisible());
 }
@@ -110,7 +110,7 @@ TEST(InfoWindow, PlacedByTheBoardCornerWithItsWholeFrameOnScreen) {
         SCOPED_TRACE(corner);
         f.state.routeData.INFOBOADLOCATE = QString::fromLatin1(corner);
         InfoWindow w(f.state, nullptr);
-        w.fill();
+        w.fill(f.state.informationRequest);
         w.show();
         w.place();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
@@ -128,7 +128,7 @@ TEST(InfoWindow, ShipTitleClickAsksForThePicture) {
     Windows f;
     f.state.informationRequest = {QStringLiteral("ShipInfo"), 3};
     InfoWindow w(f.state, nullptr);
-    w.fill();
+    w.fill(f.state.informationRequest);
     w.show();
     QSignalSpy picture(&w, &InfoWindow::pictureRequested);
     QTest::mouseClick(w.titleLabel(), Qt::LeftButton);

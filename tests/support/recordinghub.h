@@ -12,6 +12,7 @@ public:
     // One line per request: "showInformation", "showPicture 4", "openViewer DOC HLPOPEN", ...
     QStringList requests;
     SaveRouteRequest lastSave;
+    InformationRequest lastInformation;
 
     void showOpenRoute(const QString& startDir) override {
         requests.append(QStringLiteral("showOpenRoute ") + startDir);
@@ -20,7 +21,10 @@ public:
         requests.append(QStringLiteral("showEditRoute ") + startDir);
         Q_EMIT editRouteShown();
     }
-    void showInformation() override { requests.append(QStringLiteral("showInformation")); }
+    void showInformation(const InformationRequest& request) override {
+        requests.append(QStringLiteral("showInformation"));
+        lastInformation = request;
+    }
     void showPicture(int ship) override {
         requests.append(QStringLiteral("showPicture %1").arg(ship));
     }
