@@ -34,41 +34,34 @@ SaveRouteWindow::SaveRouteWindow(Dialogs& dialogs, SaveRouteRequest request, QWi
     auto* names = new QFormLayout;
     names->addRow(QStringLiteral("ﾌｧｲﾙﾊﾟｽ:"), filePath_);
     names->addRow(QStringLiteral("ﾌｧｲﾙ名:"), fileName_);
-    const RouteFileFrame frame =
-        routeFileFrame(*this, QStringLiteral("航路ﾌｧｲﾙに名前を付けて保存"), request_.startDir,
-                       names, QStringLiteral("ﾌｧｲﾙﾘｽﾄ:"));
-    chooser_ = frame.chooser;
-    lineName_ = frame.preview.lineName;
-    operator_ = frame.preview.operatorName;
-    datt_ = frame.preview.date;
-    ok_ = frame.ok;
-    cancel_ = frame.cancel;
+    frame_ = routeFileFrame(*this, QStringLiteral("航路ﾌｧｲﾙに名前を付けて保存"), request_.startDir,
+                            names, QStringLiteral("ﾌｧｲﾙﾘｽﾄ:"));
     resize(560, 500);
 
-    filePath_->setText(withTrailingSeparator(chooser_->directory()));
+    filePath_->setText(withTrailingSeparator(frame_.chooser->directory()));
     fileName_->setText(QStringLiteral("newfile.nvd"));
-    lineName_->setText(request_.routeName);
-    operator_->setText(request_.operatorName);
-    datt_->setText(dateText(QDate::currentDate()));
+    frame_.preview.lineName->setText(request_.routeName);
+    frame_.preview.operatorName->setText(request_.operatorName);
+    frame_.preview.date->setText(dateText(QDate::currentDate()));
 
-    connect(chooser_, &FileChooser::choiceChanged, this, &SaveRouteWindow::listChanged);
-    connect(ok_, &QPushButton::clicked, this, &SaveRouteWindow::save);
-    connect(chooser_, &FileChooser::fileDoubleClicked, this, [this](const QString& name) {
+    connect(frame_.chooser, &FileChooser::choiceChanged, this, &SaveRouteWindow::listChanged);
+    connect(frame_.ok, &QPushButton::clicked, this, &SaveRouteWindow::save);
+    connect(frame_.chooser, &FileChooser::fileDoubleClicked, this, [this](const QString& name) {
         fileName_->setText(name);
         save();
     });
-    connect(cancel_, &QPushButton::clicked, this, &QWidget::close);
+    connect(frame_.cancel, &QPushButton::clicked, this, &QWidget::close);
     closeOnEscape(*this);
     centreOnScreen(*this, size());
 }
 
 FileList* SaveRouteWindow::fileList() const {
-    return chooser_->files();
+    return frame_.chooser->files();
 }
 
 void SaveRouteWindow::listChanged() {
-    filePath_->setText(withTrailingSeparator(chooser_->directory()));
-    const QString chosen = chooser_->fileName();
+    filePath_->setText(withTrailingSeparator(frame_.chooser->directory()));
+    const QString chosen = frame_.chooser->fileName();
     fileName_->setText(chosen.isEmpty() ? QStringLiteral("NewFile.nvd") : chosen);
 }
 

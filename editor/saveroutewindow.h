@@ -1,6 +1,8 @@
 // Form16, the save route file window: a new name for the route being edited.
 #pragma once
 
+#include "platform/headerpreview.h"
+
 #include "state/windowhub.h"
 
 #include <QWidget>
@@ -21,12 +23,12 @@ public:
 
     QLineEdit* pathBox() const { return filePath_; }
     QLineEdit* fileNameBox() const { return fileName_; }
-    QLineEdit* lineNameBox() const { return lineName_; }
-    QLineEdit* operatorBox() const { return operator_; }
-    QLineEdit* dateBox() const { return datt_; }
+    QLineEdit* lineNameBox() const { return frame_.preview.lineName; }
+    QLineEdit* operatorBox() const { return frame_.preview.operatorName; }
+    QLineEdit* dateBox() const { return frame_.preview.date; }
     FileList* fileList() const;
-    QPushButton* okButton() const { return ok_; }
-    QPushButton* cancelButton() const { return cancel_; }
+    QPushButton* okButton() const { return frame_.ok; }
+    QPushButton* cancelButton() const { return frame_.cancel; }
 
 private:
     void listChanged();
@@ -34,14 +36,9 @@ private:
 
     Dialogs& dialogs_;
     SaveRouteRequest request_;
-    FileChooser* chooser_ = nullptr;
     QLineEdit* filePath_ = nullptr;
     QLineEdit* fileName_ = nullptr;
-    QLineEdit* lineName_ = nullptr;
-    QLineEdit* operator_ = nullptr;
-    QLineEdit* datt_ = nullptr;
-    QPushButton* ok_ = nullptr;
-    QPushButton* cancel_ = nullptr;
+    RouteFileFrame frame_;  // the lists, the header preview and the buttons
 };
 
 }  // namespace navello

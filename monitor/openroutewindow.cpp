@@ -40,22 +40,16 @@ OpenRouteWindow::OpenRouteWindow(const QString& startDir, RouteFileWindowRole ro
     auto* pathRow = new QHBoxLayout;
     pathRow->addWidget(new QLabel(QStringLiteral("パス：")));
     pathRow->addWidget(filePath_, 1);
-    const RouteFileFrame frame = routeFileFrame(*this, role_.frameCaption, startDir, pathRow);
-    chooser_ = frame.chooser;
-    lineName_ = frame.preview.lineName;
-    operator_ = frame.preview.operatorName;
-    datt_ = frame.preview.date;
-    ok_ = frame.ok;
-    cancel_ = frame.cancel;
+    frame_ = routeFileFrame(*this, role_.frameCaption, startDir, pathRow);
     resize(560, 460);
 
-    connect(chooser_, &FileChooser::choiceChanged, this, &OpenRouteWindow::deriveCurrentFile);
+    connect(frame_.chooser, &FileChooser::choiceChanged, this, &OpenRouteWindow::deriveCurrentFile);
     connect(filePath_, &QLineEdit::textChanged, this, &OpenRouteWindow::preview);
-    connect(ok_, &QPushButton::clicked, this, [this] { openPath(filePath_->text()); });
-    connect(chooser_, &FileChooser::fileDoubleClicked, this,
-            [this](const QString& name) { openPath(joinPath(chooser_->directory(), name)); });
+    connect(frame_.ok, &QPushButton::clicked, this, [this] { openPath(filePath_->text()); });
+    connect(frame_.chooser, &FileChooser::fileDoubleClicked, this,
+            [this](const QString& name) { openPath(joinPath(frame_.chooser->directory(), name)); });
     // CANCEL, Escape and the close box all end the window the same way.
-    connect(cancel_, &QPushButton::clicked, this, &QWidget::close);
+    connect(frame_.cancel, &QPushButton::clicked, this, &QWidget::close);
     closeOnEscape(*this);
     deriveCurrentFile();
 
@@ -64,7 +58,8 @@ OpenRouteWindow::OpenRouteWindow(const QString& startDir, RouteFileWindowRole ro
 
 // The window's own copy of the current file: RouteData is not touched.
 void OpenRouteWindow::deriveCurrentFile() {
-    filePath_->setText(withTrailingSeparator(chooser_->directory()) + chooser_->fileName());
+    filePath_->setText(withTrailingSeparator(frame_.chooser->directory()) +
+                       frame_.chooser->fileName());
 }
 
 void OpenRouteWindow::preview(const QString& path) {
@@ -73,17 +68,17 @@ void OpenRouteWindow::preview(const QString& path) {
     scratch.routeFileDir = where.dir;
     scratch.routeFileBase = where.base;
     const bool accepted = QFileInfo(path).isFile() && ReadRouteHeader(path, scratch).accepted;
-    lineName_->setText(accepted ? scratch.LINED : QString());
-    operator_->setText(accepted ? scratch.LTDD : QString());
-    datt_->setText(accepted ? scratch.DATTD : QString());
+    frame_.preview.lineName->setText(accepted ? scratch.LINED : QString());
+    frame_.preview.operatorName->setText(accepted ? scratch.LTDD : QString());
+    frame_.preview.date->setText(accepted ? scratch.DATTD : QString());
 }
 
 void OpenRouteWindow::openPath(const QString& path) {
     if (!role_.open(path)) {
         if (!path.endsWith(QLatin1String("nvd"))) {
-            lineName_->clear();
-            operator_->clear();
-            datt_->clear();
+            frame_.preview.lineName->clear();
+            frame_.preview.operatorName->clear();
+            frame_.preview.date->clear();
         }
         return;
     }

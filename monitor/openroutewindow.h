@@ -1,6 +1,8 @@
 // The two route file windows: Form2 opens a route for monitoring, Form14 for the route editor.
 #pragma once
 
+#include "platform/headerpreview.h"
+
 #include "platform/filechooser.h"
 #include "routedata/routedata.h"
 
@@ -35,13 +37,13 @@ public:
     OpenRouteWindow(const QString& startDir, RouteFileWindowRole role, QWidget* parent = nullptr);
 
     QLineEdit* pathBox() const { return filePath_; }
-    QLineEdit* lineNameBox() const { return lineName_; }
-    QLineEdit* operatorBox() const { return operator_; }
-    QLineEdit* dateBox() const { return datt_; }
-    FileList* fileList() const { return chooser_->files(); }
-    DirList* dirList() const { return chooser_->dirs(); }
-    QPushButton* okButton() const { return ok_; }
-    QPushButton* cancelButton() const { return cancel_; }
+    QLineEdit* lineNameBox() const { return frame_.preview.lineName; }
+    QLineEdit* operatorBox() const { return frame_.preview.operatorName; }
+    QLineEdit* dateBox() const { return frame_.preview.date; }
+    FileList* fileList() const { return frame_.chooser->files(); }
+    DirList* dirList() const { return frame_.chooser->dirs(); }
+    QPushButton* okButton() const { return frame_.ok; }
+    QPushButton* cancelButton() const { return frame_.cancel; }
 
 Q_SIGNALS:
     // The opener accepted the file (Form2: RouteData holds it and
@@ -59,15 +61,10 @@ private:
     void openPath(const QString& path);
 
     RouteFileWindowRole role_;
-    FileChooser* chooser_ = nullptr;
     QLineEdit* filePath_ = nullptr;
-    QLineEdit* lineName_ = nullptr;
-    QLineEdit* operator_ = nullptr;
-    QLineEdit* datt_ = nullptr;
-    QPushButton* ok_ = nullptr;
-    QPushButton* cancel_ = nullptr;
     bool opened_ = false;
     bool cancelled_ = false;
+    RouteFileFrame frame_;  // the lists, the header preview and the buttons
 };
 
 }  // namespace navello

@@ -14,10 +14,10 @@ namespace navello {
 class FileChooser;
 
 struct HeaderPreview {
-    QGroupBox* frame;
-    QLineEdit* lineName;      // LINENAME, "航路名:"
-    QLineEdit* operatorName;  // OPERATOR, "運行会社:"
-    QLineEdit* date;          // DATT, "登録日:"
+    QGroupBox* frame = nullptr;
+    QLineEdit* lineName = nullptr;      // LINENAME, "航路名:"
+    QLineEdit* operatorName = nullptr;  // OPERATOR, "運行会社:"
+    QLineEdit* date = nullptr;          // DATT, "登録日:"
 };
 
 // The three read-only boxes in their frame.
@@ -27,10 +27,10 @@ HeaderPreview routeHeaderPreview();
 // lower-case ".nvd" files, the only ones the reader takes), the window's own
 // rows below them, the header preview, and the OK / CANCEL row under it all.
 struct RouteFileFrame {
-    FileChooser* chooser;
+    FileChooser* chooser = nullptr;
     HeaderPreview preview;
-    QPushButton* ok;
-    QPushButton* cancel;
+    QPushButton* ok = nullptr;
+    QPushButton* cancel = nullptr;
 };
 RouteFileFrame routeFileFrame(QWidget& window, const QString& caption, const QString& startDir,
                               QLayout* rows, const QString& listsLabel = {});
