@@ -220,7 +220,7 @@ void RouteEditor::connectControls() {
         }
     });
     // The display details window closed: what it chose is one step.
-    connect(&windows_, &WindowHub::editorForwardRequested, this, [this] {
+    connect(&windows_, &WindowHub::displayDetailsClosed, this, [this] {
         if (pendingDetails_) {
             recorded(*pendingDetails_, QStringLiteral("表示設定"));
             pendingDetails_.reset();

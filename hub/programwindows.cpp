@@ -170,7 +170,7 @@ void ProgramWindows::showShipSearch() {
 void ProgramWindows::showDisplayDetails() {
     close(QStringLiteral("PSG_DTL"));
     auto* details = new DisplayDetails(state_);
-    connect(details, &DisplayDetails::finished, this, &WindowHub::showEditor);
+    connect(details, &DisplayDetails::finished, this, &WindowHub::reportDisplayDetailsClosed);
     adopt(details);
 }
 

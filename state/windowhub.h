@@ -75,6 +75,11 @@ public:
     // Brings the main window, or the route editor, to the front.
     void showMonitor() { Q_EMIT monitorForwardRequested(); }
     void showEditor() { Q_EMIT editorForwardRequested(); }
+    // The display details window closed: the editor takes what it chose as one step.
+    void reportDisplayDetailsClosed() {
+        Q_EMIT displayDetailsClosed();
+        showEditor();
+    }
 
     // The main window passes every chart double click on, with the size of its
     // chart (twips); point picking takes it.
@@ -107,6 +112,7 @@ Q_SIGNALS:
     void preferencesSaved();
     void monitorForwardRequested();
     void editorForwardRequested();
+    void displayDetailsClosed();
 };
 
 }  // namespace navello
