@@ -13,6 +13,7 @@
 #include <optional>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -132,7 +133,8 @@ QString inFolder(const QString& dir, const QString& name) {
 }
 
 QByteArray journalText(const std::vector<Entry>& entries) {
-    QByteArray text = kJournalHead + '\n';
+    // The writer's process first: while it runs, its set is its own.
+    QByteArray text = kJournalHead + '\n' + "P\t" + QByteArray::number(::getpid()) + '\n';
     for (const Entry& e : entries) {
         text += (e.existed ? "E\t1\t" : "E\t0\t") + QFile::encodeName(e.name).toPercentEncoding() +
                 '\t' + QFile::encodeName(e.temporary).toPercentEncoding() + '\t' +
@@ -155,12 +157,12 @@ bool belongsTo(const QString& second, const QString& name, const char* suffix) {
 // temporary had been written yet) or names anything outside its set.
 std::optional<std::vector<Entry>> parseJournal(const QByteArray& text) {
     const QList<QByteArray> lines = text.split('\n');
-    if (lines.size() < 3 || lines.first() != kJournalHead ||
+    if (lines.size() < 4 || lines.first() != kJournalHead || !lines[1].startsWith("P\t") ||
         lines[lines.size() - 2] != kJournalEnd || !lines.last().isEmpty()) {
         return std::nullopt;
     }
     std::vector<Entry> entries;
-    for (qsizetype i = 1; i + 2 < lines.size(); ++i) {
+    for (qsizetype i = 2; i + 2 < lines.size(); ++i) {
         const QList<QByteArray> f = lines[i].split('\t');
         if (f.size() != 5 || f[0] != "E" || (f[1] != "0" && f[1] != "1")) {
             return std::nullopt;
@@ -177,6 +179,21 @@ std::optional<std::vector<Entry>> parseJournal(const QByteArray& text) {
         entries.push_back(std::move(e));
     }
     return entries;
+}
+
+// Whether the journal belongs to another process that is still running: its
+// set is changing under it and must not be touched.
+bool writtenByAnotherRunningProcess(const QByteArray& text) {
+    const QList<QByteArray> lines = text.split('\n');
+    if (lines.size() < 2 || !lines[1].startsWith("P\t")) {
+        return false;
+    }
+    bool ok = false;
+    const qint64 pid = lines[1].mid(2).toLongLong(&ok);
+    if (!ok || pid <= 0 || pid == ::getpid()) {
+        return false;
+    }
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
 // Puts every old file back and removes every new one; 0 or the first error.
@@ -318,6 +335,11 @@ QString recoverInterruptedWrite(const QString& firstPath, const FileStepHook& ho
         const FileReadResult read = readWholeFile(journal);
         if (!read.ok()) {
             return read.error;
+        }
+        if (writtenByAnotherRunningProcess(read.bytes)) {
+            return located(journal, QStringLiteral("ほかのプログラムがこの航路ﾌｧｲﾙを保存している"
+                                                   "途中です。しばらくしてからもう一度開いて"
+                                                   "ください。"));
         }
         int error = 0;
         if (const auto entries = parseJournal(read.bytes)) {

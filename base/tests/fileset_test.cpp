@@ -4,8 +4,10 @@
 
 #include "base/wholefile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -155,6 +157,47 @@ TEST(FileSet, FilesThatAlreadyHoldTheContentAreNotTouched) {
     ASSERT_EQ(::stat(QFile::encodeName(same).constData(), &after), 0);
     EXPECT_EQ(before.st_ino, after.st_ino);
     EXPECT_EQ(folderContents(dir.path()), kNew);
+}
+
+// A set another running program is changing is left to it; one whose
+// program is gone is put back.
+TEST(FileSet, ASetStillChangingInAnotherProgramIsLeftAlone) {
+    QTemporaryDir dir;
+    lay(dir.path(), kOld);
+    // Stopped between the renames, as if that program were still at work.
+    int step = 0;
+    writeFilesTogether(newSet(dir.path()), [&](FileStep s, const QString&) {
+        return s == FileStep::Rename && ++step == 3 ? StepOutcome::Stop : StepOutcome::Proceed;
+    });
+    const QString journal = dir.filePath(QStringLiteral(".R.nvd.navello-journal"));
+    QByteArray text = readWholeFile(journal).bytes;
+    ASSERT_TRUE(text.contains("P\t"));
+    QProcess gone;
+    gone.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(gone.waitForStarted());
+    const qint64 gonePid = gone.processId();
+    ASSERT_TRUE(gone.waitForFinished());
+    ASSERT_GT(gonePid, 0);
+    const QByteArray ownPid = "P\t" + QByteArray::number(QCoreApplication::applicationPid());
+    for (const qint64 pid : {qint64(1), gonePid}) {
+        SCOPED_TRACE(pid);
+        QByteArray other = text;
+        other.replace(ownPid, "P\t" + QByteArray::number(pid));
+        ASSERT_EQ(::unlink(QFile::encodeName(journal).constData()), 0);
+        QFile f(journal);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(other);
+        f.close();
+        const QString error = recoverInterruptedWrite(dir.filePath(QStringLiteral("R.nvd")));
+        if (pid == 1) {
+            // Still running: nothing is touched, and the reader is told why.
+            EXPECT_TRUE(error.contains(QStringLiteral("保存している途中"))) << error.toStdString();
+            EXPECT_TRUE(QFile::exists(journal));
+        } else {
+            EXPECT_EQ(error, QString());
+            EXPECT_EQ(folderContents(dir.path()), kOld);
+        }
+    }
 }
 
 TEST(FileSet, AJournalNamingFilesOutsideItsSetIsNotFollowed) {
