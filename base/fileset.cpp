@@ -316,7 +316,8 @@ QString WriteResult::stateText() const {
     return {};
 }
 
-QString recoverInterruptedWrite(const QString& firstPath, const FileStepHook& hook) {
+QString recoverInterruptedWrite(const QString& firstPath, const FileStepHook& hook,
+                                bool* stillWriting) {
     const QFileInfo info(firstPath);
     const QString dir = info.absolutePath();
     Disk disk(hook);
@@ -337,6 +338,9 @@ QString recoverInterruptedWrite(const QString& firstPath, const FileStepHook& ho
             return read.error;
         }
         if (writtenByAnotherRunningProcess(read.bytes)) {
+            if (stillWriting) {
+                *stillWriting = true;
+            }
             return located(journal, QStringLiteral("ほかのプログラムがこの航路ﾌｧｲﾙを保存している"
                                                    "途中です。しばらくしてからもう一度開いて"
                                                    "ください。"));
@@ -417,9 +421,13 @@ private:
                                                          "ありません。"));
             }
         }
-        if (const QString error = recoverInterruptedWrite(first_.filePath(), hook_);
+        bool othersSave = false;
+        if (const QString error = recoverInterruptedWrite(first_.filePath(), hook_, &othersSave);
             !error.isEmpty()) {
-            return {first_.filePath(), error, FilesState::Interrupted};
+            // Another program's save under way is its own; a set left half
+            // changed is not ours to claim as unchanged.
+            return {first_.filePath(), error,
+                    othersSave ? FilesState::Unchanged : FilesState::Interrupted};
         }
         struct stat folder {};
         const bool folderKnown = ::stat(QFile::encodeName(dir_).constData(), &folder) == 0;

@@ -52,7 +52,10 @@ WriteResult writeFilesTogether(const std::vector<FileWrite>& files, const FileSt
 // replacement of the set whose first file is firstPath that was cut short,
 // and removes what it left. Empty when there was nothing to do or it was
 // done; else why the set is still unfinished.
-QString recoverInterruptedWrite(const QString& firstPath, const FileStepHook& hook = {});
+// While the program that wrote the journal still runs, its set is left to it:
+// the answer says so, and stillWriting (when given) is set.
+QString recoverInterruptedWrite(const QString& firstPath, const FileStepHook& hook = {},
+                                bool* stillWriting = nullptr);
 
 // Writes all the bytes to an open descriptor: 0, or the error number.
 int writeBytes(int fd, const QByteArray& bytes);

@@ -193,6 +193,12 @@ TEST(FileSet, ASetStillChangingInAnotherProgramIsLeftAlone) {
             // Still running: nothing is touched, and the reader is told why.
             EXPECT_TRUE(error.contains(QStringLiteral("保存している途中"))) << error.toStdString();
             EXPECT_TRUE(QFile::exists(journal));
+            // A save of ours meanwhile waits for it and touches nothing.
+            const Contents before = folderContents(dir.path());
+            const WriteResult r = writeFilesTogether(newSet(dir.path()));
+            EXPECT_FALSE(r.ok());
+            EXPECT_EQ(r.state, FilesState::Unchanged);
+            EXPECT_EQ(folderContents(dir.path()), before);
         } else {
             EXPECT_EQ(error, QString());
             EXPECT_EQ(folderContents(dir.path()), kOld);
