@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <span>
+#include <type_traits>
 
 namespace navello {
 
@@ -78,17 +79,15 @@ Result withRecordColumns(const EditorState& s, Data& d, int row, int records, Fn
     if (row < 1 || row > records) {
         return fallback;
     }
+    // Ports and locations are edited as the chart points they are.
+    using Point = std::conditional_t<std::is_const_v<Data>, const ChartPoint, ChartPoint>;
     switch (tableKind(s.currentTable)) {
         case TableKind::Route:
             return fn(routeColumns(), d.routePoint[row]);
         case TableKind::Ports:
-            return fn(portColumns(),
-                      static_cast<std::conditional_t<std::is_const_v<Data>, const ChartPoint&,
-                                                     ChartPoint&>>(d.port[row]));
+            return fn(portColumns(), static_cast<Point&>(d.port[row]));
         case TableKind::Locations:
-            return fn(locationColumns(),
-                      static_cast<std::conditional_t<std::is_const_v<Data>, const ChartPoint&,
-                                                     ChartPoint&>>(d.location[row]));
+            return fn(locationColumns(), static_cast<Point&>(d.location[row]));
         case TableKind::Seaways:
             return fn(seawayColumns(), d.seaway[row]);
         case TableKind::Ships:
