@@ -62,6 +62,20 @@ EditScriptResult runEditScript(RouteData& data, const MessageTable& messages,
     refreshPointNames(state, data);
     bool answerYes = true;
     const int shipsAtOpening = data.MAX_SHIP;
+    // A run of row operations leaves the keys of the records that move to be
+    // written once, before anything else reads the records: the run stays linear.
+    bool keysPending = false;
+    auto settleKeys = [&] {
+        if (keysPending) {
+            rewriteKeys(data);
+            keysPending = false;
+        }
+    };
+    // However the run ends, the records leave with their keys written.
+    struct Settle {
+        decltype(settleKeys)& settle;
+        ~Settle() { settle(); }
+    } atTheEnd{settleKeys};
     const QStringList lines = script.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString line = lines[i];
@@ -84,6 +98,11 @@ EditScriptResult runEditScript(RouteData& data, const MessageTable& messages,
         }
         const QStringList words = trimmed.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         const QString& op = words[0];
+        const bool rowOperation = op == QLatin1String("insert") || op == QLatin1String("delete") ||
+                                  op == QLatin1String("append");
+        if (!rowOperation) {
+            settleKeys();
+        }
         if (op == QLatin1String("show") && words.size() == 2) {
             const auto index = tableIndex(words[1]);
             // The table selector holds the timetables of the ships the route
@@ -126,8 +145,10 @@ EditScriptResult runEditScript(RouteData& data, const MessageTable& messages,
                 return malformed(QStringLiteral("%1 wants a row number from 1").arg(op));
             }
             state.currentRow = *row;
-            const RowResult r =
-                op == QLatin1String("insert") ? InsertRow(state, data) : DeleteRow(state, data);
+            const RowResult r = op == QLatin1String("insert")
+                                    ? InsertRow(state, data, KeyUpdate::Later)
+                                    : DeleteRow(state, data, KeyUpdate::Later);
+            keysPending = true;
             if (r.message) {
                 return refused(r.message, messages[r.message]);
             }
@@ -135,7 +156,8 @@ EditScriptResult runEditScript(RouteData& data, const MessageTable& messages,
                 return refused(0, QStringLiteral("row %1 is not a record of this table").arg(*row));
             }
         } else if (op == QLatin1String("append") && words.size() == 1) {
-            if (!AppendRow(state, data).changed) {
+            keysPending = true;
+            if (!AppendRow(state, data, KeyUpdate::Later).changed) {
                 return refused(0, QStringLiteral("this table has no rows to append"));
             }
         } else if (op == QLatin1String("answer") && words.size() == 2 &&

@@ -11,8 +11,41 @@ namespace {
 // The number after the code letter moves with the record; a code whose number
 // part is not a whole number stays as it is. Counted in 64 bits, so that a
 // code at the 32-bit limit moves on past it; one at the 64-bit limit stays.
+// A code of plain decimal digits after its letter, moved by one in place: the
+// common case of a long run of row operations, which would otherwise build
+// two new texts for every record after the row. False when the code is of
+// another form (a sign, leading zeros, blanks) or the digits run out.
+bool stepDigitsInPlace(QString& code, int by) {
+    const qsizetype n = code.size();
+    // Up to 18 digits, well inside the 64 bits the general way counts in.
+    if (n < 2 || n > 19 || (by != 1 && by != -1) || (code[1] == u'0' && n > 2)) {
+        return false;
+    }
+    for (qsizetype i = 1; i < n; ++i) {
+        if (code[i] < u'0' || code[i] > u'9') {
+            return false;
+        }
+    }
+    const QChar carryFrom = by > 0 ? u'9' : u'0';
+    const QChar carryTo = by > 0 ? u'0' : u'9';
+    qsizetype i = n - 1;
+    while (i >= 1 && code[i] == carryFrom) {
+        --i;
+    }
+    // 99 + 1 grows, 10 - 1 shrinks, 0 - 1 turns negative: the general way.
+    if (i < 1 || (by < 0 && i == 1 && code[1] == u'1' && n > 2)) {
+        return false;
+    }
+    QChar* digits = code.data();
+    digits[i] = QChar(digits[i].unicode() + by);
+    for (qsizetype k = i + 1; k < n; ++k) {
+        digits[k] = carryTo;
+    }
+    return true;
+}
+
 void shiftCode(QString& code, int by) {
-    if (code.size() < 2) {
+    if (code.size() < 2 || stepDigitsInPlace(code, by)) {
         return;
     }
     bool ok = false;
@@ -68,7 +101,7 @@ Record freshRecord(const Table& t, int at) {
 
 // Inserts at position at (1..count + 1) of a table with entry 0 unused.
 template <class Record>
-void insertAt(QVector<Record>& records, int& count, int at, const Table& t) {
+void insertAt(QVector<Record>& records, int& count, int at, const Table& t, KeyUpdate keys) {
     records.resize(count + 1);
     for (int i = at; i <= count; ++i) {
         if constexpr (requires { records[i].code; }) {
@@ -77,11 +110,13 @@ void insertAt(QVector<Record>& records, int& count, int at, const Table& t) {
     }
     records.insert(at, freshRecord<Record>(t, at));
     ++count;
-    renumber(records, at, count, t.keyPrefix);
+    if (keys == KeyUpdate::Now) {
+        renumber(records, at, count, t.keyPrefix);
+    }
 }
 
 template <class Record>
-void removeAt(QVector<Record>& records, int& count, int at, const Table& t) {
+void removeAt(QVector<Record>& records, int& count, int at, const Table& t, KeyUpdate keys) {
     records.resize(count + 1);
     records.remove(at);
     --count;
@@ -90,13 +125,16 @@ void removeAt(QVector<Record>& records, int& count, int at, const Table& t) {
             shiftCode(records[i].code, -1);
         }
     }
-    renumber(records, at, count, t.keyPrefix);
+    if (keys == KeyUpdate::Now) {
+        renumber(records, at, count, t.keyPrefix);
+    }
 }
 
 enum class Op { Insert, Delete, Append };
 
 template <class Record>
-RowResult apply(Op op, QVector<Record>& records, int& count, int row, const Table& t) {
+RowResult apply(Op op, QVector<Record>& records, int& count, int row, const Table& t,
+                KeyUpdate keys) {
     if (op == Op::Delete) {
         if (count <= 1) {
             return {false, msg::kLastRecordStays, false};
@@ -104,15 +142,15 @@ RowResult apply(Op op, QVector<Record>& records, int& count, int row, const Tabl
         if (row < 1 || row > count) {
             return {};
         }
-        removeAt(records, count, row, t);
+        removeAt(records, count, row, t, keys);
         return {true, 0, false};
     }
     const int at = insertPosition(op == Op::Append, row, count);
-    insertAt(records, count, at, t);
+    insertAt(records, count, at, t, keys);
     return {true, 0, false};
 }
 
-RowResult applyToTimetable(Op op, RouteData& d, int ship, int row) {
+RowResult applyToTimetable(Op op, RouteData& d, int ship, int row, KeyUpdate keys) {
     if (ship < 1 || ship > d.MAX_SHIP) {
         return {};
     }
@@ -136,14 +174,14 @@ RowResult applyToTimetable(Op op, RouteData& d, int ship, int row) {
         entries.insert(from, ScheduleEntry());
         ++count;
     }
-    for (int j = from; j <= count; ++j) {
+    for (int j = from; keys == KeyUpdate::Now && j <= count; ++j) {
         entries[j].key = scheduleKey(ship, j);
     }
     return {true, 0, false};
 }
 
 // The ships carry their timetables: a new ship gets a copy of ship 1's.
-RowResult applyToShips(Op op, EditorState& s, RouteData& d) {
+RowResult applyToShips(Op op, EditorState& s, RouteData& d, KeyUpdate keys) {
     d.schedule.resize(d.MAX_SHIP + 1);
     d.MAX_SCHD.resize(d.MAX_SHIP + 1);
     const int before = d.MAX_SHIP;
@@ -151,7 +189,7 @@ RowResult applyToShips(Op op, EditorState& s, RouteData& d) {
         before >= 1 ? d.schedule[1] : QVector<ScheduleEntry>{ScheduleEntry()};
     const int firstCount = before >= 1 ? d.MAX_SCHD[1] : 0;
     const int row = s.currentRow;
-    RowResult r = apply(op, d.ship, d.MAX_SHIP, row, {"SH", QLatin1Char('S')});
+    RowResult r = apply(op, d.ship, d.MAX_SHIP, row, {"SH", QLatin1Char('S')}, keys);
     if (!r.changed) {
         return r;
     }
@@ -164,19 +202,21 @@ RowResult applyToShips(Op op, EditorState& s, RouteData& d) {
         d.schedule.insert(at, firstTimetable);
         d.MAX_SCHD.insert(at, firstCount);
     }
-    rekeySchedules(d, at);
+    if (keys == KeyUpdate::Now) {
+        rekeySchedules(d, at);
+    }
     s.schedulesOpenable = QStringLiteral("NO");
     r.shipCountChanged = true;
     return r;
 }
 
-RowResult rowOperation(Op op, EditorState& s, RouteData& d) {
+RowResult rowOperation(Op op, EditorState& s, RouteData& d, KeyUpdate keys) {
     const int row = s.currentRow;
     switch (tableKind(s.currentTable)) {
         case TableKind::Route: {
             const int before = d.MAX_ROUTE;
             const bool namesInStep = s.pointNames.size() == before + 1;
-            RowResult r = apply(op, d.routePoint, d.MAX_ROUTE, row, {"RO", QChar()});
+            RowResult r = apply(op, d.routePoint, d.MAX_ROUTE, row, {"RO", QChar()}, keys);
             if (!r.changed) {
                 return r;
             }
@@ -192,35 +232,46 @@ RowResult rowOperation(Op op, EditorState& s, RouteData& d) {
             return r;
         }
         case TableKind::Ports:
-            return apply(op, d.port, d.MAX_PORT, row, {"PO", QLatin1Char('P')});
+            return apply(op, d.port, d.MAX_PORT, row, {"PO", QLatin1Char('P')}, keys);
         case TableKind::Locations:
-            return apply(op, d.location, d.MAX_LOCATE, row, {"LO", QLatin1Char('L')});
+            return apply(op, d.location, d.MAX_LOCATE, row, {"LO", QLatin1Char('L')}, keys);
         case TableKind::Seaways:
-            return apply(op, d.seaway, d.MAX_SEAWAY, row, {"SW", QLatin1Char('W')});
+            return apply(op, d.seaway, d.MAX_SEAWAY, row, {"SW", QLatin1Char('W')}, keys);
         case TableKind::Ships:
-            return applyToShips(op, s, d);
+            return applyToShips(op, s, d, keys);
         case TableKind::Sightseeing:
-            return apply(op, d.sightseeingPoint, d.MAX_SIGHTSEEING, row, {"GH", QLatin1Char('G')});
+            return apply(op, d.sightseeingPoint, d.MAX_SIGHTSEEING, row, {"GH", QLatin1Char('G')},
+                         keys);
         case TableKind::Company:
             return {};
         case TableKind::Timetable:
-            return applyToTimetable(op, d, s.scheduleShip, row);
+            return applyToTimetable(op, d, s.scheduleShip, row, keys);
     }
     return {};
 }
 
 }  // namespace
 
-RowResult InsertRow(EditorState& state, RouteData& data) {
-    return rowOperation(Op::Insert, state, data);
+RowResult InsertRow(EditorState& state, RouteData& data, KeyUpdate keys) {
+    return rowOperation(Op::Insert, state, data, keys);
 }
 
-RowResult DeleteRow(EditorState& state, RouteData& data) {
-    return rowOperation(Op::Delete, state, data);
+RowResult DeleteRow(EditorState& state, RouteData& data, KeyUpdate keys) {
+    return rowOperation(Op::Delete, state, data, keys);
 }
 
-RowResult AppendRow(EditorState& state, RouteData& data) {
-    return rowOperation(Op::Append, state, data);
+RowResult AppendRow(EditorState& state, RouteData& data, KeyUpdate keys) {
+    return rowOperation(Op::Append, state, data, keys);
+}
+
+void rewriteKeys(RouteData& d) {
+    renumber(d.routePoint, 1, d.MAX_ROUTE, "RO");
+    renumber(d.port, 1, d.MAX_PORT, "PO");
+    renumber(d.location, 1, d.MAX_LOCATE, "LO");
+    renumber(d.seaway, 1, d.MAX_SEAWAY, "SW");
+    renumber(d.ship, 1, d.MAX_SHIP, "SH");
+    renumber(d.sightseeingPoint, 1, d.MAX_SIGHTSEEING, "GH");
+    rekeySchedules(d, 1);
 }
 
 }  // namespace navello

@@ -12,15 +12,24 @@ struct RowResult {
     bool shipCountChanged = false;
 };
 
+// When the keys of the records that move are written again: at once, or
+// after a run of row operations (an editing script), by rewriteKeys. Each
+// rewrite costs the rows after the one changed, so a long run leaves them.
+enum class KeyUpdate { Now, Later };
+
 // A new empty record at currentRow (appended when currentRow lies beyond the
 // last record); the later records move down. Keys are written again from the
 // row positions, codes move with their records and grow by one. The company
 // table has no rows to insert or delete.
-RowResult InsertRow(EditorState& state, RouteData& data);
+RowResult InsertRow(EditorState& state, RouteData& data, KeyUpdate keys = KeyUpdate::Now);
 // Drops the record at currentRow; the later ones move up, their code numbers
 // shrink by one. The last record of a table is never deleted (message 67).
-RowResult DeleteRow(EditorState& state, RouteData& data);
+RowResult DeleteRow(EditorState& state, RouteData& data, KeyUpdate keys = KeyUpdate::Now);
 // A new empty record after the last one.
-RowResult AppendRow(EditorState& state, RouteData& data);
+RowResult AppendRow(EditorState& state, RouteData& data, KeyUpdate keys = KeyUpdate::Now);
+
+// Writes every record's key again from its position, as the row operations
+// that left them for later would have.
+void rewriteKeys(RouteData& data);
 
 }  // namespace navello

@@ -159,6 +159,55 @@ TEST(RowOperations, CodesAtThe32BitLimitMoveOnWithoutWrapping) {
     EXPECT_EQ(d.port[3].code, QStringLiteral("P-2147483648"));
 }
 
+// Codes move by one with their records, carrying and growing or shrinking as
+// numbers do, whatever form their digits take.
+TEST(RowOperations, CodesMoveByOneAsNumbers) {
+    RouteData d = threeOfEach();
+    d.port[1].code = QStringLiteral("P9");
+    d.port[2].code = QStringLiteral("P19");
+    d.port[3].code = QStringLiteral("P007");
+    EditorState s = showing(1, 1);
+    ASSERT_TRUE(InsertRow(s, d).changed);
+    EXPECT_EQ(d.port[2].code, QStringLiteral("P10"));
+    EXPECT_EQ(d.port[3].code, QStringLiteral("P20"));
+    EXPECT_EQ(d.port[4].code, QStringLiteral("P8"));
+
+    d.port[2].code = QStringLiteral("P100");
+    d.port[3].code = QStringLiteral("P0");
+    d.port[4].code = QStringLiteral("P21");
+    s = showing(1, 1);
+    ASSERT_TRUE(DeleteRow(s, d).changed);
+    EXPECT_EQ(d.port[1].code, QStringLiteral("P99"));
+    EXPECT_EQ(d.port[2].code, QStringLiteral("P-1"));
+    EXPECT_EQ(d.port[3].code, QStringLiteral("P20"));
+}
+
+// A run of row operations that leaves the keys for later ends with the keys
+// the operations one by one would have written.
+TEST(RowOperations, KeysLeftForLaterAreTheKeysWrittenAtOnce) {
+    RouteData now = threeOfEach();
+    RouteData later = now;
+    EditorState a = showing(1, 2);
+    EditorState b = showing(1, 2);
+    // The timetable first: a ship change locks the timetables.
+    for (int table : {7, 0, 1, 4}) {
+        ASSERT_TRUE(chooseTable(a, now, table).shown);
+        ASSERT_TRUE(chooseTable(b, later, table).shown);
+        for (int i = 0; i < 3; ++i) {
+            a.currentRow = b.currentRow = 1;
+            InsertRow(a, now);
+            InsertRow(b, later, KeyUpdate::Later);
+            a.currentRow = b.currentRow = 2;
+            DeleteRow(a, now);
+            DeleteRow(b, later, KeyUpdate::Later);
+            AppendRow(a, now);
+            AppendRow(b, later, KeyUpdate::Later);
+        }
+    }
+    rewriteKeys(later);
+    EXPECT_EQ(later, now);
+}
+
 TEST(RowOperations, CodesWhoseNumberIsNoNumberStayAsTheyAre) {
     RouteData d = threeOfEach();
     d.port[2].code = QStringLiteral("PX");
