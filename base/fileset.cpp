@@ -7,11 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <cerrno>
 #include <cstring>
 #include <optional>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -429,6 +432,7 @@ private:
             return {first_.filePath(), error,
                     othersSave ? FilesState::Unchanged : FilesState::Interrupted};
         }
+        removeStrays();
         struct stat folder {};
         const bool folderKnown = ::stat(QFile::encodeName(dir_).constData(), &folder) == 0;
         for (size_t i = 0; i < files_.size(); ++i) {
@@ -446,6 +450,45 @@ private:
             return refused(first_.filePath(), systemErrorText(error));
         }
         return {};
+    }
+
+    // Temporaries and kept files of this set that no journal names any more,
+    // left by a program that was stopped before journals were kept, and whose
+    // process is gone: removed, only this user's own regular files.
+    void removeStrays() {
+        static const QRegularExpression stray(
+            QStringLiteral("^\\.(.+)\\.(\\d+)-\\d+\\.(?:tmp|old)$"));
+        QSet<QString> names;
+        for (const FileWrite& file : files_) {
+            names.insert(QFileInfo(file.path).fileName());
+        }
+        // Read straight from the folder: a large route's thousands of side
+        // files need no sorting or filtering by the toolkit.
+        QStringList hidden;
+        if (DIR* folder = ::opendir(QFile::encodeName(dir_).constData())) {
+            while (const dirent* entry = ::readdir(folder)) {
+                if (entry->d_name[0] == '.' && entry->d_name[1] != '\0' &&
+                    entry->d_name[1] != '.') {
+                    hidden.append(QFile::decodeName(entry->d_name));
+                }
+            }
+            ::closedir(folder);
+        }
+        for (const QString& name : hidden) {
+            const auto m = stray.match(name);
+            if (!m.hasMatch() || !names.contains(m.captured(1))) {
+                continue;
+            }
+            const qint64 pid = m.captured(2).toLongLong();
+            const QString path = inFolder(dir_, name);
+            struct stat st {};
+            if (pid == ::getpid() || ::kill(pid_t(pid), 0) == 0 || errno == EPERM ||
+                ::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+                st.st_uid != ::geteuid()) {
+                continue;
+            }
+            disk_.remove(path);
+        }
     }
 
     // One file's entry; none (no bytes) when it already holds its content.

@@ -206,6 +206,31 @@ TEST(FileSet, ASetStillChangingInAnotherProgramIsLeftAlone) {
     }
 }
 
+// Temporaries left by a program stopped before journals were kept go at the
+// next save; those of a program still running, and other files, stay.
+TEST(FileSet, StrayTemporariesOfAGoneProgramGoAtTheNextSave) {
+    QTemporaryDir dir;
+    lay(dir.path(), kOld);
+    QProcess gone;
+    gone.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(gone.waitForStarted());
+    const QString gonePid = QString::number(gone.processId());
+    ASSERT_TRUE(gone.waitForFinished());
+    const QStringList strays = {QStringLiteral(".R.p1.%1-3.tmp").arg(gonePid),
+                                QStringLiteral(".R.nvd.%1-7.old").arg(gonePid)};
+    const QStringList kept = {QStringLiteral(".R.p1.1-3.tmp"),  // pid 1 still runs
+                              QStringLiteral(".other.txt.%1-1.tmp").arg(gonePid)};
+    for (const QString& name : strays + kept) {
+        ASSERT_EQ(writeWholeFile(dir.filePath(name), "left"), QString());
+    }
+    ASSERT_TRUE(writeFilesTogether(newSet(dir.path())).ok());
+    Contents expected = kNew;
+    for (const QString& name : kept) {
+        expected[name] = "left";
+    }
+    EXPECT_EQ(folderContents(dir.path()), expected);
+}
+
 TEST(FileSet, AJournalNamingFilesOutsideItsSetIsNotFollowed) {
     QTemporaryDir dir;
     const QString inner = dir.filePath(QStringLiteral("route"));
