@@ -199,6 +199,15 @@ bool writtenByAnotherRunningProcess(const QByteArray& text) {
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
+// Whether two names are of one file.
+bool sameFile(const QString& a, const QString& b) {
+    struct stat sa {};
+    struct stat sb {};
+    return ::lstat(QFile::encodeName(a).constData(), &sa) == 0 &&
+           ::lstat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
 // Puts every old file back and removes every new one; 0 or the first error.
 int rollBack(Disk& disk, const QString& dir, const std::vector<Entry>& entries) {
     int first = 0;
@@ -212,9 +221,14 @@ int rollBack(Disk& disk, const QString& dir, const std::vector<Entry>& entries) 
         const QString temporary = inFolder(dir, e.temporary);
         const QString kept = inFolder(dir, e.kept);
         if (Disk::exists(kept)) {
-            note(disk.rename(kept, target));
-            // Renaming a second name onto the first of the same file does nothing.
-            note(disk.remove(kept));
+            if (sameFile(kept, target)) {
+                // The old file is in place under its name: its second name is
+                // tidying, which a folder that forbids it may leave for later.
+                disk.remove(kept);
+            } else {
+                note(disk.rename(kept, target));
+                note(disk.remove(kept));
+            }
         } else if (!e.existed && !Disk::exists(temporary)) {
             note(disk.remove(target));  // the new file that was put in place
         }
@@ -350,8 +364,14 @@ QString recoverInterruptedWrite(const QString& firstPath, const FileStepHook& ho
         }
         int error = 0;
         if (const auto entries = parseJournal(read.bytes)) {
-            error =
-                suffix == kDoneSuffix ? finish(disk, dir, *entries) : rollBack(disk, dir, *entries);
+            if (suffix == kDoneSuffix) {
+                // The set is in place: what cannot be tidied now is tried again later.
+                if (finish(disk, dir, *entries) != 0) {
+                    continue;
+                }
+            } else {
+                error = rollBack(disk, dir, *entries);
+            }
         }
         if (error == 0) {
             error = disk.remove(journal);

@@ -15,6 +15,7 @@
 #include <map>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace navello {
@@ -142,6 +143,41 @@ TEST(FileSet, ReadOnlyFilesAreRefusedNamingThemAndNothingIsWritten) {
         EXPECT_EQ(r.state, FilesState::Unchanged);
         EXPECT_EQ(folderContents(dir.path()), kOld);
     }
+}
+
+// In a shared folder with the sticky bit, another user's file is refused by
+// name before anything is written. Run as a user of its own, the set is
+// tried by a child process that gives up root first.
+TEST(FileSet, AnotherUsersFileInAStickyFolderIsRefusedByName) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to make the other user's file";
+    }
+    QTemporaryDir parent;
+    const QString dir = parent.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(dir));
+    ASSERT_EQ(::chmod(QFile::encodeName(parent.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir).constData(), 01777), 0);
+    lay(dir, kOld);  // every file root's, the folder too
+    for (const auto& [name, bytes] : kOld) {
+        ::chmod(QFile::encodeName(dir + QLatin1Char('/') + name).constData(), 0666);
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int status = 1;
+        if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
+            const WriteResult r = writeFilesTogether(newSet(dir));
+            const bool refused = !r.ok() && r.state == FilesState::Unchanged &&
+                                 r.error.contains(QStringLiteral("ほかのユーザーのファイル"));
+            status = refused ? 0 : 2;
+        }
+        ::_exit(status);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(folderContents(dir), kOld);
 }
 
 TEST(FileSet, FilesThatAlreadyHoldTheContentAreNotTouched) {
