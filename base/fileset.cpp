@@ -32,10 +32,6 @@ const QByteArray kJournalHead = QByteArrayLiteral("NAVELLO-FILESET 1");
 const QByteArray kJournalEnd = QByteArrayLiteral("END");
 constexpr qint64 kLongestJournal = 64 * 1024 * 1024;
 
-QString located(const QString& path, const QString& why) {
-    return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why);
-}
-
 struct Entry {
     QString name;       // in the set's folder
     QString temporary;  // the new content until it is put in place
@@ -131,10 +127,6 @@ private:
     bool stopped_ = false;
 };
 
-QString inFolder(const QString& dir, const QString& name) {
-    return dir + QLatin1Char('/') + name;
-}
-
 QByteArray journalText(const std::vector<Entry>& entries) {
     // The writer's process first: while it runs, its set is its own.
     QByteArray text = kJournalHead + '\n' + "P\t" + QByteArray::number(::getpid()) + '\n';
@@ -217,9 +209,9 @@ int rollBack(Disk& disk, const QString& dir, const std::vector<Entry>& entries) 
         }
     };
     for (const Entry& e : entries) {
-        const QString target = inFolder(dir, e.name);
-        const QString temporary = inFolder(dir, e.temporary);
-        const QString kept = inFolder(dir, e.kept);
+        const QString target = joinPath(dir, e.name);
+        const QString temporary = joinPath(dir, e.temporary);
+        const QString kept = joinPath(dir, e.kept);
         if (Disk::exists(kept)) {
             if (sameFile(kept, target)) {
                 // The old file is in place under its name: its second name is
@@ -243,7 +235,7 @@ int finish(Disk& disk, const QString& dir, const std::vector<Entry>& entries) {
     int first = 0;
     for (const Entry& e : entries) {
         for (const QString& name : {e.kept, e.temporary}) {
-            if (const int error = disk.remove(inFolder(dir, name)); error != 0 && first == 0) {
+            if (const int error = disk.remove(joinPath(dir, name)); error != 0 && first == 0) {
                 first = error;
             }
         }
@@ -252,7 +244,7 @@ int finish(Disk& disk, const QString& dir, const std::vector<Entry>& entries) {
 }
 
 QString journalPath(const QString& dir, const QString& mainName, const QString& suffix) {
-    return inFolder(dir, QLatin1Char('.') + mainName + suffix);
+    return joinPath(dir, QLatin1Char('.') + mainName + suffix);
 }
 
 }  // namespace
@@ -500,7 +492,7 @@ private:
                 continue;
             }
             const qint64 pid = m.captured(2).toLongLong();
-            const QString path = inFolder(dir_, name);
+            const QString path = joinPath(dir_, name);
             struct stat st {};
             if (pid == ::getpid() || ::kill(pid_t(pid), 0) == 0 || errno == EPERM ||
                 ::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
@@ -577,7 +569,7 @@ private:
 
     WriteResult writeTemporaries() {
         for (const Entry& e : entries_) {
-            const QString temporary = inFolder(dir_, e.temporary);
+            const QString temporary = joinPath(dir_, e.temporary);
             const int fd = ::open(QFile::encodeName(temporary).constData(),
                                   O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd < 0) {
@@ -618,9 +610,9 @@ private:
         bool replacedAny = false;
         for (const size_t i : order) {
             const Entry& e = entries_[i];
-            const QString target = inFolder(dir_, e.name);
+            const QString target = joinPath(dir_, e.name);
             if (e.existed) {
-                const QString kept = inFolder(dir_, e.kept);
+                const QString kept = joinPath(dir_, e.kept);
                 // A second name keeps the old file visible under its own; where the
                 // file system has no links, the old file moves aside instead.
                 if (disk_.link(target, kept) != 0) {
@@ -632,7 +624,7 @@ private:
                     }
                 }
             }
-            if (const int error = disk_.rename(inFolder(dir_, e.temporary), target)) {
+            if (const int error = disk_.rename(joinPath(dir_, e.temporary), target)) {
                 return failed(e, error, true);
             }
             replacedAny = true;
@@ -643,7 +635,7 @@ private:
     // The old files back, and what the files hold now.
     WriteResult failed(const Entry& e, int error, bool replacedAny) {
         const int undo = rollBack(disk_, dir_, entries_);
-        const QString path = inFolder(dir_, e.name);
+        const QString path = joinPath(dir_, e.name);
         WriteResult r{path, located(path, systemErrorText(error)), FilesState::Unchanged};
         if (disk_.stopped() || undo != 0) {
             r.state = FilesState::Interrupted;  // the journal stays for the next open

@@ -15,17 +15,9 @@
 #include <unistd.h>
 
 namespace navello {
-namespace {
-
-QString reason(int error) {
-    return systemErrorText(error);
-}
-
 QString located(const QString& path, const QString& why) {
     return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why);
 }
-
-}  // namespace
 
 bool isRegularFile(const QString& path) {
     return !path.isEmpty() && QFileInfo(path).isFile();
@@ -40,12 +32,12 @@ FileReadResult readWholeFile(const QString& path) {
             return result;  // missing
         }
         result.exists = true;
-        result.error = located(path, reason(errno));
+        result.error = located(path, systemErrorText(errno));
         return result;
     }
     result.exists = true;
     if (::stat(name.constData(), &st) != 0) {
-        result.error = located(path, reason(errno));  // a link that leads nowhere
+        result.error = located(path, systemErrorText(errno));  // a link that leads nowhere
         return result;
     }
     if (!S_ISREG(st.st_mode)) {
@@ -56,7 +48,7 @@ FileReadResult readWholeFile(const QString& path) {
     // told by its error number, in the user's language.
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        result.error = located(path, reason(errno));
+        result.error = located(path, systemErrorText(errno));
         return result;
     }
     // Read straight into a buffer of the size the file had when opened; a
@@ -74,7 +66,7 @@ FileReadResult readWholeFile(const QString& path) {
             if (errno == EINTR) {
                 continue;
             }
-            result.error = located(path, reason(errno));
+            result.error = located(path, systemErrorText(errno));
             result.bytes.clear();
             break;
         }
@@ -105,7 +97,7 @@ FileReadResult readWholeFileCreating(const QString& path) {
 
 QString writeAll(int fd, const QByteArray& bytes) {
     const int error = writeBytes(fd, bytes);
-    return error == 0 ? QString() : reason(error);
+    return error == 0 ? QString() : systemErrorText(error);
 }
 
 QString writeWholeFile(const QString& path, const QByteArray& bytes) {

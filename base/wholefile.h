@@ -37,6 +37,9 @@ QString writeWholeFile(const QString& path, const QByteArray& bytes);
 // failure ("ディスクの空き領域が足りません。"), empty when everything was written.
 QString writeAll(int fd, const QByteArray& bytes);
 
+// An error text that names its file: "path: why".
+QString located(const QString& path, const QString& why);
+
 // The path as it stands when absolute, else joined to the directory.
 QString absoluteAgainst(const QString& dir, const QString& path);
 
