@@ -53,12 +53,12 @@ int usage() {
 
 bool read(const QString& path, RouteData& data) {
     const RouteReadResult r = openRouteFile(path, data, SideFiles::ReadOnly);
-    if (!r.accepted) {
-        QString text = r.message(path);
+    if (!r.ok()) {
+        QString text = r.message();
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         std::fprintf(stderr, "navroute: %s\n", text.toUtf8().constData());
     }
-    return r.accepted;
+    return r.ok();
 }
 
 // Saves the route at path as the editor saves: a result that would read back
@@ -87,14 +87,14 @@ int edit(const QString& in, const QString& out, const QString& ops) {
     const FileReadResult script = readWholeFile(ops);
     if (!script.exists || !script.ok()) {
         std::fprintf(stderr, "navroute: %s: %s\n", qPrintable(ops),
-                     script.exists ? script.error.toUtf8().constData() : "no such file");
+                     script.exists ? script.error().toUtf8().constData() : "no such file");
         return kUnusable;
     }
     RouteData data;
     const QString path = QFileInfo(in).absoluteFilePath();
     const RouteReadResult r = readRouteForEditing(path, data, SideFiles::ReadOnly);
-    if (!r.accepted) {
-        QString text = r.message(path);
+    if (!r.ok()) {
+        QString text = r.message();
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         std::fprintf(stderr, "navroute: %s\n", text.toUtf8().constData());
         return kUnusable;

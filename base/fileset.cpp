@@ -306,6 +306,13 @@ QString systemErrorText(int error) {
     }
 }
 
+WriteResult WriteResult::failed(const QString& path, const QString& why, FilesState state) {
+    WriteResult r;
+    r.fail(path, why);
+    r.state = state;
+    return r;
+}
+
 QString WriteResult::stateText() const {
     if (ok()) {
         return {};
@@ -325,8 +332,9 @@ QString WriteResult::stateText() const {
     return {};
 }
 
-QString recoverInterruptedWrite(const QString& firstPath, const FileStepHook& hook,
+Outcome recoverInterruptedWrite(const QString& firstPath, const FileStepHook& hook,
                                 bool* stillWriting) {
+    Outcome outcome;
     const QFileInfo info(firstPath);
     const QString dir = info.absolutePath();
     Disk disk(hook);
@@ -338,21 +346,22 @@ QString recoverInterruptedWrite(const QString& firstPath, const FileStepHook& ho
         }
         // Only a journal this user wrote decides what happens to the files.
         if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_size > kLongestJournal) {
-            return located(journal,
-                           QStringLiteral("途中で終わった保存の記録ですが、このプログラムが"
-                                          "書いたものか確かめられません。"));
+            outcome.fail(journal, QStringLiteral("途中で終わった保存の記録ですが、このプログラムが"
+                                                 "書いたものか確かめられません。"));
+            return outcome;
         }
         const FileReadResult read = readWholeFile(journal);
         if (!read.ok()) {
-            return read.error;
+            return read;
         }
         if (writtenByAnotherRunningProcess(read.bytes)) {
             if (stillWriting) {
                 *stillWriting = true;
             }
-            return located(journal, QStringLiteral("ほかのプログラムがこの航路ﾌｧｲﾙを保存している"
-                                                   "途中です。しばらくしてからもう一度開いて"
-                                                   "ください。"));
+            outcome.fail(journal, QStringLiteral("ほかのプログラムがこの航路ﾌｧｲﾙを保存している"
+                                                 "途中です。しばらくしてからもう一度開いて"
+                                                 "ください。"));
+            return outcome;
         }
         int error = 0;
         if (const auto entries = parseJournal(read.bytes)) {
@@ -369,11 +378,12 @@ QString recoverInterruptedWrite(const QString& firstPath, const FileStepHook& ho
             error = disk.remove(journal);
         }
         if (error != 0) {
-            return located(journal, QStringLiteral("途中で終わった保存を片付けられません（%1）")
-                                        .arg(systemErrorText(error)));
+            outcome.fail(journal, QStringLiteral("途中で終わった保存を片付けられません（%1）")
+                                      .arg(systemErrorText(error)));
+            return outcome;
         }
     }
-    return {};
+    return outcome;
 }
 
 namespace {
@@ -417,14 +427,15 @@ public:
             disk_.remove(done);
         }
         if (disk_.stopped()) {
-            return {first_.filePath(), QStringLiteral("stopped"), FilesState::Interrupted};
+            return WriteResult::failed(first_.filePath(), QStringLiteral("stopped"),
+                                       FilesState::Interrupted);
         }
         return {};
     }
 
 private:
     WriteResult refused(const QString& path, const QString& why) const {
-        return {path, located(path, why)};
+        return WriteResult::failed(path, why);
     }
 
     // What changes, each file checked before anything is written; files that
@@ -437,12 +448,14 @@ private:
             }
         }
         bool othersSave = false;
-        if (const QString error = recoverInterruptedWrite(first_.filePath(), hook_, &othersSave);
-            !error.isEmpty()) {
+        if (const Outcome recovered =
+                recoverInterruptedWrite(first_.filePath(), hook_, &othersSave);
+            !recovered.ok()) {
             // Another program's save under way is its own; a set left half
             // changed is not ours to claim as unchanged.
-            return {first_.filePath(), error,
-                    othersSave ? FilesState::Unchanged : FilesState::Interrupted};
+            return WriteResult::failed(
+                recovered.path, recovered.reason,
+                othersSave ? FilesState::Unchanged : FilesState::Interrupted);
         }
         removeStrays();
         struct stat folder {};
@@ -547,9 +560,9 @@ private:
                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
             const int error = errno;
-            return {first_.filePath(),
-                    located(journal_, error == EEXIST ? QStringLiteral("ほかの保存が進行中です。")
-                                                      : systemErrorText(error))};
+            return WriteResult::failed(journal_, error == EEXIST
+                                                     ? QStringLiteral("ほかの保存が進行中です。")
+                                                     : systemErrorText(error));
         }
         int error = disk_.write(fd, journalText(entries_), journal_);
         if (error == 0) {
@@ -561,8 +574,9 @@ private:
         }
         if (error != 0) {
             disk_.remove(journal_);
-            return {first_.filePath(), located(journal_, systemErrorText(error)),
-                    disk_.stopped() ? FilesState::Interrupted : FilesState::Unchanged};
+            return WriteResult::failed(
+                journal_, systemErrorText(error),
+                disk_.stopped() ? FilesState::Interrupted : FilesState::Unchanged);
         }
         return {};
     }
@@ -636,7 +650,7 @@ private:
     WriteResult failed(const Entry& e, int error, bool replacedAny) {
         const int undo = rollBack(disk_, dir_, entries_);
         const QString path = joinPath(dir_, e.name);
-        WriteResult r{path, located(path, systemErrorText(error)), FilesState::Unchanged};
+        WriteResult r = WriteResult::failed(path, systemErrorText(error));
         if (disk_.stopped() || undo != 0) {
             r.state = FilesState::Interrupted;  // the journal stays for the next open
         } else {

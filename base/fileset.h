@@ -2,6 +2,8 @@
 // when the program is killed half-way.
 #pragma once
 
+#include "base/outcome.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -22,11 +24,12 @@ enum class FilesState {
     Interrupted,  // the old files could not all be put back: the next open or save does it
 };
 
-struct WriteResult {
-    QString failedPath;  // the file that could not be written
-    QString error;       // names the file and the system's reason; empty on success
+// Fails with the file that could not be written (or the save's journal) and the system's reason.
+struct WriteResult : Outcome {
     FilesState state = FilesState::Unchanged;
-    bool ok() const { return error.isEmpty(); }
+
+    static WriteResult failed(const QString& path, const QString& why,
+                              FilesState state = FilesState::Unchanged);
     // One sentence for the user on what the files hold now.
     QString stateText() const;
 };
@@ -50,11 +53,11 @@ WriteResult writeFilesTogether(const std::vector<FileWrite>& files, const FileSt
 
 // Finishes (when every file had been put in place) or undoes (otherwise) a
 // replacement of the set whose first file is firstPath that was cut short,
-// and removes what it left. Empty when there was nothing to do or it was
-// done; else why the set is still unfinished.
+// and removes what it left. Succeeds when there was nothing to do or it was
+// done; else fails with the journal and why the set is still unfinished.
 // While the program that wrote the journal still runs, its set is left to it:
 // the answer says so, and stillWriting (when given) is set.
-QString recoverInterruptedWrite(const QString& firstPath, const FileStepHook& hook = {},
+Outcome recoverInterruptedWrite(const QString& firstPath, const FileStepHook& hook = {},
                                 bool* stillWriting = nullptr);
 
 // Writes all the bytes to an open descriptor: 0, or the error number.

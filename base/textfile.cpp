@@ -6,14 +6,15 @@
 
 namespace navello {
 
-TextWriteResult writeTextFiles(const TextFiles& files, const FileStepHook& hook) {
+WriteResult writeTextFiles(const TextFiles& files, const FileStepHook& hook) {
     std::vector<FileWrite> encoded;
     encoded.reserve(files.size());
     for (const auto& [path, text] : files) {
         Cp932Encoding e = encodeCp932(*text);
         if (!e.ok()) {
-            return {path, QStringLiteral("%1: 文字「%2」はShift-JISで保存できません。")
-                              .arg(path, text->mid(e.firstUnencodable, 1))};
+            return WriteResult::failed(path,
+                                       QStringLiteral("文字「%1」はShift-JISで保存できません。")
+                                           .arg(text->mid(e.firstUnencodable, 1)));
         }
         // Stray bytes kept from a file can pair up with what was typed beside
         // them and read back as another character: what is written must read
@@ -24,17 +25,17 @@ TextWriteResult writeTextFiles(const TextFiles& files, const FileStepHook& hook)
             while (at < back.size() && at < text->size() && back[at] == text->at(at)) {
                 ++at;
             }
-            return {path, QStringLiteral("%1: 文字「%2」のあたりが、保存すると別の文字として"
-                                         "読み込まれます。")
-                              .arg(path, text->mid(at, 1))};
+            return WriteResult::failed(path, QStringLiteral("文字「%1」のあたりが、保存すると別の"
+                                                            "文字として読み込まれます。")
+                                                 .arg(text->mid(at, 1)));
         }
         encoded.push_back({path, std::move(e.bytes)});
     }
     return writeFilesTogether(encoded, hook);
 }
 
-QString writeTextFile(const QString& path, const QString& text) {
-    return writeTextFiles({{path, &text}}).error;
+WriteResult writeTextFile(const QString& path, const QString& text) {
+    return writeTextFiles({{path, &text}});
 }
 
 }  // namespace navello

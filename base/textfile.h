@@ -10,8 +10,6 @@
 
 namespace navello {
 
-using TextWriteResult = WriteResult;
-
 // The files to write, each a path and its whole text.
 using TextFiles = std::vector<std::pair<QString, const QString*>>;
 
@@ -19,9 +17,9 @@ using TextFiles = std::vector<std::pair<QString, const QString*>>;
 // character the code page cannot hold stops the write with a message naming
 // the file and the character. Then replaces the files together: all or none
 // (writeFilesTogether), the first file of the list put in place last.
-TextWriteResult writeTextFiles(const TextFiles& files, const FileStepHook& hook = {});
+WriteResult writeTextFiles(const TextFiles& files, const FileStepHook& hook = {});
 
-// One file; the error text is empty on success.
-QString writeTextFile(const QString& path, const QString& text);
+// One file.
+WriteResult writeTextFile(const QString& path, const QString& text);
 
 }  // namespace navello

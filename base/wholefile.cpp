@@ -15,9 +15,6 @@
 #include <unistd.h>
 
 namespace navello {
-QString located(const QString& path, const QString& why) {
-    return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why);
-}
 
 bool isRegularFile(const QString& path) {
     return !path.isEmpty() && QFileInfo(path).isFile();
@@ -32,23 +29,23 @@ FileReadResult readWholeFile(const QString& path) {
             return result;  // missing
         }
         result.exists = true;
-        result.error = located(path, systemErrorText(errno));
+        result.fail(path, systemErrorText(errno));
         return result;
     }
     result.exists = true;
     if (::stat(name.constData(), &st) != 0) {
-        result.error = located(path, systemErrorText(errno));  // a link that leads nowhere
+        result.fail(path, systemErrorText(errno));  // a link that leads nowhere
         return result;
     }
     if (!S_ISREG(st.st_mode)) {
-        result.error = located(path, QStringLiteral("通常のファイルではありません。"));
+        result.fail(path, QStringLiteral("通常のファイルではありません。"));
         return result;
     }
     // Opened and read by the system calls themselves, so that a failure is
     // told by its error number, in the user's language.
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        result.error = located(path, systemErrorText(errno));
+        result.fail(path, systemErrorText(errno));
         return result;
     }
     // Read straight into a buffer of the size the file had when opened; a
@@ -66,7 +63,7 @@ FileReadResult readWholeFile(const QString& path) {
             if (errno == EINTR) {
                 continue;
             }
-            result.error = located(path, systemErrorText(errno));
+            result.fail(path, systemErrorText(errno));
             result.bytes.clear();
             break;
         }
@@ -100,8 +97,8 @@ QString writeAll(int fd, const QByteArray& bytes) {
     return error == 0 ? QString() : systemErrorText(error);
 }
 
-QString writeWholeFile(const QString& path, const QByteArray& bytes) {
-    return writeFilesTogether({{path, bytes}}).error;
+WriteResult writeWholeFile(const QString& path, const QByteArray& bytes) {
+    return writeFilesTogether({{path, bytes}});
 }
 
 QString absoluteAgainst(const QString& dir, const QString& path) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/fileset.h"
+#include "base/outcome.h"
 
 #include <QByteArray>
 #include <QString>
@@ -10,11 +11,10 @@
 
 namespace navello {
 
-struct FileReadResult {
+// Fails when the file exists but cannot be read.
+struct FileReadResult : Outcome {
     QByteArray bytes;
     bool exists = false;
-    QString error;  // empty when the file was read (or does not exist)
-    bool ok() const { return error.isEmpty(); }
 };
 
 // Reads the whole file. A missing file is not an error: it reads as empty
@@ -30,15 +30,12 @@ FileReadResult readWholeFileCreating(const QString& path);
 // Whether the path names a regular file, after following links.
 bool isRegularFile(const QString& path);
 
-// Replaces one file as writeFilesTogether does. Returns the error text, empty on success.
-QString writeWholeFile(const QString& path, const QByteArray& bytes);
+// Replaces one file as writeFilesTogether does.
+WriteResult writeWholeFile(const QString& path, const QByteArray& bytes);
 
 // Writes all the bytes to an open descriptor; the system's reason for a
 // failure ("ディスクの空き領域が足りません。"), empty when everything was written.
 QString writeAll(int fd, const QByteArray& bytes);
-
-// An error text that names its file: "path: why".
-QString located(const QString& path, const QString& why);
 
 // The path as it stands when absolute, else joined to the directory.
 QString absoluteAgainst(const QString& dir, const QString& path);

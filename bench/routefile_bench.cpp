@@ -93,7 +93,7 @@ const QString& routeFile(int records) {
         RouteData d = generatedRoute(records);
         BuildRouteFileText(d, d.LINED, d.LTDD, d.routeInfoText, QDate(2026, 12, 20));
         const QString path = dir.filePath(QStringLiteral("GEN%1.nvd").arg(records));
-        writeWholeFile(path, encodeCp932(d.fileText).bytes);
+        writeWholeFile(path, encodeCp932(d.fileText).bytes).error();
         it = paths.emplace(records, path).first;
     }
     return it->second;
@@ -104,7 +104,7 @@ void readRoute(benchmark::State& state, const KeyFinderFactory& search) {
     for (auto _ : state) {
         RouteData d;
         const RouteReadResult r = openRouteFile(path, d, SideFiles::ReadOnly, search);
-        if (!r.accepted) {
+        if (!r.ok()) {
             state.SkipWithError("generated file refused");
             break;
         }
@@ -194,7 +194,7 @@ void BM_ReadRouteFirstOpen(benchmark::State& state) {
         QFile::copy(source, path);
         state.ResumeTiming();
         RouteData d;
-        if (!openRouteFile(path, d, SideFiles::CreateMissing).accepted) {
+        if (!openRouteFile(path, d, SideFiles::CreateMissing).ok()) {
             state.SkipWithError("generated file refused");
             break;
         }
@@ -215,11 +215,11 @@ void BM_ReadRouteHostileDigitRun(benchmark::State& state) {
         BuildRouteFileText(d, d.LINED, d.LTDD, d.routeInfoText, QDate(2026, 12, 20));
         const QString run = QStringLiteral("RO") + QString(50000, QLatin1Char('1')) +
                             QStringLiteral("PO") + QString(50000, QLatin1Char('2'));
-        writeWholeFile(path, encodeCp932(run + QLatin1Char('\r') + d.fileText).bytes);
+        writeWholeFile(path, encodeCp932(run + QLatin1Char('\r') + d.fileText).bytes).error();
     }
     for (auto _ : state) {
         RouteData d;
-        benchmark::DoNotOptimize(openRouteFile(path, d, SideFiles::ReadOnly).accepted);
+        benchmark::DoNotOptimize(openRouteFile(path, d, SideFiles::ReadOnly).ok());
     }
 }
 BENCHMARK(BM_ReadRouteHostileDigitRun)->Unit(benchmark::kMillisecond);

@@ -119,11 +119,13 @@ void RouteEditor::problemChosen(int index) {
         tableChosen(p.table);
     }
     if (p.table == editor_.currentTable && p.row >= 1 && p.row <= grid_->rowCount()) {
-        grid_->setGridCell(p.row, 1);
+        const int column = p.column <= grid_->columnCount() ? p.column : 1;
+        grid_->setGridCell(p.row, column);
         // In view, so that what F2 edits is what the user sees.
-        grid_->scrollToItem(grid_->item(p.row - 1, 0), QAbstractItemView::PositionAtCenter);
+        grid_->scrollToItem(grid_->item(p.row - 1, column - 1),
+                            QAbstractItemView::PositionAtCenter);
         editor_.currentRow = p.row;
-        editor_.currentColumn = 1;
+        editor_.currentColumn = column;
         grid_->setFocus();
     }
 }

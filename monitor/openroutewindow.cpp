@@ -67,7 +67,7 @@ void OpenRouteWindow::preview(const QString& path) {
     const RouteFileLocation where = RouteFileLocation::fromPath(path);
     scratch.routeFileDir = where.dir;
     scratch.routeFileBase = where.base;
-    const bool accepted = QFileInfo(path).isFile() && ReadRouteHeader(path, scratch).accepted;
+    const bool accepted = QFileInfo(path).isFile() && ReadRouteHeader(path, scratch).ok();
     frame_.preview.lineName->setText(accepted ? scratch.LINED : QString());
     frame_.preview.operatorName->setText(accepted ? scratch.LTDD : QString());
     frame_.preview.date->setText(accepted ? scratch.DATTD : QString());

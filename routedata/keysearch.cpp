@@ -191,7 +191,7 @@ RecordFields readRecord(const QString& text, const KeyFinder& finder, const QStr
     RecordFields r;
     qsizetype p = finder.find(key);
     if (p < 0) {
-        r.error = QStringLiteral("レコードが見つかりません。");
+        r.fail(QString(), QStringLiteral("レコードが見つかりません。"), key);
         return r;
     }
     r.fields.reserve(count);
@@ -204,8 +204,9 @@ RecordFields readRecord(const QString& text, const KeyFinder& finder, const QStr
         }
         if (e >= n || s[e] != u',') {
             r.fields.clear();
-            r.error =
-                QStringLiteral("項目が%1個必要ですが、%2個しかありません。").arg(count).arg(i);
+            r.fail(QString(),
+                   QStringLiteral("項目が%1個必要ですが、%2個しかありません。").arg(count).arg(i),
+                   key);
             return r;
         }
         r.fields.append(QString(text.constData() + p, e - p));

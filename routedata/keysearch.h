@@ -2,6 +2,8 @@
 // an index built in one pass that gives the same answers in linear time.
 #pragma once
 
+#include "base/outcome.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -66,9 +68,8 @@ private:
 // The record's fields by a finder, checked: nothing when the key is missing,
 // or when a carriage return (or the end of the text) comes before the
 // count-th comma. The error says which of the two.
-struct RecordFields {
+struct RecordFields : Outcome {
     QStringList fields;
-    QString error;
 };
 RecordFields readRecord(const QString& text, const KeyFinder& finder, const QString& key,
                         int count);

@@ -16,7 +16,7 @@ public:
     Checker(const RouteData& d, const QStringList& modes, int year)
         : d_(d), modes_(modes), year_(year) {}
 
-    QStringList run() {
+    QVector<RouteProblem> run() {
         keys();
         pointCodes();
         duplicates();
@@ -28,8 +28,8 @@ public:
     }
 
 private:
-    void problem(const QString& key, const QString& what) {
-        problems_.append(key + QStringLiteral(": ") + what);
+    void problem(const QString& key, const QString& what, const char* field) {
+        problems_.append({key, QString::fromLatin1(field), key + QStringLiteral(": ") + what});
     }
 
     void keys() {
@@ -39,7 +39,8 @@ private:
                 if (layout.in(d_)[n].key != expected) {
                     problem(
                         expected,
-                        QStringLiteral("キー「%1」が番号と合いません。").arg(layout.in(d_)[n].key));
+                        QStringLiteral("キー「%1」が番号と合いません。").arg(layout.in(d_)[n].key),
+                        "key");
                 }
             }
         });
@@ -47,8 +48,10 @@ private:
             for (int j = 1; j <= d_.MAX_SCHD[i]; ++j) {
                 const QString expected = scheduleKey(i, j);
                 if (d_.schedule[i][j].key != expected) {
-                    problem(expected, QStringLiteral("キー「%1」が番号と合いません。")
-                                          .arg(d_.schedule[i][j].key));
+                    problem(
+                        expected,
+                        QStringLiteral("キー「%1」が番号と合いません。").arg(d_.schedule[i][j].key),
+                        "key");
                 }
             }
         }
@@ -70,7 +73,8 @@ private:
         auto once = [&](const QString& code, const QString& key) {
             const auto it = seen.constFind(code);
             if (it != seen.constEnd()) {
-                problem(key, QStringLiteral("コード「%1」は%2と重複しています。").arg(code, *it));
+                problem(key, QStringLiteral("コード「%1」は%2と重複しています。").arg(code, *it),
+                        "code");
             } else {
                 seen.insert(code, key);
             }
@@ -92,48 +96,69 @@ private:
         within(d_.ship, d_.MAX_SHIP);
     }
 
-    void knownPoint(const QString& key, const QString& code) {
+    void knownPoint(const QString& key, const QString& code, const char* field) {
         if (!pointKey_.contains(code)) {
-            problem(key, QStringLiteral("コード「%1」の港・地点がありません。").arg(code));
+            problem(key, QStringLiteral("コード「%1」の港・地点がありません。").arg(code), field);
         }
     }
 
-    void dayAndTime(const QString& key, const char* which, const QString& day,
-                    const QString& time) {
-        const auto days = dayOffset(day);
+    // which names the pair in the text; the fields are stem + "Day" and stem + "Time".
+    void dayAndTime(const RoutePoint& r, const char* which, const char* stem) {
+        const Field<RoutePoint>* day =
+            fieldNamed(QString::fromLatin1(stem) + QStringLiteral("Day"));
+        const Field<RoutePoint>* time =
+            fieldNamed(QString::fromLatin1(stem) + QStringLiteral("Time"));
+        const QString& dayText = r.*day->member;
+        const QString& timeText = r.*time->member;
+        const auto days = dayOffset(dayText);
         if (!days || *days < 0) {
-            problem(key, QStringLiteral("%1の日数「%2」が0以上の整数ではありません。")
-                             .arg(QString::fromUtf8(which), day));
+            problem(r.key,
+                    QStringLiteral("%1の日数「%2」が0以上の整数ではありません。")
+                        .arg(QString::fromUtf8(which), dayText),
+                    day->name);
         }
-        if (!parseTimeText(time)) {
-            problem(key, QStringLiteral("%1の時刻「%2」が時刻ではありません。")
-                             .arg(QString::fromUtf8(which), time));
+        if (!parseTimeText(timeText)) {
+            problem(r.key,
+                    QStringLiteral("%1の時刻「%2」が時刻ではありません。")
+                        .arg(QString::fromUtf8(which), timeText),
+                    time->name);
         }
+    }
+
+    static const Field<RoutePoint>* fieldNamed(const QString& name) {
+        for (const Field<RoutePoint>& f : kRoutePointFields) {
+            if (name == QLatin1String(f.name)) {
+                return &f;
+            }
+        }
+        return &kRoutePointFields[0];  // not reached: every stem names its two fields
     }
 
     void routePoints() {
         for (int n = 1; n <= d_.MAX_ROUTE; ++n) {
             const RoutePoint& r = d_.routePoint[n];
-            knownPoint(r.key, r.pointCode);
+            knownPoint(r.key, r.pointCode, "pointCode");
             if (r.routeCode == QLatin1String("AP")) {
-                dayAndTime(r.key, "通過", r.arrivalDay, r.arrivalTime);
+                dayAndTime(r, "通過", "arrival");
             } else if (r.routeCode == QLatin1String("IO") || r.routeCode == QLatin1String("IAO")) {
-                dayAndTime(r.key, "入港", r.arrivalDay, r.arrivalTime);
+                dayAndTime(r, "入港", "arrival");
                 if (r.routeCode == QLatin1String("IAO")) {
-                    dayAndTime(r.key, "乗船", r.boardingDay, r.boardingTime);
+                    dayAndTime(r, "乗船", "boarding");
                 }
-                dayAndTime(r.key, "出港", r.departureDay, r.departureTime);
+                dayAndTime(r, "出港", "departure");
             } else {
-                problem(r.key, QStringLiteral("取扱コード「%1」はAP、IO、IAOのどれでもありません。")
-                                   .arg(r.routeCode));
+                problem(r.key,
+                        QStringLiteral("取扱コード「%1」はAP、IO、IAOのどれでもありません。")
+                            .arg(r.routeCode),
+                        "routeCode");
             }
         }
     }
 
     void seaways() {
         for (int n = 1; n <= d_.MAX_SEAWAY; ++n) {
-            knownPoint(d_.seaway[n].key, d_.seaway[n].fromCode);
-            knownPoint(d_.seaway[n].key, d_.seaway[n].toCode);
+            knownPoint(d_.seaway[n].key, d_.seaway[n].fromCode, "fromCode");
+            knownPoint(d_.seaway[n].key, d_.seaway[n].toCode, "toCode");
         }
     }
 
@@ -141,35 +166,47 @@ private:
         for (int i = 1; i <= d_.MAX_SHIP; ++i) {
             for (int j = 1; j <= d_.MAX_SCHD[i]; ++j) {
                 const ScheduleEntry& e = d_.schedule[i][j];
-                for (const auto& [text, what] :
-                     {std::pair{&e.startDate, "開始月日"}, std::pair{&e.endDate, "終了月日"}}) {
-                    if (!parseDateText(*text, year_)) {
-                        problem(e.key, QStringLiteral("%1「%2」が日付ではありません。")
-                                           .arg(QString::fromUtf8(what), *text));
+                struct Stamp {
+                    const QString* text;
+                    const char* what;
+                    const char* field;
+                };
+                for (const Stamp& date : {Stamp{&e.startDate, "開始月日", "startDate"},
+                                          Stamp{&e.endDate, "終了月日", "endDate"}}) {
+                    if (!parseDateText(*date.text, year_)) {
+                        problem(e.key,
+                                QStringLiteral("%1「%2」が日付ではありません。")
+                                    .arg(QString::fromUtf8(date.what), *date.text),
+                                date.field);
                     }
                 }
-                for (const auto& [text, what] :
-                     {std::pair{&e.startTime, "開始時刻"}, std::pair{&e.endTime, "終了時刻"}}) {
-                    if (!parseTimeText(*text)) {
-                        problem(e.key, QStringLiteral("%1「%2」が時刻ではありません。")
-                                           .arg(QString::fromUtf8(what), *text));
+                for (const Stamp& time : {Stamp{&e.startTime, "開始時刻", "startTime"},
+                                          Stamp{&e.endTime, "終了時刻", "endTime"}}) {
+                    if (!parseTimeText(*time.text)) {
+                        problem(e.key,
+                                QStringLiteral("%1「%2」が時刻ではありません。")
+                                    .arg(QString::fromUtf8(time.what), *time.text),
+                                time.field);
                     }
                 }
                 if (!modes_.contains(e.mode)) {
-                    problem(e.key, QStringLiteral("運航モード「%1」は使えません。").arg(e.mode));
+                    problem(e.key, QStringLiteral("運航モード「%1」は使えません。").arg(e.mode),
+                            "mode");
                 }
                 for (const QString& route : splitRouteList(e.routeList)) {
                     if (!routeNumber(route, d_.MAX_ROUTE)) {
                         problem(e.key,
                                 QStringLiteral("航路リストの「%1」という航路点はありません。")
-                                    .arg(route));
+                                    .arg(route),
+                                "routeList");
                     }
                 }
                 const qsizetype last = e.routeList.lastIndexOf(QLatin1Char('_'));
                 if (last + 1 < e.routeList.size()) {
                     problem(e.key,
                             QStringLiteral("航路リストの末尾「%1」に「_」がないため使われません。")
-                                .arg(e.routeList.mid(last + 1)));
+                                .arg(e.routeList.mid(last + 1)),
+                            "routeList");
                 }
             }
         }
@@ -182,7 +219,8 @@ private:
             const QString& v = r.*f.member;
             if (v.contains(QLatin1Char(',')) || v.contains(QLatin1Char('\r')) ||
                 v.contains(QLatin1Char('\n'))) {
-                problem(key, QStringLiteral("項目「%1」にカンマか改行が含まれています。").arg(v));
+                problem(key, QStringLiteral("項目「%1」にカンマか改行が含まれています。").arg(v),
+                        f.name);
             }
         }
     }
@@ -207,13 +245,22 @@ private:
     const QStringList& modes_;
     const int year_;
     QHash<QString, QString> pointKey_;
-    QStringList problems_;
+    QVector<RouteProblem> problems_;
 };
 
 }  // namespace
 
-QStringList checkRoute(const RouteData& data, const QStringList& modeKeywords, int currentYear) {
+QVector<RouteProblem> findRouteProblems(const RouteData& data, const QStringList& modeKeywords,
+                                        int currentYear) {
     return Checker(data, modeKeywords, currentYear).run();
+}
+
+QStringList checkRoute(const RouteData& data, const QStringList& modeKeywords, int currentYear) {
+    QStringList lines;
+    for (const RouteProblem& p : findRouteProblems(data, modeKeywords, currentYear)) {
+        lines.append(p.text);
+    }
+    return lines;
 }
 
 }  // namespace navello

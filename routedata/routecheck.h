@@ -4,6 +4,7 @@
 #include "routedata/routedata.h"
 
 #include <QStringList>
+#include <QVector>
 
 namespace navello {
 
@@ -14,5 +15,14 @@ namespace navello {
 // than AP, IO and IAO, and main-file fields holding a comma or a line break.
 // Dates without a year take currentYear.
 QStringList checkRoute(const RouteData& data, const QStringList& modeKeywords, int currentYear);
+
+// The same problems, each with the record field it is in.
+struct RouteProblem {
+    QString key;    // the record key
+    QString field;  // the field as the record tables name it ("arrivalTime")
+    QString text;   // the whole line
+};
+QVector<RouteProblem> findRouteProblems(const RouteData& data, const QStringList& modeKeywords,
+                                        int currentYear);
 
 }  // namespace navello

@@ -109,7 +109,7 @@ private:
 // A side file's text. One that is missing reads as empty (and is created
 // where asked); one that exists but cannot be read sets error, so that a
 // later save never replaces its text with nothing.
-QString readSideFile(const RouteData& d, const QString& suffix, SideFiles mode, QString& error,
+QString readSideFile(const RouteData& d, const QString& suffix, SideFiles mode, Outcome& failure,
                      SideFileDirectory* listed = nullptr) {
     if (mode == SideFiles::Ignored) {
         return {};
@@ -129,28 +129,36 @@ QString readSideFile(const RouteData& d, const QString& suffix, SideFiles mode, 
     }
     const FileReadResult r =
         mode == SideFiles::CreateMissing ? readWholeFileCreating(path) : readWholeFile(path);
-    if (!r.ok() && error.isEmpty()) {
-        error = r.error;
+    if (!r.ok() && failure.ok()) {
+        failure = r;
     }
     return decodeCp932(r.bytes);
 }
 
-RouteReadResult sideFileRefused(const QString& error) {
+RouteReadResult sideFileRefused(const Outcome& side) {
     RouteReadResult r;
-    r.error = QStringLiteral("航路ﾌｧｲﾙの付属ファイルを読み込めません。\r\r") + error;
+    r.fail(side.path,
+           QStringLiteral("航路ﾌｧｲﾙの付属ファイルを読み込めません。\r\r") + side.error());
     return r;
 }
 
-RouteReadResult refused(const QString& key, const QString& error) {
+// A refusal of the route file's text; the file is named by inRouteFile.
+RouteReadResult refused(const QString& key, const QString& why) {
     RouteReadResult r;
-    r.key = key;
-    r.error = error;
+    r.fail(QString(), why, key);
     return r;
 }
 
-RouteReadResult acceptedResult() {
+RouteReadResult inRouteFile(RouteReadResult r, const QString& path) {
+    if (!r.ok() && r.path.isEmpty()) {
+        r.path = path;
+    }
+    return r;
+}
+
+RouteReadResult fileRefused(const QString& path, const QString& why) {
     RouteReadResult r;
-    r.accepted = true;
+    r.fail(path, why);
     return r;
 }
 
@@ -263,8 +271,8 @@ bool readTable(const QString& text, const KeyFinder& finder, const TableLayout<R
     for (int n = 1; n <= count; ++n) {
         const QString key = layout.keyOf(n);
         RecordFields r = readRecord(text, finder, key, int(layout.record.fields.size()));
-        if (!r.error.isEmpty()) {
-            failure = refused(key, r.error);
+        if (!r.ok()) {
+            failure = refused(key, r.reason);
             return false;
         }
         assignFields(table[n], layout.record, r.fields);
@@ -294,46 +302,47 @@ RouteFileLocation RouteFileLocation::fromPath(const QString& path) {
     return l;
 }
 
-QString RouteReadResult::message(const QString& path) const {
-    if (accepted) {
+QString RouteReadResult::message() const {
+    if (ok()) {
         return {};
     }
     if (key.isEmpty()) {
-        return error;
+        return reason;
     }
     return QStringLiteral(
                "航路ﾌｧｲﾙを読み込めません。ファイルが壊れている可能性があります。\r%1\r\r%2：%3")
-        .arg(path, key, error);
+        .arg(path, key, reason);
 }
 
 RouteReadResult ReadRouteHeader(const QString& path, RouteData& target, SideFiles sideFiles) {
     if (!path.endsWith(QLatin1String("nvd"))) {
-        return refused(
-            QString(),
-            path.right(3) + QStringLiteral("ファイルはこのプログラムで使われるよう設定され"
-                                           "たものではありません。"));
+        return fileRefused(
+            path, path.right(3) + QStringLiteral("ファイルはこのプログラムで使われるよう設定され"
+                                                 "たものではありません。"));
     }
     // A save cut short is finished or undone first, so that a mix of old and
     // new files is never read.
     if (sideFiles != SideFiles::Ignored) {
-        if (const QString error = recoverInterruptedWrite(path); !error.isEmpty()) {
-            return refused(QString(),
-                           QStringLiteral("航路ﾌｧｲﾙを読み込めません。\r%1\r\r%2").arg(path, error));
+        if (const Outcome recovered = recoverInterruptedWrite(path); !recovered.ok()) {
+            return fileRefused(recovered.path,
+                               QStringLiteral("航路ﾌｧｲﾙを読み込めません。\r%1\r\r%2")
+                                   .arg(path, recovered.error()));
         }
     }
     const FileReadResult file = readWholeFile(path);
     if (!file.exists || !file.ok()) {
-        return refused(
-            QString(),
+        return fileRefused(
+            path,
             QStringLiteral("航路ﾌｧｲﾙを読み込めません。\r%1\r\r%2")
-                .arg(path, file.exists ? file.error : QStringLiteral("ファイルがありません。")));
+                .arg(path, file.exists ? file.error() : QStringLiteral("ファイルがありません。")));
     }
     target.fileText = decodeCp932(file.bytes);
-    return readRouteHeaderText(target, sideFiles);
+    return inRouteFile(readRouteHeaderText(target, sideFiles), path);
 }
 
-RouteReadResult readRouteHeaderText(RouteData& target, SideFiles sideFiles) {
-    RouteData& d = target;
+namespace {
+
+RouteReadResult headerOfText(RouteData& d, SideFiles sideFiles) {
     const QString& text = d.fileText;
     // The route's names first, the rest of the header once the counts are read.
     const auto headerFrom = [&](qsizetype first, qsizetype end) {
@@ -357,30 +366,30 @@ RouteReadResult readRouteHeaderText(RouteData& target, SideFiles sideFiles) {
         return failure;
     }
     headerFrom(3, qsizetype(std::size(kHeaderFields)));
-    QString sideError;
-    d.routeInfoText = readSideFile(d, QStringLiteral(".swi"), sideFiles, sideError);
-    if (!sideError.isEmpty()) {
-        return sideFileRefused(sideError);
+    Outcome sideFailure;
+    d.routeInfoText = readSideFile(d, QStringLiteral(".swi"), sideFiles, sideFailure);
+    if (!sideFailure.ok()) {
+        return sideFileRefused(sideFailure);
     }
-    return acceptedResult();
+    return {};
 }
 
-RouteReadResult ReadRouteFile(RouteData& d, SideFiles sideFiles,
-                              const KeyFinderFactory& makeFinder) {
+RouteReadResult tablesOfText(RouteData& d, SideFiles sideFiles,
+                             const KeyFinderFactory& makeFinder) {
     const QString& text = d.fileText;
     // The header's counts bound the index; any key beyond them is searched literally.
     const std::unique_ptr<KeyFinder> finder =
         makeFinder ? makeFinder(text, KeyLimits::of(d))
                    : std::make_unique<IndexedKeyFinder>(text, KeyLimits::of(d));
     RouteReadResult failure;
-    QString sideError;
+    Outcome sideFailure;
     // A text read back to check it has no directory to list.
     std::optional<SideFileDirectory> listed;
     if (sideFiles != SideFiles::Ignored) {
         listed.emplace(d);
     }
     auto side = [&](const QString& suffix) {
-        return readSideFile(d, suffix, sideFiles, sideError, listed ? &*listed : nullptr);
+        return readSideFile(d, suffix, sideFiles, sideFailure, listed ? &*listed : nullptr);
     };
     // Each table after its count, in the order the tables refer to each other.
     auto table = [&](const auto& layout) {
@@ -392,8 +401,8 @@ RouteReadResult ReadRouteFile(RouteData& d, SideFiles sideFiles,
         if (!readTable(text, *finder, layout, d, side, failure)) {
             return false;
         }
-        if (!sideError.isEmpty()) {
-            failure = sideFileRefused(sideError);
+        if (!sideFailure.ok()) {
+            failure = sideFileRefused(sideFailure);
             return false;
         }
         return true;
@@ -405,16 +414,16 @@ RouteReadResult ReadRouteFile(RouteData& d, SideFiles sideFiles,
     {
         const QString key = QString::fromLatin1(kCompanyKey);
         RecordFields r = readRecord(text, *finder, key, int(kCompany.fields.size()));
-        if (!r.error.isEmpty()) {
-            return refused(key, r.error);
+        if (!r.ok()) {
+            return refused(key, r.reason);
         }
         assignFields(d.companyInfo, kCompany, r.fields);
         // Taken as the writer will write it ("CPI1 ," is found by its key
         // too), so that every file that opens can be saved.
         d.companyInfo.*kCompany.fields[0].member = key;
         d.companyInfo.*kCompany.side.member = side(QString::fromLatin1(kCompany.sideSuffix));
-        if (!sideError.isEmpty()) {
-            return sideFileRefused(sideError);
+        if (!sideFailure.ok()) {
+            return sideFileRefused(sideFailure);
         }
     }
     if (!table(kShips) || !readScheduleCounts(text, d, failure)) {
@@ -429,13 +438,24 @@ RouteReadResult ReadRouteFile(RouteData& d, SideFiles sideFiles,
         for (int j = 1; j <= d.MAX_SCHD[i]; ++j) {
             const QString key = scheduleKey(i, j);
             RecordFields r = readRecord(text, *finder, key, int(kSchedule.fields.size()));
-            if (!r.error.isEmpty()) {
-                return refused(key, r.error);
+            if (!r.ok()) {
+                return refused(key, r.reason);
             }
             assignFields(d.schedule[i][j], kSchedule, r.fields);
         }
     }
-    return acceptedResult();
+    return {};
+}
+
+}  // namespace
+
+RouteReadResult readRouteHeaderText(RouteData& target, SideFiles sideFiles) {
+    return inRouteFile(headerOfText(target, sideFiles), target.routeFilePath);
+}
+
+RouteReadResult ReadRouteFile(RouteData& data, SideFiles sideFiles,
+                              const KeyFinderFactory& finder) {
+    return inRouteFile(tablesOfText(data, sideFiles, finder), data.routeFilePath);
 }
 
 RouteReadResult openRouteFile(const QString& path, RouteData& data, SideFiles sideFiles,
@@ -446,10 +466,10 @@ RouteReadResult openRouteFile(const QString& path, RouteData& data, SideFiles si
     scratch.routeFileDir = where.dir;
     scratch.routeFileBase = where.base;
     RouteReadResult r = ReadRouteHeader(path, scratch, sideFiles);
-    if (r.accepted) {
+    if (r.ok()) {
         r = ReadRouteFile(scratch, sideFiles, finder);
     }
-    if (r.accepted) {
+    if (r.ok()) {
         data = std::move(scratch);
     }
     return r;
@@ -517,11 +537,11 @@ std::optional<ReadBackDifference> readBackDifference(const RouteData& data) {
     // What is written, read back: the text goes through the code page first.
     back.fileText = decodeCp932(encodeCp932(data.fileText).bytes);
     RouteReadResult r = readRouteHeaderText(back, SideFiles::Ignored);
-    if (r.accepted) {
+    if (r.ok()) {
         r = ReadRouteFile(back, SideFiles::Ignored);
     }
-    if (!r.accepted) {
-        return ReadBackDifference{r.key, QString(), r.error};
+    if (!r.ok()) {
+        return ReadBackDifference{r.key, QString(), r.reason};
     }
     for (const HeaderField& h : kHeaderFields) {
         if (back.*h.member != data.*h.member) {
@@ -568,8 +588,8 @@ std::optional<ReadBackDifference> readBackDifference(const RouteData& data) {
     return found;
 }
 
-RouteWriteResult WriteRouteFiles(const RouteData& d, const QString& path, const QString& dir,
-                                 const QString& base, const FileStepHook& hook) {
+WriteResult WriteRouteFiles(const RouteData& d, const QString& path, const QString& dir,
+                            const QString& base, const FileStepHook& hook) {
     TextFiles files;
     files.emplace_back(path, &d.fileText);
     const QString stem = withTrailingSeparator(dir) + base;

@@ -35,13 +35,11 @@ enum class SideFiles { CreateMissing, ReadOnly, Ignored };
 using KeyFinderFactory =
     std::function<std::unique_ptr<KeyFinder>(const QString& text, const KeyLimits& limits)>;
 
-struct RouteReadResult {
-    bool accepted = false;
-    QString key;    // the key at which the file was refused, if any
-    QString error;  // what is wrong, empty when accepted
-
+// Fails with the file at fault (the route file or a side file), the key at
+// which the route file was refused, if any, and what is wrong.
+struct RouteReadResult : Outcome {
     // The text of the message box that reports a refusal.
-    QString message(const QString& path) const;
+    QString message() const;
 };
 
 // Checks the extension, reads the main file into target.fileText and the
@@ -77,8 +75,6 @@ RouteReadResult openRouteFile(const QString& path, RouteData& data,
 void BuildRouteFileText(RouteData& data, const QString& routeName, const QString& operatorName,
                         const QString& routeInformation, const QDate& today);
 
-using RouteWriteResult = TextWriteResult;
-
 // Where a built text would be read back differently from the data: the
 // record key (or header key) and the field. Side-file texts are not part of
 // the main file and are not compared.
@@ -98,7 +94,7 @@ std::optional<ReadBackDifference> readBackDifference(const RouteData& data);
 // that Shift-JIS cannot hold stops the save before any file is touched; the
 // first file that cannot be written stops it there, and every file is
 // replaced safely, never left half-written.
-RouteWriteResult WriteRouteFiles(const RouteData& data, const QString& path, const QString& dir,
-                                 const QString& base, const FileStepHook& hook = {});
+WriteResult WriteRouteFiles(const RouteData& data, const QString& path, const QString& dir,
+                            const QString& base, const FileStepHook& hook = {});
 
 }  // namespace navello

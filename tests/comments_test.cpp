@@ -80,7 +80,8 @@ TEST(Comments, ProbeStepNumbersAndReferencesAreCaught) {
         "const char* url = \"http://example.invalid/step 1\";\n"
         "// 3 ships, 2.5 knots, timetables through\n"
         "// 2026.\n");
-    ASSERT_EQ(writeWholeFile(dir.filePath(QStringLiteral("probe.cpp")), text.toUtf8()), QString());
+    ASSERT_EQ(writeWholeFile(dir.filePath(QStringLiteral("probe.cpp")), text.toUtf8()).error(),
+              QString());
     EXPECT_EQ(bannedComments(dir.path()), (QStringList{QStringLiteral("probe.cpp:2: Ste"
                                                                       "p 5b: the extremes"),
                                                        QStringLiteral("probe.cpp:3: 2-4."),

@@ -43,7 +43,7 @@ struct MonitorAndEditor {
             EXPECT_TRUE(QFile::copy(QDir(kSampleDir).filePath(name), routes.filePath(name)));
         }
         route = routes.filePath(QStringLiteral("SETOUCHI.nvd"));
-        EXPECT_TRUE(openRouteFile(route, state.routeData).accepted);
+        EXPECT_TRUE(openRouteFile(route, state.routeData).ok());
         state.monitorState = QStringLiteral("active");
         windows.followTracks(w);
         EXPECT_TRUE(w.load());
@@ -187,7 +187,7 @@ TEST(EditRoute, SavedEditsShowOnTheMonitorAtOnce) {
     }
 
     RouteData saved;
-    ASSERT_TRUE(openRouteFile(f.route, saved, SideFiles::ReadOnly).accepted);
+    ASSERT_TRUE(openRouteFile(f.route, saved, SideFiles::ReadOnly).ok());
     EXPECT_EQ(saved.routePoint[4].departureTime, QStringLiteral("18:45"));
     EXPECT_EQ(saved.port[2].name, QStringLiteral("高松港"));
 }
@@ -247,7 +247,7 @@ TEST(EditRoute, UnsavedEditsAreNeverDroppedUnasked) {
             EXPECT_EQ(question.buttons, Buttons::YesNoCancel);
 
             RouteData onDisk;
-            ASSERT_TRUE(openRouteFile(f.route, onDisk, SideFiles::ReadOnly).accepted);
+            ASSERT_TRUE(openRouteFile(f.route, onDisk, SideFiles::ReadOnly).ok());
             if (answer == Answer::Cancel) {
                 // Still editing, with the edit, and nothing written.
                 EXPECT_EQ(f.form15(), editor.data());
@@ -279,7 +279,7 @@ TEST(EditRoute, AProblemChosenAndAnUndoShowTheirRecordInView) {
     QString text = decodeCp932(readWholeFile(f.route).bytes);
     ASSERT_TRUE(text.contains(QStringLiteral("\rRO50,L8,")));
     text.replace(QStringLiteral("\rRO50,L8,"), QStringLiteral("\rRO50,L99,"));
-    ASSERT_EQ(writeWholeFile(f.route, encodeCp932(text).bytes), QString());
+    ASSERT_EQ(writeWholeFile(f.route, encodeCp932(text).bytes).error(), QString());
     f.w.action("mn_editroute")->trigger();
     f.openInForm14(f.route);
     RouteEditor* editor = f.form15();

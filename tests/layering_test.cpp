@@ -276,7 +276,7 @@ TEST(Layering, EveryLibraryLinksAlone) {
 
 void writeFile(const QDir& root, const QString& path, const QByteArray& text) {
     ASSERT_TRUE(root.mkpath(QFileInfo(path).path()));
-    ASSERT_TRUE(writeWholeFile(root.filePath(path), text).isEmpty());
+    ASSERT_TRUE(writeWholeFile(root.filePath(path), text).ok());
 }
 
 TEST(Layering, ProbeIncludesAreCaught) {

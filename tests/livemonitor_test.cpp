@@ -43,7 +43,7 @@ struct LiveForm1 {
     explicit LiveForm1(const QDateTime& at = QDateTime(QDate(2027, 3, 10), QTime(19, 30))) {
         EXPECT_TRUE(openRouteFile(QStringLiteral(NAVELLO_PROGRAM_DIR "/sample/SETOUCHI.nvd"),
                                   state.routeData, SideFiles::ReadOnly)
-                        .accepted);
+                        .ok());
         state.monitorState = QStringLiteral("active");
         state.clockOffset =
             makeInstant(at.date(), at.time().msecsSinceStartOfDay() / 1000) - currentInstant();

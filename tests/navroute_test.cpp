@@ -90,7 +90,7 @@ TEST(Navroute, RewriteChecksWhatItWritesAsTheEditorDoes) {
         QString text = decodeCp932(readWholeFile(source).bytes);
         ASSERT_TRUE(text.contains(c.from));
         text.replace(c.from, c.to);
-        ASSERT_EQ(writeWholeFile(source, encodeCp932(text).bytes), QString());
+        ASSERT_EQ(writeWholeFile(source, encodeCp932(text).bytes).error(), QString());
         // The reader takes the file.
         ASSERT_EQ(navroute({QStringLiteral("dump"), source}).exitCode, 0);
 
@@ -174,7 +174,7 @@ TEST(Navroute, CheckIsCleanOnTheSampleAndNamesEachProblem) {
         text.replace(d.from, d.to);
     }
     const QString path = dir.filePath(QStringLiteral("BAD.nvd"));
-    ASSERT_EQ(writeWholeFile(path, encodeCp932(text).bytes), QString());
+    ASSERT_EQ(writeWholeFile(path, encodeCp932(text).bytes).error(), QString());
     const ToolRun r = navroute({QStringLiteral("check"), path});
     EXPECT_EQ(r.exitCode, 1);
     const QStringList lines = QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -262,7 +262,8 @@ TEST(Navroute, EditAppliesExactlyTheScriptedChanges) {
                                                  "set 8 8 宇野港。\\nJR宇野駅から徒歩3分。\n"
                                                  "show ships\n"
                                                  "delete 6\n")
-                                      .toUtf8()),
+                                      .toUtf8())
+                  .error(),
               QString());
     const ToolRun r = navroute({QStringLiteral("edit"), source, edited, ops});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
@@ -347,7 +348,7 @@ TEST(Navroute, AnEditThatIsRefusedWritesNothing) {
         QTemporaryDir in, out;
         copySample(in);
         const QString ops = out.filePath(QStringLiteral("ops.txt"));
-        ASSERT_EQ(writeWholeFile(ops, QByteArray(c.ops)), QString());
+        ASSERT_EQ(writeWholeFile(ops, QByteArray(c.ops)).error(), QString());
         const ToolRun r =
             navroute({QStringLiteral("edit"), in.filePath(QStringLiteral("SETOUCHI.nvd")),
                       out.filePath(QStringLiteral("OUT.nvd")), ops});
@@ -441,7 +442,7 @@ TEST(Navroute, GeoJsonLeavesOutWhatHasNoPositionAndSaysWhy) {
     ASSERT_GE(at, 0);
     // Kobe's longitude made a text that is no number.
     text.replace("135.19,34.68", "east,34.68");
-    ASSERT_EQ(writeWholeFile(route, text), QString());
+    ASSERT_EQ(writeWholeFile(route, text).error(), QString());
     const ToolRun r = navroute({QStringLiteral("geojson"), route});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     const QJsonObject o = QJsonDocument::fromJson(r.out).object();
@@ -478,7 +479,7 @@ TEST(Navroute, TimetablePrintsTheDaysSailingsOfAShip) {
 TEST(Navroute, RefusedFilesAndUsageExitWithTwo) {
     QTemporaryDir dir;
     const QString bad = dir.filePath(QStringLiteral("X.nvd"));
-    ASSERT_EQ(writeWholeFile(bad, QByteArray("MAX_ROUTE=0\rMAX_PORT=many\r")), QString());
+    ASSERT_EQ(writeWholeFile(bad, QByteArray("MAX_ROUTE=0\rMAX_PORT=many\r")).error(), QString());
     const ToolRun refused = navroute({QStringLiteral("check"), bad});
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_TRUE(refused.err.contains("MAX_PORT="));

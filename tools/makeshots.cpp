@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     bool ok = save(window, dir.filePath(QStringLiteral("welcome.jpg")));
 
     const QString sample = dir.filePath(QStringLiteral("sample/SETOUCHI.nvd"));
-    if (!navello::openRouteFile(sample, state.routeData, navello::SideFiles::ReadOnly).accepted) {
+    if (!navello::openRouteFile(sample, state.routeData, navello::SideFiles::ReadOnly).ok()) {
         std::fprintf(stderr, "makeshots: cannot read %s\n", qPrintable(sample));
         return 1;
     }

@@ -74,7 +74,7 @@ int countSteps(const QString& dir) {
         ++steps;
         return StepOutcome::Proceed;
     });
-    EXPECT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_TRUE(r.ok()) << r.error().toStdString();
     EXPECT_EQ(folderContents(dir), kNew);
     return steps;
 }
@@ -94,13 +94,14 @@ TEST(FileSet, AFailureAtAnyStepLeavesTheOldSetAndNothingElse) {
         if (r.ok()) {
             // Only a failure while tidying up after the set is in place.
             EXPECT_EQ(now.at(QStringLiteral("R.nvd")), kNew.at(QStringLiteral("R.nvd")));
-            EXPECT_EQ(recoverInterruptedWrite(dir.filePath(QStringLiteral("R.nvd"))), QString());
+            EXPECT_EQ(recoverInterruptedWrite(dir.filePath(QStringLiteral("R.nvd"))).error(),
+                      QString());
             EXPECT_EQ(folderContents(dir.path()), kNew) << "step " << failAt;
             continue;
         }
         EXPECT_NE(r.state, FilesState::Interrupted) << "step " << failAt;
         EXPECT_FALSE(r.stateText().isEmpty());
-        EXPECT_EQ(now, kOld) << "step " << failAt << ": " << r.error.toStdString();
+        EXPECT_EQ(now, kOld) << "step " << failAt << ": " << r.error().toStdString();
     }
 }
 
@@ -116,7 +117,8 @@ TEST(FileSet, StoppedDeadAtAnyStepTheNextOpenFindsTheOldSetOrTheNew) {
         writeFilesTogether(newSet(dir.path()), [&](FileStep, const QString&) {
             return ++step == stopAt ? StepOutcome::Stop : StepOutcome::Proceed;
         });
-        ASSERT_EQ(recoverInterruptedWrite(dir.filePath(QStringLiteral("R.nvd"))), QString());
+        ASSERT_EQ(recoverInterruptedWrite(dir.filePath(QStringLiteral("R.nvd"))).error(),
+                  QString());
         const Contents now = folderContents(dir.path());
         EXPECT_TRUE(now == kOld || now == kNew) << "step " << stopAt;
         sawOld += now == kOld;
@@ -137,9 +139,9 @@ TEST(FileSet, ReadOnlyFilesAreRefusedNamingThemAndNothingIsWritten) {
         ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
         const WriteResult r = writeFilesTogether(newSet(dir.path()));
         EXPECT_FALSE(r.ok());
-        EXPECT_EQ(r.failedPath, path);
-        EXPECT_TRUE(r.error.startsWith(path)) << r.error.toStdString();
-        EXPECT_TRUE(r.error.contains(QStringLiteral("読み取り専用"))) << r.error.toStdString();
+        EXPECT_EQ(r.path, path);
+        EXPECT_TRUE(r.error().startsWith(path)) << r.error().toStdString();
+        EXPECT_TRUE(r.error().contains(QStringLiteral("読み取り専用"))) << r.error().toStdString();
         EXPECT_EQ(r.state, FilesState::Unchanged);
         EXPECT_EQ(folderContents(dir.path()), kOld);
     }
@@ -168,7 +170,7 @@ TEST(FileSet, AnotherUsersFileInAStickyFolderIsRefusedByName) {
         if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
             const WriteResult r = writeFilesTogether(newSet(dir));
             const bool refused = !r.ok() && r.state == FilesState::Unchanged &&
-                                 r.error.contains(QStringLiteral("ほかのユーザーのファイル"));
+                                 r.error().contains(QStringLiteral("ほかのユーザーのファイル"));
             status = refused ? 0 : 2;
         }
         ::_exit(status);
@@ -224,7 +226,8 @@ TEST(FileSet, ASetStillChangingInAnotherProgramIsLeftAlone) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(other);
         f.close();
-        const QString error = recoverInterruptedWrite(dir.filePath(QStringLiteral("R.nvd")));
+        const QString error =
+            recoverInterruptedWrite(dir.filePath(QStringLiteral("R.nvd"))).error();
         if (pid == 1) {
             // Still running: nothing is touched, and the reader is told why.
             EXPECT_TRUE(error.contains(QStringLiteral("保存している途中"))) << error.toStdString();
@@ -257,7 +260,7 @@ TEST(FileSet, StrayTemporariesOfAGoneProgramGoAtTheNextSave) {
     const QStringList kept = {QStringLiteral(".R.p1.1-3.tmp"),  // pid 1 still runs
                               QStringLiteral(".other.txt.%1-1.tmp").arg(gonePid)};
     for (const QString& name : strays + kept) {
-        ASSERT_EQ(writeWholeFile(dir.filePath(name), "left"), QString());
+        ASSERT_EQ(writeWholeFile(dir.filePath(name), "left").error(), QString());
     }
     ASSERT_TRUE(writeFilesTogether(newSet(dir.path())).ok());
     Contents expected = kNew;
@@ -271,7 +274,8 @@ TEST(FileSet, AJournalNamingFilesOutsideItsSetIsNotFollowed) {
     QTemporaryDir dir;
     const QString inner = dir.filePath(QStringLiteral("route"));
     ASSERT_TRUE(QDir().mkpath(inner));
-    ASSERT_EQ(writeWholeFile(dir.filePath(QStringLiteral("victim.txt")), "precious"), QString());
+    ASSERT_EQ(writeWholeFile(dir.filePath(QStringLiteral("victim.txt")), "precious").error(),
+              QString());
     lay(inner, kOld);
     // A planted journal that would remove a file outside the folder and move
     // a file of the set away.
@@ -280,9 +284,9 @@ TEST(FileSet, AJournalNamingFilesOutsideItsSetIsNotFollowed) {
         "E\t0\t..%2Fvictim.txt\t...%2Fvictim.txt.1.tmp\t...%2Fvictim.txt.1.old\n"
         "E\t1\tR.p1\tx.tmp\tR.nvd\n"
         "END\n";
-    ASSERT_EQ(writeWholeFile(inner + QStringLiteral("/.R.nvd.navello-journal"), planted),
+    ASSERT_EQ(writeWholeFile(inner + QStringLiteral("/.R.nvd.navello-journal"), planted).error(),
               QString());
-    EXPECT_EQ(recoverInterruptedWrite(inner + QStringLiteral("/R.nvd")), QString());
+    EXPECT_EQ(recoverInterruptedWrite(inner + QStringLiteral("/R.nvd")).error(), QString());
     EXPECT_EQ(readWholeFile(dir.filePath(QStringLiteral("victim.txt"))).bytes, "precious");
     EXPECT_EQ(folderContents(inner), kOld);
 }

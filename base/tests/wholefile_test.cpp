@@ -24,14 +24,14 @@ TEST(WholeFile, WritesAndReadsBackEveryByte) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.nvd"));
     const QByteArray bytes("\x8d\x71\r\0\xff\r\n", 7);
-    EXPECT_EQ(writeWholeFile(path, bytes), QString());
+    EXPECT_EQ(writeWholeFile(path, bytes).error(), QString());
     const FileReadResult read = readWholeFile(path);
     EXPECT_TRUE(read.ok());
     EXPECT_TRUE(read.exists);
     EXPECT_EQ(read.bytes, bytes);
     EXPECT_EQ(read.bytes.size(), 7);
     // Replacing with a shorter content leaves nothing of the old one behind.
-    EXPECT_EQ(writeWholeFile(path, QByteArray("x")), QString());
+    EXPECT_EQ(writeWholeFile(path, QByteArray("x")).error(), QString());
     EXPECT_EQ(readWholeFile(path).bytes, QByteArray("x"));
 }
 
@@ -57,9 +57,9 @@ TEST(WholeFile, FailedWriteKeepsTheOldFileAndSaysWhere) {
     }
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("NAVELLO.INI"));
-    ASSERT_EQ(writeWholeFile(path, QByteArray("old")), QString());
+    ASSERT_EQ(writeWholeFile(path, QByteArray("old")).error(), QString());
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const QString error = writeWholeFile(path, QByteArray("new"));
+    const QString error = writeWholeFile(path, QByteArray("new")).error();
     QFile::setPermissions(dir.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_TRUE(error.contains(QStringLiteral("NAVELLO.INI"))) << error.toStdString();
@@ -69,10 +69,10 @@ TEST(WholeFile, FailedWriteKeepsTheOldFileAndSaysWhere) {
 TEST(WholeFile, UnwritableTargetIsReportedWithItsPath) {
     QTemporaryDir dir;
     const QString blocker = dir.filePath(QStringLiteral("plain"));
-    ASSERT_EQ(writeWholeFile(blocker, QByteArray("old")), QString());
+    ASSERT_EQ(writeWholeFile(blocker, QByteArray("old")).error(), QString());
     // A path below a regular file can never be created, whoever runs the test.
     const QString error =
-        writeWholeFile(blocker + QStringLiteral("/NAVELLO.INI"), QByteArray("new"));
+        writeWholeFile(blocker + QStringLiteral("/NAVELLO.INI"), QByteArray("new")).error();
     EXPECT_TRUE(error.contains(QStringLiteral("plain/NAVELLO.INI"))) << error.toStdString();
     EXPECT_EQ(readWholeFile(blocker).bytes, QByteArray("old"));
 }
@@ -82,7 +82,7 @@ TEST(WholeFile, UnwritableTargetIsReportedWithItsPath) {
 TEST(WholeFile, WriteCutShortKeepsTheOldFileAndLeavesNoTemporary) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("SETO.nvd"));
-    ASSERT_EQ(writeWholeFile(path, QByteArray("old")), QString());
+    ASSERT_EQ(writeWholeFile(path, QByteArray("old")).error(), QString());
 
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -90,7 +90,7 @@ TEST(WholeFile, WriteCutShortKeepsTheOldFileAndLeavesNoTemporary) {
     rlimit small = saved;
     small.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const QString error = writeWholeFile(path, QByteArray(256 * 1024, 'x'));
+    const QString error = writeWholeFile(path, QByteArray(256 * 1024, 'x')).error();
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
@@ -111,11 +111,11 @@ TEST(WholeFile, AFullDiskIsToldInTheSystemsWords) {
 TEST(WholeFile, ReadFailuresAreToldInJapanese) {
     const FileReadResult r = readWholeFile(QStringLiteral("/proc/self/mem"));
     EXPECT_FALSE(r.ok());
-    EXPECT_EQ(r.error, QStringLiteral("/proc/self/mem: 入出力エラーが発生しました。"));
+    EXPECT_EQ(r.error(), QStringLiteral("/proc/self/mem: 入出力エラーが発生しました。"));
     EXPECT_TRUE(r.bytes.isEmpty());
     // A file that tells no size is read to its end.
     const FileReadResult status = readWholeFile(QStringLiteral("/proc/self/status"));
-    EXPECT_TRUE(status.ok()) << status.error.toStdString();
+    EXPECT_TRUE(status.ok()) << status.error().toStdString();
     EXPECT_TRUE(status.bytes.startsWith("Name:"));
     EXPECT_EQ(systemErrorText(EACCES), QStringLiteral("アクセスが拒否されました。"));
 }
@@ -130,7 +130,7 @@ TEST(WholeFile, SpecialFilesAreRefusedNamingThem) {
         const FileReadResult r = readWholeFile(path);
         EXPECT_TRUE(r.exists) << path.toStdString();
         EXPECT_FALSE(r.ok()) << path.toStdString();
-        EXPECT_TRUE(r.error.startsWith(path)) << r.error.toStdString();
+        EXPECT_TRUE(r.error().startsWith(path)) << r.error().toStdString();
         EXPECT_TRUE(r.bytes.isEmpty());
         EXPECT_FALSE(isRegularFile(path));
     }
@@ -142,13 +142,13 @@ TEST(TextFile, AnUnencodableTextStopsTheWriteBeforeAnyFile) {
     const QString second = dir.filePath(QStringLiteral("b.txt"));
     const QString good = QStringLiteral("港\r");
     const QString bad = QStringLiteral("港と한");
-    const TextWriteResult r = writeTextFiles({{first, &good}, {second, &bad}});
-    EXPECT_EQ(r.failedPath, second);
-    EXPECT_EQ(r.error, second + QStringLiteral(": 文字「한」はShift-JISで保存できません。"));
+    const WriteResult r = writeTextFiles({{first, &good}, {second, &bad}});
+    EXPECT_EQ(r.path, second);
+    EXPECT_EQ(r.error(), second + QStringLiteral(": 文字「한」はShift-JISで保存できません。"));
     EXPECT_FALSE(QFile::exists(first));
     EXPECT_FALSE(QFile::exists(second));
 
-    EXPECT_EQ(writeTextFile(first, good), QString());
+    EXPECT_EQ(writeTextFile(first, good).error(), QString());
     EXPECT_EQ(readWholeFile(first).bytes, QByteArray("\x8d\x60\r"));
 }
 

@@ -9,7 +9,7 @@ namespace navello {
 
 RouteReadResult readRouteForEditing(const QString& path, RouteData& data, SideFiles sideFiles) {
     const RouteReadResult r = openRouteFile(path, data, sideFiles);
-    if (r.accepted) {
+    if (r.ok()) {
         // " 2" and "2.0" are style 2; a text that is no number stays as it is.
         for (int i = 1; i <= data.MAX_SEAWAY; ++i) {
             QString& style = data.seaway[i].lineStyle;
@@ -23,8 +23,8 @@ RouteReadResult readRouteForEditing(const QString& path, RouteData& data, SideFi
 
 bool openRouteForEditing(AppState& state, const QString& path) {
     const RouteReadResult r = readRouteForEditing(path, state.routeData);
-    if (!r.accepted) {
-        state.dialogs.message(programTitle(), r.message(path));
+    if (!r.ok()) {
+        state.dialogs.message(programTitle(), r.message());
         return false;
     }
     state.routeChanged();

@@ -16,6 +16,7 @@ struct Problem {
     QString text;    // the whole line
     int table = -1;  // the table selector's index of the record's table; -1 when unknown
     int row = 0;
+    int column = 1;  // the grid column of the field at fault, when it is known
 };
 
 // The checker's lines for the route, then a save check refusal if the checker

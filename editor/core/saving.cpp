@@ -31,12 +31,12 @@ SaveResult SaveFromEditor(RouteData& data, const QString& routeName, const QStri
                                       "ファイルには何も書き込んでいません。")
                            .arg(where)};
     }
-    const RouteWriteResult written = WriteRouteFiles(saved, path, dir, base);
+    const WriteResult written = WriteRouteFiles(saved, path, dir, base);
     if (!written.ok()) {
         return {false,
                 QStringLiteral("航路ﾌｧｲﾙを保存できません。\r%1\r\r%2\r\r%3"
                                "編集した内容はそのまま残っています。")
-                    .arg(path, written.error, written.stateText()),
+                    .arg(path, written.error(), written.stateText()),
                 true};
     }
     data = std::move(saved);

@@ -91,21 +91,32 @@ TEST(Problems, EveryKindOfProblemWithItsRecord) {
         std::function<void(RouteData&)> edit;
         const char* key;
         int table, row;
+        int column = 1;  // the grid column of the field at fault
     };
     const Case cases[] = {
         {"a code that names no point",
          [](RouteData& d) { d.routePoint[2].pointCode = QStringLiteral("L9"); }, "RO2", 0, 2},
         {"a route list naming a missing point",
-         [](RouteData& d) { d.schedule[1][1].routeList = QStringLiteral("1_2_7_"); }, "S1D1", 7, 1},
+         [](RouteData& d) { d.schedule[1][1].routeList = QStringLiteral("1_2_7_"); }, "S1D1", 7, 1,
+         6},
         {"a time that does not convert",
-         [](RouteData& d) { d.routePoint[3].arrivalTime = QStringLiteral("25:00"); }, "RO3", 0, 3},
+         [](RouteData& d) { d.routePoint[3].arrivalTime = QStringLiteral("25:00"); }, "RO3", 0, 3,
+         5},
         {"an unknown mode", [](RouteData& d) { d.schedule[1][1].mode = QStringLiteral("WEEKLY"); },
-         "S1D1", 7, 1},
+         "S1D1", 7, 1, 5},
         {"a duplicate code", [](RouteData& d) { d.port[2].code = QStringLiteral("P1"); }, "PO2", 1,
          2},
         // Named by the record that holds the key's text.
         {"a key-like text the save would read as a record",
          [](RouteData& d) { d.port[1].englishName = QStringLiteral("Kobe (PO2)"); }, "PO1", 1, 1},
+        // A comma would split the record: the line leads to the field's own column.
+        {"a comma in an English name",
+         [](RouteData& d) { d.port[2].englishName = QStringLiteral("Osaka, Nanko"); }, "PO2", 1, 2,
+         7},
+        {"a comma in a ship's particulars",
+         [](RouteData& d) { d.ship[1].grossTonnage = QStringLiteral("1,200"); }, "SH1", 4, 1, 4},
+        {"a comma in a route point's remarks",
+         [](RouteData& d) { d.routePoint[2].remarks = QStringLiteral("a,b"); }, "RO2", 0, 2, 10},
     };
     const MessageTable m;
     EXPECT_TRUE(findProblems(smallRoute(), m, 2026).isEmpty());
@@ -121,6 +132,7 @@ TEST(Problems, EveryKindOfProblemWithItsRecord) {
         ASSERT_NE(found, problems.end());
         EXPECT_EQ(found->table, c.table);
         EXPECT_EQ(found->row, c.row);
+        EXPECT_EQ(found->column, c.column);
         EXPECT_TRUE(found->text.startsWith(QString::fromLatin1(c.key) + QLatin1Char(':')));
     }
 }

@@ -43,7 +43,7 @@ TEST(EditorOpening, ReadsTheTablesAndKeepsLineStylesAsNumbers) {
     // A file the reader refuses is refused with its message; RouteData stays.
     QByteArray broken = readWholeFile(path).bytes;
     broken.replace("MAX_PORT=2", "MAX_PORT=x");
-    ASSERT_EQ(writeWholeFile(path, broken), QString());
+    ASSERT_EQ(writeWholeFile(path, broken).error(), QString());
     const RouteData before = state.routeData;
     EXPECT_FALSE(openRouteForEditing(state, path));
     ASSERT_EQ(dialogs.messages.size(), 1);

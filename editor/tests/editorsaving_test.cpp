@@ -93,7 +93,7 @@ TEST_F(EditorSavingTest, CtrlSSavesInPlaceAndOkAsksThenReturns) {
     QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(state.routeData.LINED, QStringLiteral("瀬戸内冬ダイヤ"));
     RouteData back;
-    ASSERT_TRUE(openRouteFile(path, back, SideFiles::ReadOnly).accepted);
+    ASSERT_TRUE(openRouteFile(path, back, SideFiles::ReadOnly).ok());
     EXPECT_EQ(back.LINED, QStringLiteral("瀬戸内冬ダイヤ"));
     EXPECT_EQ(back.DATTD, dateText(QDate::currentDate()));
     EXPECT_TRUE(editor->isVisible());
@@ -123,7 +123,7 @@ TEST_F(EditorSavingTest, CtrlSSavesInPlaceAndOkAsksThenReturns) {
     dialogs.answers = {Answer::Ok};
     QTest::mouseClick(editor->button(1), Qt::LeftButton);
     EXPECT_TRUE(hub.requests.contains(QStringLiteral("returnToMonitor")));
-    ASSERT_TRUE(openRouteFile(path, back, SideFiles::ReadOnly).accepted);
+    ASSERT_TRUE(openRouteFile(path, back, SideFiles::ReadOnly).ok());
     EXPECT_EQ(back.LINED, QStringLiteral("瀬戸内春ダイヤ"));
 }
 
@@ -201,7 +201,7 @@ TEST_F(EditorSavingTest, Form16AsksRefusesAndMovesTheCurrentFile) {
     editor->routeNameBox()->setText(QStringLiteral("冬ダイヤ"));
     editor->action("menu_save2")->trigger();
     RouteData back;
-    ASSERT_TRUE(openRouteFile(winter, back, SideFiles::ReadOnly).accepted);
+    ASSERT_TRUE(openRouteFile(winter, back, SideFiles::ReadOnly).ok());
     EXPECT_EQ(back.LINED, QStringLiteral("冬ダイヤ"));
     EXPECT_EQ(readWholeFile(path).bytes, old);
 

@@ -119,7 +119,7 @@ TEST(SaveFromEditor, EmptyTablesAreWrittenAsTheReaderTakesThem) {
     EXPECT_TRUE(written.endsWith("<SCHEDULE-2>\r"));
     EXPECT_TRUE(written.contains("DATTD=2026/07/01\r"));
     RouteData back;
-    ASSERT_TRUE(openRouteFile(two.path, back, SideFiles::ReadOnly).accepted);
+    ASSERT_TRUE(openRouteFile(two.path, back, SideFiles::ReadOnly).ok());
     EXPECT_EQ(back.ship, two.data.ship);
     EXPECT_EQ(back.schedule, two.data.schedule);
     EXPECT_EQ(back.port, two.data.port);

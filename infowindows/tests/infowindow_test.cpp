@@ -30,7 +30,7 @@ struct Windows {
     Windows() {
         EXPECT_TRUE(openRouteFile(QStringLiteral(NAVELLO_PROGRAM_DIR "/sample/SETOUCHI.nvd"),
                                   state.routeData, SideFiles::ReadOnly)
-                        .accepted);
+                        .ok());
     }
     QTemporaryDir program;
     ScriptedDialogs dialogs;

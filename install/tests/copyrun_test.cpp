@@ -18,7 +18,7 @@ namespace navello {
 namespace {
 
 void touch(const QString& path, const QByteArray& bytes, const QDateTime& when) {
-    ASSERT_EQ(writeWholeFile(path, bytes), QString());
+    ASSERT_EQ(writeWholeFile(path, bytes).error(), QString());
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
@@ -140,7 +140,7 @@ TEST(CopyRun, LinksInTheDestinationAreReplacedNeverWrittenThrough) {
     const QString outside = set.target.filePath(QStringLiteral("outside"));
     ASSERT_TRUE(QDir().mkpath(outside));
     const QString victim = outside + QStringLiteral("/victim.txt");
-    ASSERT_EQ(writeWholeFile(victim, "mine"), QString());
+    ASSERT_EQ(writeWholeFile(victim, "mine").error(), QString());
     ASSERT_TRUE(QFile::setPermissions(victim, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     ASSERT_TRUE(QDir().mkpath(set.places.installDir));
     ASSERT_TRUE(QFile::link(QStringLiteral("../outside/victim.txt"),

@@ -33,7 +33,7 @@ namespace {
 struct Wizard {
     Wizard() {
         for (const FileSlot& slot : fileTable()) {
-            EXPECT_EQ(writeWholeFile(source.filePath(slot.source), slot.source.toLatin1()),
+            EXPECT_EQ(writeWholeFile(source.filePath(slot.source), slot.source.toLatin1()).error(),
                       QString());
         }
         const QString dir = target.filePath(QStringLiteral("nav121"));

@@ -9,8 +9,8 @@ namespace navello {
 
 bool openRouteForMonitoring(AppState& state, const QString& path) {
     const RouteReadResult r = openRouteFile(path, state.routeData);
-    if (!r.accepted) {
-        state.dialogs.message(programTitle(), r.message(path));
+    if (!r.ok()) {
+        state.dialogs.message(programTitle(), r.message());
         return false;
     }
     state.monitorState = QStringLiteral("active");

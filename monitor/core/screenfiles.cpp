@@ -16,12 +16,11 @@ QString pathOrNone(const QString& dir, const QString& name) {
 }  // namespace
 
 void loadProgramFiles(AppState& s) {
-    const QString prefsError = LoadPreferences(s.preferences, s.paths.preferencesFile);
-    if (!prefsError.isEmpty()) {
+    if (const Outcome read = LoadPreferences(s.preferences, s.paths.preferencesFile); !read.ok()) {
         s.dialogs.message(
             programTitle(),
             QStringLiteral("環境設定ファイルを読み込めませんでした。初期設定で起動します。\r") +
-                prefsError);
+                read.error());
     }
     s.informationTexts = InformationTexts::load(s.paths.programDir);
 }

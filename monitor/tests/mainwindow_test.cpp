@@ -191,7 +191,7 @@ struct MonitorForm1 : Form1 {
             EXPECT_TRUE(chart.save(routes.filePath(QStringLiteral("chart.bmp"))));
         }
         program.add("woodboad.bmp");
-        EXPECT_TRUE(openRouteFile(path, state.routeData).accepted);
+        EXPECT_TRUE(openRouteFile(path, state.routeData).ok());
         state.monitorState = QStringLiteral("active");
     }
     QTemporaryDir routes;

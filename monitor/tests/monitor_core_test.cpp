@@ -56,7 +56,7 @@ TEST(ProgramClock, TimeChangeShiftsTheClockAndMarksIt) {
 TEST(VersionBox, NamesTheProgramFileTime) {
     QTemporaryDir dir;
     const QString program = dir.filePath(QStringLiteral("navello"));
-    ASSERT_EQ(writeWholeFile(program, QByteArray("elf")), QString());
+    ASSERT_EQ(writeWholeFile(program, QByteArray("elf")).error(), QString());
     QFile f(program);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2026, 12, 1), QTime(9, 5, 7)),
@@ -74,7 +74,7 @@ TEST(VersionBox, NamesTheProgramFileTime) {
 TEST(VersionBox, RightAfterInstallationNamesTheDistributionCopy) {
     QTemporaryDir dir;
     const QString copy = dir.filePath(QStringLiteral("navello.ex_"));
-    ASSERT_EQ(writeWholeFile(copy, QByteArray(1234, 'x')), QString());
+    ASSERT_EQ(writeWholeFile(copy, QByteArray(1234, 'x')).error(), QString());
     QFile f(copy);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2026, 3, 4), QTime(8, 0, 9)),

@@ -51,7 +51,7 @@ protected:
 };
 
 TEST_F(OpenRouteWindowTest, OnlyFilesTheReaderTakesAreListed) {
-    ASSERT_EQ(writeWholeFile(routes.filePath(QStringLiteral("UPPER.NVD")), QByteArray("x")),
+    ASSERT_EQ(writeWholeFile(routes.filePath(QStringLiteral("UPPER.NVD")), QByteArray("x")).error(),
               QString());
     window->dirList()->setPath(routes.path());
     Q_EMIT window->dirList()->pathChanged(routes.path());

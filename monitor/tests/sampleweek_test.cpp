@@ -20,7 +20,7 @@ TEST(SampleWeek, EveryShipAlwaysSailsForwardAndCallsOnTime) {
     QTemporaryDir scratch;
     RouteData d;
     const QString path = QStringLiteral(NAVELLO_TEST_DATA_DIR "/../sample/SETOUCHI.nvd");
-    ASSERT_TRUE(openRouteFile(path, d, SideFiles::ReadOnly).accepted);
+    ASSERT_TRUE(openRouteFile(path, d, SideFiles::ReadOnly).ok());
     const MessageTable messages;
     const auto lookup = indexedLookup(d);
 

@@ -15,7 +15,7 @@ RouteData sample() {
     RouteData d;
     EXPECT_TRUE(openRouteFile(QStringLiteral(NAVELLO_TEST_DATA_DIR "/../sample/SETOUCHI.nvd"), d,
                               SideFiles::ReadOnly)
-                    .accepted);
+                    .ok());
     return d;
 }
 

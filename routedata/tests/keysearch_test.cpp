@@ -36,9 +36,9 @@ TEST(KeySearch, LiteralValueAndFields) {
     const IndexedKeyFinder indexed(text, limits);
     const RecordFields r = readRecord(text, indexed, QStringLiteral("PO1"), 4);
     EXPECT_EQ(r.fields.size(), 0);
-    EXPECT_FALSE(r.error.isEmpty());  // the PO10 line has only three commas
+    EXPECT_FALSE(r.error().isEmpty());  // the PO10 line has only three commas
     EXPECT_EQ(readRecord(text, literal, QStringLiteral("PO10"), 3).fields.size(), 3);
-    EXPECT_FALSE(readRecord(text, indexed, QStringLiteral("PO2"), 1).error.isEmpty());
+    EXPECT_FALSE(readRecord(text, indexed, QStringLiteral("PO2"), 1).error().isEmpty());
 }
 
 // A route text in the written layout, then damaged and disordered at random:
@@ -164,16 +164,17 @@ TEST(KeySearch, WholeRouteReadsTheSameEitherWay) {
     int accepted = 0;
     for (int round = 0; round < 200; ++round) {
         const QString path = dir.filePath(QStringLiteral("G%1.nvd").arg(round));
-        ASSERT_EQ(writeWholeFile(path, encodeCp932(generatedRouteText(rng)).bytes), QString());
+        ASSERT_EQ(writeWholeFile(path, encodeCp932(generatedRouteText(rng)).bytes).error(),
+                  QString());
         RouteData byIndex, byLiteral;
         const RouteReadResult a = openRouteFile(path, byIndex, SideFiles::ReadOnly);
         const RouteReadResult b =
             openRouteFile(path, byLiteral, SideFiles::ReadOnly, literalKeySearch());
-        ASSERT_EQ(a.accepted, b.accepted) << round;
+        ASSERT_EQ(a.ok(), b.ok()) << round;
         EXPECT_EQ(a.key, b.key) << round;
-        EXPECT_EQ(a.error, b.error) << round;
+        EXPECT_EQ(a.error(), b.error()) << round;
         ASSERT_TRUE(byIndex == byLiteral) << "round " << round;
-        accepted += a.accepted ? 1 : 0;
+        accepted += a.ok() ? 1 : 0;
     }
     // Both outcomes must have been exercised for the comparison to mean anything.
     EXPECT_GT(accepted, 20);

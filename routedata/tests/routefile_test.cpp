@@ -33,7 +33,7 @@ QByteArray sjis(const QString& text) {
 // Writes a main file (given as text with carriage returns) into the directory.
 QString writeMain(const QTemporaryDir& dir, const QString& name, const QString& text) {
     const QString path = dir.filePath(name);
-    EXPECT_EQ(writeWholeFile(path, sjis(text)), QString());
+    EXPECT_EQ(writeWholeFile(path, sjis(text)).error(), QString());
     return path;
 }
 
@@ -134,11 +134,11 @@ TEST(RouteWriter, AFileThatCannotBeReplacedStopsTheSaveBeforeAnyFile) {
     BuildRouteFileText(d, d.LINED, d.LTDD, d.routeInfoText, QDate(2026, 1, 1));
     // A directory where port 1's side file belongs: it can never be replaced.
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("R.p1")));
-    const RouteWriteResult r =
+    const WriteResult r =
         WriteRouteFiles(d, dir.filePath(QStringLiteral("R.nvd")), dir.path(), QStringLiteral("R"));
     EXPECT_FALSE(r.ok());
-    EXPECT_EQ(r.failedPath, dir.filePath(QStringLiteral("R.p1")));
-    EXPECT_TRUE(r.error.contains(QStringLiteral("R.p1")));
+    EXPECT_EQ(r.path, dir.filePath(QStringLiteral("R.p1")));
+    EXPECT_TRUE(r.error().contains(QStringLiteral("R.p1")));
     // The set is replaced whole or not at all, and no temporary stays behind.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
@@ -176,7 +176,7 @@ TEST(RouteWriter, ASaveStoppedAtAnyStepOpensAsTheOldRouteOrTheNew) {
                             return ++step == stopAt ? StepOutcome::Stop : StepOutcome::Proceed;
                         });
         RouteData opened;
-        ASSERT_TRUE(openRouteFile(path, opened, SideFiles::ReadOnly).accepted);
+        ASSERT_TRUE(openRouteFile(path, opened, SideFiles::ReadOnly).ok());
         EXPECT_TRUE(tables(opened) == tables(before) || tables(opened) == tables(after));
         ASSERT_TRUE(WriteRouteFiles(after, path, dir.path(), QStringLiteral("R")).ok());
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), finished);
@@ -188,9 +188,9 @@ TEST(RouteWriter, TextShiftJisCannotHoldWritesNothing) {
     RouteData d = smallRoute();
     d.ship[1].remarks = QStringLiteral("\U0001F6A2 フェリー");
     BuildRouteFileText(d, d.LINED, d.LTDD, d.routeInfoText, QDate(2026, 1, 1));
-    const RouteWriteResult r =
+    const WriteResult r =
         WriteRouteFiles(d, dir.filePath(QStringLiteral("R.nvd")), dir.path(), QStringLiteral("R"));
-    EXPECT_EQ(r.failedPath, dir.filePath(QStringLiteral("R.s1")));
+    EXPECT_EQ(r.path, dir.filePath(QStringLiteral("R.s1")));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
@@ -204,7 +204,7 @@ TEST(RouteReader, ReadsBackWhatWasWritten) {
 
     RouteData read;
     const RouteReadResult r = openRouteFile(path, read);
-    ASSERT_TRUE(r.accepted) << r.message(path).toStdString();
+    ASSERT_TRUE(r.ok()) << r.message().toStdString();
     written.routeFilePath = path;
     written.routeFileDir = withTrailingSeparator(dir.path());
     written.routeFileBase = QStringLiteral("ROUTE");
@@ -235,7 +235,7 @@ TEST(RouteReader, FirstOccurrenceDecidesAndHeaderBlanksStay) {
     const QString path = writeMain(dir, QStringLiteral("t.nvd"), text);
     RouteData d;
     const RouteReadResult r = openRouteFile(path, d);
-    ASSERT_TRUE(r.accepted) << r.message(path).toStdString();
+    ASSERT_TRUE(r.ok()) << r.message().toStdString();
     EXPECT_EQ(d.LINED, QStringLiteral(" 瀬戸内 "));
     EXPECT_EQ(d.LTDD, QString());
     EXPECT_EQ(d.INFOBOADLOCATE, QString());  // missing header keys read as empty
@@ -265,11 +265,11 @@ TEST(RouteReader, ExtensionMustBeLowerCaseNvd) {
         RouteData d = smallRoute();
         const RouteData before = d;
         const RouteReadResult r = openRouteFile(path, d);
-        EXPECT_EQ(r.accepted, c.accepted) << c.name;
+        EXPECT_EQ(r.ok(), c.accepted) << c.name;
         if (!c.accepted) {
-            EXPECT_TRUE(r.message(path).startsWith(QString::fromUtf8(c.messageStart))) << c.name;
-            EXPECT_TRUE(r.message(path).endsWith(
-                QStringLiteral("使われるよう設定されたものではありません。")));
+            EXPECT_TRUE(r.message().startsWith(QString::fromUtf8(c.messageStart))) << c.name;
+            EXPECT_TRUE(
+                r.message().endsWith(QStringLiteral("使われるよう設定されたものではありません。")));
             EXPECT_EQ(d, before);
         }
     }
@@ -284,7 +284,7 @@ TEST(RouteReader, MissingSideFilesAreCreatedEmptyAndZeroCountsCreateNone) {
     BuildRouteFileText(d, d.LINED, d.LTDD, d.routeInfoText, QDate(2026, 1, 1));
     const QString path = writeMain(dir, QStringLiteral("K.nvd"), d.fileText);
     RouteData read;
-    ASSERT_TRUE(openRouteFile(path, read).accepted);
+    ASSERT_TRUE(openRouteFile(path, read).ok());
     EXPECT_TRUE(read.port[2].remarks.isEmpty());
     QStringList files = QDir(dir.path()).entryList(QDir::Files);
     files.sort();
@@ -300,7 +300,7 @@ TEST(RouteReader, MissingSideFilesAreCreatedEmptyAndZeroCountsCreateNone) {
     // Read-only use creates nothing.
     QTemporaryDir other;
     const QString path2 = writeMain(other, QStringLiteral("K.nvd"), d.fileText);
-    ASSERT_TRUE(openRouteFile(path2, read, SideFiles::ReadOnly).accepted);
+    ASSERT_TRUE(openRouteFile(path2, read, SideFiles::ReadOnly).ok());
     EXPECT_EQ(QDir(other.path()).entryList(QDir::Files), QStringList{QStringLiteral("K.nvd")});
 }
 
@@ -316,10 +316,11 @@ TEST(RouteReader, AFirstOpenWithThousandsOfMissingSideFilesCreatesThemAll) {
     d.companyInfo.key = QStringLiteral("CPI1");
     BuildRouteFileText(d, d.LINED, d.LTDD, d.routeInfoText, QDate(2026, 1, 1));
     const QString path = writeMain(dir, QStringLiteral("BIG.nvd"), d.fileText);
-    ASSERT_EQ(writeWholeFile(dir.filePath(QStringLiteral("BIG.p7")), sjis(QStringLiteral("七"))),
-              QString());
+    ASSERT_EQ(
+        writeWholeFile(dir.filePath(QStringLiteral("BIG.p7")), sjis(QStringLiteral("七"))).error(),
+        QString());
     RouteData read;
-    ASSERT_TRUE(openRouteFile(path, read).accepted);
+    ASSERT_TRUE(openRouteFile(path, read).ok());
     EXPECT_EQ(read.port[7].remarks, QStringLiteral("七"));
     waitForSideFileCreation();
     for (int n = 1; n <= d.MAX_PORT; ++n) {
@@ -341,7 +342,7 @@ TEST(RouteReader, SideFilesInAReadOnlyDirectoryReadAsEmpty) {
     const RouteReadResult r = openRouteFile(path, d);
     QFile::setPermissions(dir.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_TRUE(r.accepted);
+    EXPECT_TRUE(r.ok());
     EXPECT_TRUE(d.port[1].remarks.isEmpty());
 }
 
@@ -380,11 +381,11 @@ TEST(RouteReader, DamagedFilesAreRefusedNamingTheKeyAndKeepTheOldData) {
         d.routeFilePath = QStringLiteral("/old/OLD.nvd");
         const RouteData before = d;
         const RouteReadResult r = openRouteFile(path, d);
-        EXPECT_FALSE(r.accepted) << c.what;
+        EXPECT_FALSE(r.ok()) << c.what;
         EXPECT_EQ(r.key, QString::fromLatin1(c.key)) << c.what;
-        EXPECT_TRUE(r.message(path).contains(QString::fromLatin1(c.key) + QStringLiteral("：")))
+        EXPECT_TRUE(r.message().contains(QString::fromLatin1(c.key) + QStringLiteral("：")))
             << c.what;
-        EXPECT_FALSE(r.error.isEmpty()) << c.what;
+        EXPECT_FALSE(r.error().isEmpty()) << c.what;
         EXPECT_EQ(d, before) << c.what;
     }
 }
@@ -394,8 +395,8 @@ TEST(RouteReader, UnreadablePathIsRefused) {
     RouteData d;
     const QString path = dir.filePath(QStringLiteral("none.nvd"));
     const RouteReadResult r = openRouteFile(path, d);
-    EXPECT_FALSE(r.accepted);
-    EXPECT_TRUE(r.message(path).contains(path));
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.message().contains(path));
     EXPECT_FALSE(QFile::exists(path));
 }
 
@@ -429,8 +430,8 @@ TEST(RouteReader, ASideFileThatExistsButCannotBeReadRefusesTheRoute) {
         RouteData data = smallRoute();
         const RouteData before = data;
         const RouteReadResult r = openRouteFile(path, data);
-        EXPECT_FALSE(r.accepted) << c.side;
-        EXPECT_TRUE(r.message(path).contains(QString::fromLatin1(c.side))) << r.error.toStdString();
+        EXPECT_FALSE(r.ok()) << c.side;
+        EXPECT_TRUE(r.message().contains(QString::fromLatin1(c.side))) << r.error().toStdString();
         EXPECT_EQ(data, before) << c.side;
     }
 }
@@ -447,9 +448,9 @@ TEST(RouteReader, SpecialFilesAreNeverReadAsTheMainFile) {
         }
         RouteData data;
         const RouteReadResult r = openRouteFile(path, data);
-        EXPECT_FALSE(r.accepted) << path.toStdString();
-        EXPECT_TRUE(r.message(path).contains(QStringLiteral("通常のファイルではありません")))
-            << r.message(path).toStdString();
+        EXPECT_FALSE(r.ok()) << path.toStdString();
+        EXPECT_TRUE(r.message().contains(QStringLiteral("通常のファイルではありません")))
+            << r.message().toStdString();
     }
 }
 
@@ -472,9 +473,9 @@ TEST(RouteReader, CountsTheTextCannotHoldAreRefusedBeforeAnyTable) {
         const QString path = writeMain(dir, QStringLiteral("X.nvd"), c.text);
         RouteData data;
         const RouteReadResult r = openRouteFile(path, data, SideFiles::ReadOnly);
-        EXPECT_FALSE(r.accepted) << c.name;
+        EXPECT_FALSE(r.ok()) << c.name;
         EXPECT_EQ(r.key, QString::fromLatin1(c.key)) << c.name;
-        EXPECT_TRUE(r.error.contains(QStringLiteral("収まりません"))) << r.error.toStdString();
+        EXPECT_TRUE(r.error().contains(QStringLiteral("収まりません"))) << r.error().toStdString();
     }
 }
 
@@ -491,9 +492,9 @@ TEST(RouteReader, AnUnendedTimetableCountListIsRefused) {
     const QString path = writeMain(dir, QStringLiteral("X.nvd"), text);
     RouteData data;
     const RouteReadResult r = openRouteFile(path, data, SideFiles::ReadOnly);
-    EXPECT_FALSE(r.accepted);
+    EXPECT_FALSE(r.ok());
     EXPECT_EQ(r.key, QStringLiteral("MAX_SCHD="));
-    EXPECT_TRUE(r.error.contains(QStringLiteral("船舶100001"))) << r.error.toStdString();
+    EXPECT_TRUE(r.error().contains(QStringLiteral("船舶100001"))) << r.error().toStdString();
 }
 
 // A file size limit makes the third file's write fail: the old set stays whole.
@@ -505,7 +506,7 @@ TEST(RouteWriter, ASaveThatFailsPartWayLeavesEveryOldFile) {
         before.insert(name, readWholeFile(dir.filePath(name)).bytes);
     }
     RouteData d;
-    ASSERT_TRUE(openRouteFile(path, d).accepted);
+    ASSERT_TRUE(openRouteFile(path, d).ok());
     d.LINED = QStringLiteral("新しい航路名");
     d.routeInfoText = QString(64 * 1024, QLatin1Char('x'));  // .swi, written second
     BuildRouteFileText(d, d.LINED, d.LTDD, d.routeInfoText, QDate(2026, 2, 2));
@@ -516,12 +517,12 @@ TEST(RouteWriter, ASaveThatFailsPartWayLeavesEveryOldFile) {
     rlimit small = saved;
     small.rlim_cur = 16 * 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const RouteWriteResult r = WriteRouteFiles(d, path, dir.path(), QStringLiteral("R"));
+    const WriteResult r = WriteRouteFiles(d, path, dir.path(), QStringLiteral("R"));
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
-    EXPECT_EQ(r.failedPath, dir.filePath(QStringLiteral("R.swi")));
-    EXPECT_TRUE(r.error.contains(QStringLiteral("File too large"))) << r.error.toStdString();
+    EXPECT_EQ(r.path, dir.filePath(QStringLiteral("R.swi")));
+    EXPECT_TRUE(r.error().contains(QStringLiteral("File too large"))) << r.error().toStdString();
     QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     EXPECT_EQ(names.size(), before.size()) << names.join(QLatin1Char(' ')).toStdString();
     for (auto it = before.constBegin(); it != before.constEnd(); ++it) {

@@ -131,14 +131,10 @@ Preferences parsePreferenceText(const QString& text) {
     return p;
 }
 
-QString LoadPreferences(Preferences& preferences, const QString& iniPath) {
+Outcome LoadPreferences(Preferences& preferences, const QString& iniPath) {
     const FileReadResult file = readWholeFile(iniPath);
-    if (!file.ok()) {
-        preferences = Preferences();
-        return file.error;
-    }
-    preferences = parsePreferenceText(decodeCp932(file.bytes));
-    return {};
+    preferences = file.ok() ? parsePreferenceText(decodeCp932(file.bytes)) : Preferences();
+    return file;
 }
 
 QString BuildPreferenceText(const Preferences& p) {
@@ -149,7 +145,7 @@ QString BuildPreferenceText(const Preferences& p) {
     return text;
 }
 
-QString SavePreferences(const QString& iniPath, const QString& text) {
+WriteResult SavePreferences(const QString& iniPath, const QString& text) {
     return writeTextFile(iniPath, text + QStringLiteral("\r\n"));
 }
 

@@ -1,6 +1,8 @@
 // The user preferences record and its text file NAVELLO.INI.
 #pragma once
 
+#include "base/fileset.h"
+
 #include <QString>
 
 namespace navello {
@@ -38,15 +40,14 @@ Preferences parsePreferenceText(const QString& text);
 
 // Reads the preferences file whole. A missing file gives the initial values
 // and is not created: it is written only when a settings window saves.
-// Returns an error text when the file exists but cannot be read.
-QString LoadPreferences(Preferences& preferences, const QString& iniPath);
+// Fails when the file exists but cannot be read.
+Outcome LoadPreferences(Preferences& preferences, const QString& iniPath);
 
 // The whole file text: sixteen lines, each ended by a carriage return.
 QString BuildPreferenceText(const Preferences& preferences);
 
 // Replaces the preferences file with the text and one carriage return and
-// line feed after it. Returns an error text naming the file, empty on success;
-// on failure the old file is left as it was.
-QString SavePreferences(const QString& iniPath, const QString& text);
+// line feed after it. On failure the old file is left as it was.
+WriteResult SavePreferences(const QString& iniPath, const QString& text);
 
 }  // namespace navello

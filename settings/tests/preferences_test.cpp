@@ -22,14 +22,14 @@ TEST(Preferences, DistributedFileRebuildsToTheSameBytes) {
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("NAVELLO.INI"));
     const QByteArray original = distributedIni();
-    ASSERT_EQ(writeWholeFile(ini, original), QString());
+    ASSERT_EQ(writeWholeFile(ini, original).error(), QString());
 
     Preferences p;
     p.firstImage = QStringLiteral("changed-before-load");
-    ASSERT_EQ(LoadPreferences(p, ini), QString());
+    ASSERT_EQ(LoadPreferences(p, ini).error(), QString());
     EXPECT_EQ(p, Preferences());  // the distributed file holds the initial values
 
-    ASSERT_EQ(SavePreferences(ini, BuildPreferenceText(p)), QString());
+    ASSERT_EQ(SavePreferences(ini, BuildPreferenceText(p)).error(), QString());
     const QByteArray rebuilt = readWholeFile(ini).bytes;
     EXPECT_EQ(rebuilt.size(), original.size());
     EXPECT_EQ(rebuilt, original);
@@ -131,7 +131,7 @@ TEST(Preferences, MissingFileGivesInitialValuesAndIsNotCreated) {
     const QString ini = dir.filePath(QStringLiteral("NAVELLO.INI"));
     Preferences p;
     p.plOnOff = QStringLiteral("OFF");
-    EXPECT_EQ(LoadPreferences(p, ini), QString());
+    EXPECT_EQ(LoadPreferences(p, ini).error(), QString());
     EXPECT_EQ(p, Preferences());
     EXPECT_FALSE(QFile::exists(ini));
 }
@@ -139,10 +139,10 @@ TEST(Preferences, MissingFileGivesInitialValuesAndIsNotCreated) {
 TEST(Preferences, FailedSaveIsReportedAndKeepsTheOldFile) {
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("NAVELLO.INI"));
-    ASSERT_EQ(writeWholeFile(ini, distributedIni()), QString());
+    ASSERT_EQ(writeWholeFile(ini, distributedIni()).error(), QString());
     Preferences p;
     p.brousePath = QStringLiteral("/usr/bin/\U0001F6A2");  // no Shift-JIS form
-    const QString error = SavePreferences(ini, BuildPreferenceText(p));
+    const QString error = SavePreferences(ini, BuildPreferenceText(p)).error();
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(readWholeFile(ini).bytes, distributedIni());
 }

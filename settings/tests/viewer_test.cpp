@@ -68,8 +68,9 @@ TEST_F(ViewerTest, BrokenViewerPathAsksAndYesSetsTheMode) {
 // xdg-open without a browser starts, then ends at once with a failure status.
 TEST_F(ViewerTest, AViewerThatFailsAtOnceIsAFailedStart) {
     const QString failing = root.filePath(QStringLiteral("no browser"));
-    ASSERT_EQ(writeWholeFile(failing, QByteArray("#!/bin/sh\necho not found >&2\nexit 3\n")),
-              QString());
+    ASSERT_EQ(
+        writeWholeFile(failing, QByteArray("#!/bin/sh\necho not found >&2\nexit 3\n")).error(),
+        QString());
     ASSERT_TRUE(QFile::setPermissions(failing, QFile::ReadOwner | QFile::ExeOwner));
     state->preferences.brousePath = failing;
     bool failedLater = false;
@@ -103,7 +104,7 @@ TEST_F(ViewerTest, EscapeClosesTheChooser) {
 
 TEST_F(ViewerTest, ChoiceMustBeAnExecutableFile) {
     const QString text = root.filePath(QStringLiteral("notes.txt"));
-    ASSERT_EQ(writeWholeFile(text, QByteArray("x")), QString());
+    ASSERT_EQ(writeWholeFile(text, QByteArray("x")).error(), QString());
     for (const QString& choice : {QString(), text, root.path()}) {
         EXPECT_EQ(confirmViewerChoice(*state, choice), ChooserAction::StayOpen);
     }

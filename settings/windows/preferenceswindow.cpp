@@ -34,11 +34,11 @@ QString timeDifferencePrompt() {
 }  // namespace
 
 bool savePreferencesReporting(AppState& state) {
-    const QString error =
+    const WriteResult saved =
         SavePreferences(state.paths.preferencesFile, BuildPreferenceText(state.preferences));
-    if (!error.isEmpty()) {
-        state.dialogs.message(programTitle(),
-                              QStringLiteral("環境設定ファイルを保存できません。\r") + error);
+    if (!saved.ok()) {
+        state.dialogs.message(
+            programTitle(), QStringLiteral("環境設定ファイルを保存できません。\r") + saved.error());
         return false;
     }
     return true;

@@ -38,11 +38,12 @@ ChooserAction confirmViewerChoice(AppState& state, const QString& chosenPath) {
     }
     Preferences changed = state.preferences;
     changed.brousePath = chosenPath;
-    const QString error =
+    const WriteResult saved =
         SavePreferences(state.paths.preferencesFile, BuildPreferenceText(changed));
-    if (!error.isEmpty()) {
-        state.dialogs.message(programTitle(),
-                              QStringLiteral("環境設定ファイルを保存できませんでした。\r") + error);
+    if (!saved.ok()) {
+        state.dialogs.message(
+            programTitle(),
+            QStringLiteral("環境設定ファイルを保存できませんでした。\r") + saved.error());
         return ChooserAction::StayOpen;
     }
     state.preferences = changed;

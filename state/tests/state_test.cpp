@@ -94,7 +94,7 @@ TEST(AppState, StartsEmptyWithPathsInTheProgramDirectory) {
 TEST(InformationTexts, ReadWholeAndDecodedAndMissingOnesCreatedEmpty) {
     QTemporaryDir dir;
     const QByteArray topix("\x8d\x71\x98\x48\r2\x8d\x73\x96\xda\r");  // 航路\r2行目\r
-    ASSERT_EQ(writeWholeFile(dir.filePath(QStringLiteral("Topix.txt")), topix), QString());
+    ASSERT_EQ(writeWholeFile(dir.filePath(QStringLiteral("Topix.txt")), topix).error(), QString());
     const InformationTexts t = InformationTexts::load(dir.path());
     EXPECT_EQ(t.topix, QStringLiteral("航路\r2行目\r"));
     EXPECT_TRUE(t.welcome.isEmpty());
@@ -142,19 +142,20 @@ namespace {
 
 TEST(ProgramPaths, ADesktopInstallKeepsThePreferencesWithTheUser) {
     QTemporaryDir program, config;
-    ASSERT_EQ(writeWholeFile(program.filePath(QStringLiteral("NAVELLO.INI")), "seed\r\n"),
+    ASSERT_EQ(writeWholeFile(program.filePath(QStringLiteral("NAVELLO.INI")), "seed\r\n").error(),
               QString());
     // Without the mark: beside the program, as the build directory and the classic installer have
     // it.
     EXPECT_EQ(ProgramPaths::forDirectory(program.path(), config.path()).preferencesFile,
               program.filePath(QStringLiteral("NAVELLO.INI")));
-    ASSERT_EQ(writeWholeFile(program.filePath(QStringLiteral("navello-desktop")), "x"), QString());
+    ASSERT_EQ(writeWholeFile(program.filePath(QStringLiteral("navello-desktop")), "x").error(),
+              QString());
     const ProgramPaths paths = ProgramPaths::forDirectory(program.path(), config.path());
     EXPECT_EQ(paths.preferencesFile, config.filePath(QStringLiteral("navello/NAVELLO.INI")));
     seedPreferences(paths);
     EXPECT_EQ(readWholeFile(paths.preferencesFile).bytes, QByteArray("seed\r\n"));
     // A user's own file is never replaced by the seed.
-    ASSERT_EQ(writeWholeFile(paths.preferencesFile, "mine\r\n"), QString());
+    ASSERT_EQ(writeWholeFile(paths.preferencesFile, "mine\r\n").error(), QString());
     seedPreferences(paths);
     EXPECT_EQ(readWholeFile(paths.preferencesFile).bytes, QByteArray("mine\r\n"));
 }
