@@ -13,4 +13,10 @@ namespace navello::bench {
 // 2026.
 RouteData shipsUnderWay(int ships, int chartWidth = 18000, int chartHeight = 13500);
 
+// Every ship on its own daily sailing inside the chart of chartWidth x
+// chartHeight twips, so that at any instant all of them are drawn, each at
+// its own place and moving: a port at each end and two waypoints between,
+// eight hours apart, leaving at midnight. 4 route points per ship.
+RouteData shipsOnTheChart(int ships, int chartWidth, int chartHeight);
+
 }  // namespace navello::bench

@@ -9,6 +9,7 @@
 #include "editor/editorgrid.h"
 #include "editor/routeeditor.h"
 #include "hub/programwindows.h"
+#include "monitor/chartscene.h"
 #include "monitor/core/routeopening.h"
 #include "monitor/mainwindow.h"
 #include "platform/core/scripteddialogs.h"
@@ -33,11 +34,15 @@ using namespace navello;
 
 constexpr int kShips = 3000;
 
-// A program directory with the distribution's files and a route of 3,000
-// ships with a 1,200 x 900 chart, made once.
+// A program directory with the distribution's files, a 1,200 x 900 chart and
+// two routes made once: the monitor's, with all 3,000 ships on the chart and
+// under way at every instant (each its own sailing, 12,000 route points); and
+// the editor's, 3,000 ships sailing 100 sailings of 100 points (10,000 route
+// points, 300,000 route references in the timetables).
 struct Fixture {
     QTemporaryDir dir;
-    QString route;
+    QString route;   // the monitor's
+    QString edited;  // the editor's
 
     Fixture() {
         for (const char* name : {"NAVELLO.INI", "sunset.bmp", "woodboad.bmp"}) {
@@ -47,11 +52,16 @@ struct Fixture {
         QImage chart(1200, 900, QImage::Format_RGB32);
         chart.fill(QColor(120, 172, 212));
         chart.save(dir.filePath(QStringLiteral("chart.bmp")));
-        RouteData d = bench::shipsUnderWay(kShips, 18000, 13500);
+        route = write(bench::shipsOnTheChart(kShips, 18000, 13500), QStringLiteral("BENCH"));
+        edited = write(bench::shipsUnderWay(kShips, 18000, 13500), QStringLiteral("EDITED"));
+    }
+
+    QString write(RouteData d, const QString& base) {
         d.MAPPATH = QStringLiteral("chart.bmp");
         BuildRouteFileText(d, d.LINED, d.LTDD, d.routeInfoText, QDate(2026, 6, 1));
-        route = dir.filePath(QStringLiteral("BENCH.nvd"));
-        WriteRouteFiles(d, route, dir.path(), QStringLiteral("BENCH"));
+        const QString path = dir.filePath(base + QStringLiteral(".nvd"));
+        WriteRouteFiles(d, path, dir.path(), base);
+        return path;
     }
 };
 
@@ -60,21 +70,70 @@ Fixture& fixture() {
     return f;
 }
 
-// The monitor on the route, its clock at 2026/06/10 10:17.
+// Counts the paints of a widget.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The monitor on the route, its clock at 2026/06/10 10:17, shown as a user
+// sees it: ticks are followed by the event loop, which paints and flushes.
 struct Monitor {
     ScriptedDialogs dialogs;
     AppState state{fixture().dir.path(), dialogs};
     ProgramWindows windows{state};
     std::unique_ptr<MainWindow> window;
+    PaintCounter counter;
 
-    Monitor() {
+    explicit Monitor(Instant at = makeInstant(QDate(2026, 6, 10), 10 * 3600 + 17 * 60)) {
         openRouteForMonitoring(state, fixture().route);
-        state.clockOffset = makeInstant(QDate(2026, 6, 10), 10 * 3600 + 17 * 60) - currentInstant();
+        state.clockOffset = at - currentInstant();
         window = std::make_unique<MainWindow>(state, windows);
         windows.followTracks(*window);
         window->load();
         window->timer().stop();  // the benchmark ticks by itself
         window->show();
+        window->chartView()->viewport()->installEventFilter(&counter);
+        paintNow();
+    }
+
+    // What the event loop does after a tick: the scene's changes, then the
+    // chart's paint and the flush to the screen.
+    void paintNow() {
+        const int before = counter.paints;
+        for (int i = 0; i < 20 && counter.paints == before; ++i) {
+            QCoreApplication::processEvents();
+        }
+    }
+
+    void tickAndPaint() {
+        window->tick();
+        paintNow();
+    }
+
+    // Ships whose markers lie inside the part of the chart the window shows.
+    int shipsOnScreen() const {
+        ChartView* view = window->chartView();
+        const QRectF shown = view->mapToScene(view->viewport()->rect()).boundingRect();
+        int n = 0;
+        for (const QRect& r : window->chartScene()->shipMarkerRects()) {
+            n += shown.intersects(QRectF(r.topLeft() / 15.0, r.size() / 15.0)) ? 1 : 0;
+        }
+        return n;
+    }
+
+    void count(benchmark::State& s, int paintsBefore) const {
+        s.counters["ships_on_screen"] = shipsOnScreen();
+        s.counters["paints_per_tick"] =
+            double(counter.paints - paintsBefore) / double(s.iterations());
     }
 };
 
@@ -85,28 +144,53 @@ long residentKilobytes() {
     return resident * 4;
 }
 
+// Every one of the 3,000 ships on the chart moves each tick.
 void BM_WholeTick3000Ships(benchmark::State& state) {
     Monitor m;
-    QImage image(m.window->size(), QImage::Format_ARGB32_Premultiplied);
-    int placed = 0;
+    const int paints = m.counter.paints;
     for (auto _ : state) {
         m.state.clockOffset += 1;
-        m.window->tick();
-        m.window->render(&image);
+        m.tickAndPaint();
     }
-    for (const ShipTrack& t : m.window->tracks()) {
-        placed += t.placed ? 1 : 0;
-    }
-    state.counters["ships_placed"] = placed;
+    m.count(state, paints);
 }
 BENCHMARK(BM_WholeTick3000Ships)->Unit(benchmark::kMillisecond);
+
+// Playback at 600 times: every tick moves the clock ten minutes, and every
+// ship's points are searched again whenever it passes one.
+void BM_WholeTick3000ShipsAt600x(benchmark::State& state) {
+    Monitor m;
+    m.state.playback.start(makeInstant(QDate(2026, 6, 10), 10 * 3600), 600);
+    m.tickAndPaint();
+    const int paints = m.counter.paints;
+    for (auto _ : state) {
+        m.tickAndPaint();
+    }
+    m.count(state, paints);
+}
+BENCHMARK(BM_WholeTick3000ShipsAt600x)->Unit(benchmark::kMillisecond);
+
+// The tick into midnight, when every ship's voyage is worked out afresh.
+void BM_MidnightTick3000Ships(benchmark::State& state) {
+    Monitor m;
+    const Instant midnight = makeInstant(QDate(2026, 6, 11), 0);
+    const int paints = m.counter.paints;
+    for (auto _ : state) {
+        state.PauseTiming();
+        m.state.playback.start(midnight - 2, 1);
+        m.tickAndPaint();  // 23:59:59
+        state.ResumeTiming();
+        m.tickAndPaint();  // 00:00:00
+    }
+    m.count(state, paints);
+    state.counters["paints_per_tick"] = state.counters["paints_per_tick"] / 2;
+}
+BENCHMARK(BM_MidnightTick3000Ships)->Unit(benchmark::kMillisecond);
 
 void BM_StartUpTo3000ShipMonitor(benchmark::State& state) {
     fixture();
     for (auto _ : state) {
-        Monitor m;
-        QImage image(m.window->size(), QImage::Format_ARGB32_Premultiplied);
-        m.window->render(&image);  // the first painted monitor screen
+        Monitor m;  // up to its first paint
         state.PauseTiming();
         m.window.reset();
         QCoreApplication::processEvents();
@@ -145,7 +229,7 @@ struct EditorState3000 {
     ScriptedDialogs dialogs;
     AppState state{fixture().dir.path(), dialogs};
     ProgramWindows windows{state};
-    EditorState3000() { openRouteForEditing(state, fixture().route); }
+    EditorState3000() { openRouteForEditing(state, fixture().edited); }
 };
 
 void BM_EditorOpensOnTheRouteGrid(benchmark::State& state) {

@@ -9,7 +9,6 @@
 #include <QGraphicsEllipseItem>
 #include <QGraphicsLineItem>
 #include <QGraphicsPixmapItem>
-#include <QGraphicsPolygonItem>
 #include <QGraphicsSimpleTextItem>
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,11 +20,10 @@
 namespace navello {
 namespace {
 
-constexpr int kPortMarker = 100;     // twips; its corner sits 50 above and left of the point
-constexpr int kSightMarker = 80;     // 40 above and left
-constexpr int kShipBox = 100;        // the ship marker's corner is 50 above and left
-constexpr double kShipLength = 260;  // twips, bow to stern of the drawn marker
-constexpr int kFrameSize = 240;      // the click-reference highlight
+constexpr int kPortMarker = 100;  // twips; its corner sits 50 above and left of the point
+constexpr int kSightMarker = 80;  // 40 above and left
+constexpr int kShipBox = 100;     // the ship marker's corner is 50 above and left
+constexpr int kFrameSize = 240;   // the click-reference highlight
 
 QColor toColor(const Rgb& c) {
     return QColor(c.r, c.g, c.b);
@@ -52,14 +50,6 @@ QFont labelFont(bool english, bool bold) {
     QFont font(english ? QStringLiteral("Times New Roman") : QStringLiteral("ＭＳ Ｐ明朝"), 9);
     font.setBold(bold);
     return font;
-}
-
-// A ship seen from above, bow to the right, centred on the origin (pixels).
-QPolygonF shipShape() {
-    const double l = kShipLength / kTwipsPerPixel / 2;
-    const double w = l * 0.42;
-    return QPolygonF({QPointF(l, 0), QPointF(l * 0.35, -w), QPointF(-l, -w * 0.8),
-                      QPointF(-l, w * 0.8), QPointF(l * 0.35, w)});
 }
 
 }  // namespace
@@ -186,7 +176,8 @@ void ChartScene::build(const RouteData& d, const Preferences& prefs) {
         SightLabelItem, QColor(20, 150, 60));
 
     for (int i = 1; i <= d.MAX_SHIP; ++i) {
-        auto* ship = addPolygon(shipShape(), QPen(QColor(20, 20, 20), 1), QColor(255, 220, 40));
+        auto* ship = new ShipMarker;
+        addItem(ship);
         ship->setData(0, 0);
         ship->setZValue(20);
         ship->hide();
@@ -232,7 +223,7 @@ void ChartScene::showPointLabels(bool ports, bool sights) {
 void ChartScene::placeShips(const QVector<ShipTrack>& tracks) {
     for (int i = 1; i < tracks.size() && i <= ships_.size(); ++i) {
         const ShipTrack& t = tracks[i];
-        QGraphicsPolygonItem* ship = ships_[i - 1];
+        ShipMarker* ship = ships_[i - 1];
         if (!t.placed) {
             ship->hide();
             continue;
@@ -241,7 +232,7 @@ void ChartScene::placeShips(const QVector<ShipTrack>& tracks) {
         const QPointF corner(t.ShipX - kShipBox / 2, t.ShipY - kShipBox / 2);
         ship->setPos(twipsToPixelsF(corner + QPointF(kShipBox / 2, kShipBox / 2)));
         if (t.CourseDX != 0 || t.CourseDY != 0) {
-            ship->setRotation(std::atan2(t.CourseDY, t.CourseDX) * 180 / M_PI);
+            ship->setHeading(std::atan2(t.CourseDY, t.CourseDX) * 180 / M_PI);
         }
         ship->show();
     }
@@ -270,7 +261,7 @@ void ChartScene::highlightShip(int ship) {
 
 QVector<QRect> ChartScene::shipMarkerRects() const {
     QVector<QRect> rects;
-    for (const QGraphicsPolygonItem* ship : ships_) {
+    for (const ShipMarker* ship : ships_) {
         if (!ship->isVisible()) {
             rects.append(QRect(-100000, -100000, 0, 0));
             continue;

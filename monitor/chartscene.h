@@ -5,6 +5,7 @@
 #include "monitor/core/chartlayout.h"
 #include "monitor/core/clickrequests.h"
 #include "monitor/core/shiptrack.h"
+#include "monitor/shipmarker.h"
 
 #include <QGraphicsItem>
 #include <QGraphicsScene>
@@ -63,7 +64,7 @@ public:
     QSize measureLabel(const QString& text, bool english, bool bold) const;
 
     QVector<QRect> shipMarkerRects() const;  // twips, index 0 = ship 1
-    QGraphicsItem* shipMarker(int ship) const { return ships_.value(ship - 1); }
+    ShipMarker* shipMarker(int ship) const { return ships_.value(ship - 1); }
     // A ring around the ship's marker for a few seconds, following it.
     void highlightShip(int ship);
     QGraphicsItem* highlight() const { return highlight_; }
@@ -85,7 +86,7 @@ private:
     QVector<ChartLabel*> portLabels_;
     QVector<ChartLabel*> sightLabels_;
     QVector<QGraphicsRectItem*> portDots_, sightDots_;
-    QVector<QGraphicsPolygonItem*> ships_;
+    QVector<ShipMarker*> ships_;
     ChartLabel* crLabel_ = nullptr;
     QGraphicsEllipseItem* highlight_ = nullptr;
     QGraphicsRectItem* crFrame_ = nullptr;

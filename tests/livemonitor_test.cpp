@@ -21,7 +21,6 @@
 #include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QGraphicsPolygonItem>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -82,12 +81,12 @@ TEST(LiveMonitor, ShipsArePlacedWithTheirHeadingAndMoveOn) {
     f.w.tick();  // the board's rows wait for the next pass
     EXPECT_EQ(f.w.tracks()[1].courseText, QStringLiteral("明石海峡～播磨灘"));
     EXPECT_EQ(f.w.board()->rowValue(2)->text(), QStringLiteral("明石海峡～播磨灘"));
-    QGraphicsItem* marker = f.w.chartScene()->shipMarker(1);
+    ShipMarker* marker = f.w.chartScene()->shipMarker(1);
     ASSERT_NE(marker, nullptr);
     EXPECT_TRUE(marker->isVisible());
     EXPECT_NEAR(marker->pos().x(), ferry.ShipX / 15.0, 1e-9);
     EXPECT_NEAR(marker->pos().y(), ferry.ShipY / 15.0, 1e-9);
-    EXPECT_GT(std::abs(marker->rotation()), 90);  // the bow points west
+    EXPECT_GT(std::abs(marker->heading()), 90);  // the bow points west
 
     const double before = ferry.ShipX;
     f.state.clockOffset += 600;  // ten minutes later
