@@ -4,6 +4,7 @@
 #include "editor/core/gridlayouts.h"
 #include "editor/core/problems.h"
 #include "editor/core/rowoperations.h"
+#include "routedata/recordtables.h"
 #include "state/messagetable.h"
 #include "tests/support/routefixtures.h"
 
@@ -83,6 +84,101 @@ TEST(EditHistory, UndoAndRedoReturnToEveryStateExactly) {
     step("other", [&] { return commit(1, 1, 7, QStringLiteral("Kobe Port")); });
     EXPECT_FALSE(history.canRedo());
     EXPECT_EQ(history.undoLabel(), QStringLiteral("other"));
+}
+
+// A route of 10,000 route points and 1,000 ports, each ship with 50 timetable entries.
+RouteData largeRoute() {
+    RouteData d = smallRoute();
+    const RouteData small = d;
+    d.MAX_ROUTE = 10000;
+    d.MAX_PORT = 1000;
+    for (int i = 1; i <= d.MAX_SHIP; ++i) {
+        d.MAX_SCHD[i] = 50;
+    }
+    d.resizeTables();
+    for (int j = 1; j <= d.MAX_ROUTE; ++j) {
+        d.routePoint[j] = small.routePoint[(j - 1) % small.MAX_ROUTE + 1];
+        d.routePoint[j].key = QStringLiteral("RO%1").arg(j);
+    }
+    for (int n = 1; n <= d.MAX_PORT; ++n) {
+        d.port[n] = small.port[(n - 1) % small.MAX_PORT + 1];
+        d.port[n].key = QStringLiteral("PO%1").arg(n);
+    }
+    for (int i = 1; i <= d.MAX_SHIP; ++i) {
+        for (int j = 1; j <= d.MAX_SCHD[i]; ++j) {
+            d.schedule[i][j] = small.schedule[1][1];
+            d.schedule[i][j].key = scheduleKey(i, j);
+        }
+    }
+    return d;
+}
+
+TEST(EditHistory, AThousandEditsStayUnderTheCapAndUndoAllTheWayBack) {
+    RouteData d = largeRoute();
+    const RouteData original = d;
+    const MessageTable m;
+    EditorState s;
+    refreshPointNames(s, d);
+    EditHistory history;
+    for (int edit = 1; edit <= 1000; ++edit) {
+        // Route remarks, port names and timetable remarks in turn, all over the tables.
+        const int table = edit % 3 == 0 ? 0 : edit % 3 == 1 ? 1 : kFirstTimetable;
+        const int row =
+            table == 0 ? edit * 7 % 10000 + 1 : edit * 13 % (table == 1 ? 1000 : 50) + 1;
+        chooseTable(s, d, table);
+        s.currentRow = row;
+        s.currentColumn = table == 0 ? 10 : table == 1 ? 2 : 7;
+        const RouteData before = d;
+        ASSERT_EQ(CommitCellEdit(s, d, m, QStringLiteral("変更%1").arg(edit), true).kind,
+                  CommitKind::Stored)
+            << edit;
+        history.record(before, d, QStringLiteral("edit"));
+    }
+    EXPECT_EQ(history.steps(), 1000u);
+    // Each step holds its own records only: a whole table is 2.4 MB here.
+    EXPECT_LT(history.bytes(), 5 * 1024 * 1024) << history.bytes();
+    EXPECT_NE(d, original);
+    int undone = 0;
+    while (history.undo(d)) {
+        ++undone;
+    }
+    EXPECT_EQ(undone, 1000);
+    EXPECT_EQ(d, original);
+    // And forward again to the last edit.
+    while (history.redo(d)) {
+    }
+    EXPECT_EQ(d.routePoint[999 * 7 % 10000 + 1].remarks, QStringLiteral("変更999"));
+}
+
+TEST(EditHistory, TheOldestStepsGiveWayAtTheCapAndTheNewestStays) {
+    RouteData d = largeRoute();
+    const MessageTable m;
+    EditorState s;
+    refreshPointNames(s, d);
+    // Room for a few row operations on the 10,000 route points, which keep the whole table.
+    EditHistory history(12 * 1024 * 1024);
+    std::vector<RouteData> states{d};
+    for (int i = 0; i < 8; ++i) {
+        chooseTable(s, d, 0);
+        s.currentRow = 1 + i;
+        const RouteData before = d;
+        ASSERT_TRUE(InsertRow(s, d).changed);
+        history.record(before, d, QStringLiteral("行挿入"));
+        states.push_back(d);
+        EXPECT_LE(history.bytes(), 12 * 1024 * 1024);
+        EXPECT_TRUE(history.canUndo());
+    }
+    const size_t kept = history.steps();
+    EXPECT_LT(kept, 8u);
+    EXPECT_GE(kept, 1u);
+    // Undo reaches the oldest state still held, exactly.
+    while (history.undo(d)) {
+    }
+    EXPECT_EQ(d, states[states.size() - 1 - kept]);
+    // A single step larger than the cap still stays.
+    EditHistory tiny(1);
+    tiny.record(states[0], states[1], QStringLiteral("行挿入"));
+    EXPECT_TRUE(tiny.canUndo());
 }
 
 TEST(Problems, EveryKindOfProblemWithItsRecord) {
