@@ -21,7 +21,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <benchmark/benchmark.h>
 
@@ -242,16 +244,106 @@ void BM_EditorOpensOnTheRouteGrid(benchmark::State& state) {
 }
 BENCHMARK(BM_EditorOpensOnTheRouteGrid)->Unit(benchmark::kMillisecond);
 
-void BM_EditorInsertsARouteRow(benchmark::State& state) {
+// The editor shown on the route grid, each change followed by its paint.
+struct ShownEditor {
     EditorState3000 e;
-    RouteEditor editor(e.state, e.windows);
-    QAction* insert = editor.action("menu_lineins");
-    for (auto _ : state) {
-        insert->trigger();
+    RouteEditor editor{e.state, e.windows};
+    int edits = 0;
+
+    ShownEditor() {
+        editor.show();
+        settle();
     }
-    state.counters["route_rows"] = e.state.routeData.MAX_ROUTE;
+    void settle() {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+        }
+    }
+    // A route point's remarks typed and committed with Return, as a user does.
+    void commitRemarks() {
+        editor.grid()->setGridCell(1 + edits * 37 % 10000, 10);
+        QTest::keyClick(editor.grid(), Qt::Key_F2);
+        editor.text3()->setText(QStringLiteral("寄港%1").arg(++edits));
+        QTest::keyClick(editor.text3(), Qt::Key_Return);
+        settle();
+    }
+    void trigger(const char* action) {
+        editor.action(action)->trigger();
+        settle();
+    }
+};
+
+void BM_EditorCommitsACell(benchmark::State& state) {
+    ShownEditor s;
+    for (auto _ : state) {
+        s.commitRemarks();
+    }
+    state.counters["route_rows"] = s.e.state.routeData.MAX_ROUTE;
+    state.counters["committed"] =
+        s.e.state.routeData.routePoint[1 + (s.edits - 1) * 37 % 10000].remarks ==
+        QStringLiteral("寄港%1").arg(s.edits);
+}
+BENCHMARK(BM_EditorCommitsACell)->Unit(benchmark::kMillisecond);
+
+void BM_EditorInsertsARouteRow(benchmark::State& state) {
+    ShownEditor s;
+    for (auto _ : state) {
+        s.trigger("menu_lineins");
+    }
+    state.counters["route_rows"] = s.e.state.routeData.MAX_ROUTE;
 }
 BENCHMARK(BM_EditorInsertsARouteRow)->Unit(benchmark::kMillisecond);
+
+void BM_EditorUndoesARowInsert(benchmark::State& state) {
+    ShownEditor s;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.trigger("menu_lineins");
+        state.ResumeTiming();
+        s.trigger("menu_undo");
+    }
+}
+BENCHMARK(BM_EditorUndoesARowInsert)->Unit(benchmark::kMillisecond);
+
+void BM_EditorRedoesARowInsert(benchmark::State& state) {
+    ShownEditor s;
+    s.trigger("menu_lineins");
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.trigger("menu_undo");
+        state.ResumeTiming();
+        s.trigger("menu_redo");
+    }
+}
+BENCHMARK(BM_EditorRedoesARowInsert)->Unit(benchmark::kMillisecond);
+
+// Ctrl+S after one committed change: built, checked, and the set replaced.
+void BM_EditorSavesInPlace(benchmark::State& state) {
+    ShownEditor s;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.commitRemarks();
+        state.ResumeTiming();
+        QTest::keyClick(&s.editor, Qt::Key_S, Qt::ControlModifier);
+        s.settle();
+    }
+    state.counters["messages"] = double(s.e.dialogs.messages.size()) / double(state.iterations());
+}
+BENCHMARK(BM_EditorSavesInPlace)->Unit(benchmark::kMillisecond);
+
+// Resident memory over 1,000 committed edits.
+void BM_EditorMemoryOver1000Edits(benchmark::State& state) {
+    for (auto _ : state) {
+        ShownEditor s;
+        s.commitRemarks();
+        const long start = residentKilobytes();
+        for (int i = 0; i < 1000; ++i) {
+            s.commitRemarks();
+        }
+        state.counters["rss_growth_kB"] = double(residentKilobytes() - start);
+    }
+}
+BENCHMARK(BM_EditorMemoryOver1000Edits)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // Reading generated route files of 10,000 and 100,000 records, with the key
 // index and with the literal search from the start of the text for every key.
+#include "routedata/routecheck.h"
 #include "routedata/routefile.h"
 #include "tests/reference/literalkeyfinder.h"
 
@@ -9,6 +10,7 @@
 
 #include "base/cp932.h"
 #include "base/wholefile.h"
+#include "bench/benchroutes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -180,8 +182,30 @@ void BM_EditorProblemsList(benchmark::State& state) {
 }
 BENCHMARK(BM_EditorProblemsList)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// The same on the 3,000-ship route the editor benchmarks use: 300,000 route
+// references in the timetables.
+void BM_EditorProblemsList3000Ships(benchmark::State& state) {
+    const RouteData d = bench::shipsUnderWay(3000);
+    const MessageTable messages;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(findProblems(d, messages, 2026));
+    }
+}
+BENCHMARK(BM_EditorProblemsList3000Ships)->Unit(benchmark::kMillisecond);
+
+// The checker alone on that route.
+void BM_RouteCheck3000Ships(benchmark::State& state) {
+    const RouteData d = bench::shipsUnderWay(3000);
+    const MessageTable messages;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(findRouteProblems(d, messages.modeKeywords(), 2026));
+    }
+}
+BENCHMARK(BM_RouteCheck3000Ships)->Unit(benchmark::kMillisecond);
+
 // The first open of a route: its missing side files are created empty, as the
-// program's windows do. Each iteration starts from a fresh directory.
+// program's windows do, and the clock stops when the last of them exists.
+// Each iteration starts from a fresh directory.
 void BM_ReadRouteFirstOpen(benchmark::State& state) {
     const QString& source = routeFile(int(state.range(0)));
     // The directories stay until the end: removing thousands of files between
@@ -198,9 +222,10 @@ void BM_ReadRouteFirstOpen(benchmark::State& state) {
             state.SkipWithError("generated file refused");
             break;
         }
+        // Until every missing side file exists, as a user's next save needs.
+        waitForSideFileCreation();
         benchmark::DoNotOptimize(d);
     }
-    waitForSideFileCreation();
     dirs.clear();  // after the timed loop
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -193,23 +193,32 @@ private:
                     problem(e.key, QStringLiteral("運航モード「%1」は使えません。").arg(e.mode),
                             "mode");
                 }
-                for (const QString& route : splitRouteList(e.routeList)) {
-                    if (!routeNumber(route, d_.MAX_ROUTE)) {
-                        problem(e.key,
-                                QStringLiteral("航路リストの「%1」という航路点はありません。")
-                                    .arg(route),
-                                "routeList");
-                    }
+                // Thousands of ships share a few lists: each is read once.
+                auto found = routeLists_.constFind(e.routeList);
+                if (found == routeLists_.constEnd()) {
+                    found = routeLists_.insert(e.routeList, routeListProblems(e.routeList));
                 }
-                const qsizetype last = e.routeList.lastIndexOf(QLatin1Char('_'));
-                if (last + 1 < e.routeList.size()) {
-                    problem(e.key,
-                            QStringLiteral("航路リストの末尾「%1」に「_」がないため使われません。")
-                                .arg(e.routeList.mid(last + 1)),
-                            "routeList");
+                for (const QString& what : *found) {
+                    problem(e.key, what, "routeList");
                 }
             }
         }
+    }
+
+    QStringList routeListProblems(const QString& routeList) const {
+        QStringList found;
+        for (const QString& route : splitRouteList(routeList)) {
+            if (!routeNumber(route, d_.MAX_ROUTE)) {
+                found.append(
+                    QStringLiteral("航路リストの「%1」という航路点はありません。").arg(route));
+            }
+        }
+        const qsizetype last = routeList.lastIndexOf(QLatin1Char('_'));
+        if (last + 1 < routeList.size()) {
+            found.append(QStringLiteral("航路リストの末尾「%1」に「_」がないため使われません。")
+                             .arg(routeList.mid(last + 1)));
+        }
+        return found;
     }
 
     // Every main-file field but the key: a comma or a line break would split the record.
@@ -245,6 +254,7 @@ private:
     const QStringList& modes_;
     const int year_;
     QHash<QString, QString> pointKey_;
+    QHash<QString, QStringList> routeLists_;  // the problems of each route list
     QVector<RouteProblem> problems_;
 };
 

@@ -123,8 +123,8 @@ QString recordHolding(const QString& text, const QString& key) {
 
 }  // namespace
 
-QVector<Problem> findProblems(const RouteData& data, const MessageTable& messages,
-                              int currentYear) {
+QVector<Problem> findProblems(const RouteData& data, const MessageTable& messages, int currentYear,
+                              SaveCheck saveCheck) {
     QVector<Problem> problems;
     for (const RouteProblem& found :
          findRouteProblems(data, messages.modeKeywords(), currentYear)) {
@@ -137,6 +137,9 @@ QVector<Problem> findProblems(const RouteData& data, const MessageTable& message
             p.column = fieldColumn(p.table, found.field, heading);
         }
         problems.append(p);
+    }
+    if (saveCheck == SaveCheck::LeftToSaving) {
+        return problems;
     }
     RouteData built = data;
     BuildRouteFileText(built, data.LINED, data.LTDD, data.routeInfoText, QDate(2000, 1, 1));

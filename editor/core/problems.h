@@ -19,9 +19,15 @@ struct Problem {
     int column = 1;  // the grid column of the field at fault, when it is known
 };
 
+// Whether the list includes the save's own check: the main file built and read
+// back. It costs a whole build of the file, so the editor leaves it to saving,
+// which refuses with the record.
+enum class SaveCheck { Included, LeftToSaving };
+
 // The checker's lines for the route, then a save check refusal if the checker
 // has not named that record already.
-QVector<Problem> findProblems(const RouteData& data, const MessageTable& messages, int currentYear);
+QVector<Problem> findProblems(const RouteData& data, const MessageTable& messages, int currentYear,
+                              SaveCheck saveCheck = SaveCheck::Included);
 
 // The table and row a record key names.
 void locateKey(const QString& key, int& table, int& row);

@@ -181,6 +181,35 @@ TEST(EditHistory, TheOldestStepsGiveWayAtTheCapAndTheNewestStays) {
     EXPECT_TRUE(tiny.canUndo());
 }
 
+// Ships that share a route list share its reading: each entry still gets its own line.
+TEST(Problems, AListSharedByManyEntriesIsNamedForEach) {
+    RouteData d = smallRoute();
+    d.MAX_SCHD = {0, 2, 1};
+    d.resizeTables();
+    d.schedule[1][2] = d.schedule[1][1];
+    d.schedule[1][2].key = QStringLiteral("S1D2");
+    d.schedule[2][1] = d.schedule[1][1];
+    d.schedule[2][1].key = QStringLiteral("S2D1");
+    for (int i : {1, 2}) {
+        d.schedule[i][1].routeList = QStringLiteral("1_9_");
+    }
+    const MessageTable m;
+    QStringList keys;
+    for (const Problem& p : findProblems(d, m, 2026, SaveCheck::LeftToSaving)) {
+        keys.append(p.key);
+        EXPECT_TRUE(p.text.contains(QStringLiteral("「9」"))) << p.text.toStdString();
+    }
+    EXPECT_EQ(keys, QStringList({QStringLiteral("S1D1"), QStringLiteral("S2D1")}));
+    // The list reads against the route's own length: with nine route points it is sound.
+    d.MAX_ROUTE = 9;
+    d.resizeTables();
+    for (int j = 1; j <= 9; ++j) {
+        d.routePoint[j] = d.routePoint[1];
+        d.routePoint[j].key = QStringLiteral("RO%1").arg(j);
+    }
+    EXPECT_TRUE(findProblems(d, m, 2026, SaveCheck::LeftToSaving).isEmpty());
+}
+
 TEST(Problems, EveryKindOfProblemWithItsRecord) {
     struct Case {
         const char* what;
