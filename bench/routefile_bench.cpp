@@ -12,8 +12,12 @@
 #include "base/wholefile.h"
 #include "bench/benchroutes.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
@@ -203,13 +207,64 @@ void BM_RouteCheck3000Ships(benchmark::State& state) {
 }
 BENCHMARK(BM_RouteCheck3000Ships)->Unit(benchmark::kMillisecond);
 
-// The first open of a route: its missing side files are created empty, as the
-// program's windows do, and the clock stops when the last of them exists.
-// Each iteration starts from a fresh directory.
+// The route as a user installs it: the main file and every side file, the
+// ports' and ships' with their guide texts.
+const QString& installedRoute(int records) {
+    static QTemporaryDir dir;
+    static std::map<int, QString> paths;
+    auto it = paths.find(records);
+    if (it == paths.end()) {
+        RouteData d = generatedRoute(records);
+        for (int n = 1; n <= d.MAX_PORT; ++n) {
+            d.port[n].remarks = QStringLiteral("港%1の案内\r\n桟橋は二か所").arg(n);
+        }
+        for (int i = 1; i <= d.MAX_SHIP; ++i) {
+            d.ship[i].remarks = QStringLiteral("船%1の案内").arg(i);
+        }
+        BuildRouteFileText(d, d.LINED, d.LTDD, d.routeInfoText, QDate(2026, 12, 20));
+        const QString base = QStringLiteral("SET%1").arg(records);
+        const QString path = dir.filePath(base + QStringLiteral(".nvd"));
+        WriteRouteFiles(d, path, dir.path() + QLatin1Char('/'), base);
+        it = paths.emplace(records, path).first;
+    }
+    return it->second;
+}
+
+// The first open of an installed route: the main file and every side file
+// read. Each iteration starts from a fresh directory holding links to the set.
 void BM_ReadRouteFirstOpen(benchmark::State& state) {
-    const QString& source = routeFile(int(state.range(0)));
+    const QFileInfo source(installedRoute(int(state.range(0))));
+    const QStringList names =
+        source.dir().entryList({source.completeBaseName() + QStringLiteral(".*")}, QDir::Files);
     // The directories stay until the end: removing thousands of files between
     // iterations would make the file system's inode allocation the figure.
+    std::vector<std::unique_ptr<QTemporaryDir>> dirs;
+    for (auto _ : state) {
+        state.PauseTiming();
+        dirs.push_back(std::make_unique<QTemporaryDir>());
+        for (const QString& name : names) {
+            ::link(QFile::encodeName(source.dir().filePath(name)).constData(),
+                   QFile::encodeName(dirs.back()->filePath(name)).constData());
+        }
+        const QString path = dirs.back()->filePath(source.fileName());
+        state.ResumeTiming();
+        RouteData d;
+        if (!openRouteFile(path, d, SideFiles::CreateMissing).ok()) {
+            state.SkipWithError("generated file refused");
+            break;
+        }
+        benchmark::DoNotOptimize(d);
+    }
+    dirs.clear();  // after the timed loop
+    state.counters["files"] = double(names.size());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ReadRouteFirstOpen)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A bare main file opened for the first time: its thousands of missing side
+// files are created empty, and the clock stops when the last of them exists.
+void BM_ReadBareRouteCreatingItsSideFiles(benchmark::State& state) {
+    const QString& source = routeFile(int(state.range(0)));
     std::vector<std::unique_ptr<QTemporaryDir>> dirs;
     for (auto _ : state) {
         state.PauseTiming();
@@ -222,14 +277,16 @@ void BM_ReadRouteFirstOpen(benchmark::State& state) {
             state.SkipWithError("generated file refused");
             break;
         }
-        // Until every missing side file exists, as a user's next save needs.
         waitForSideFileCreation();
         benchmark::DoNotOptimize(d);
     }
-    dirs.clear();  // after the timed loop
+    dirs.clear();
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ReadRouteFirstOpen)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadBareRouteCreatingItsSideFiles)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 // A hostile file: one 50,000-digit run after a key prefix, read whole.
 void BM_ReadRouteHostileDigitRun(benchmark::State& state) {

@@ -13,13 +13,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QThreadPool>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace navello {
@@ -31,8 +37,6 @@ QString sideFilePath(const RouteData& d, const QString& suffix) {
     return d.routeFileDir + d.routeFileBase + suffix;
 }
 
-// The names in the route file's directory, listed once: a side file not
-// among them is missing without a look of its own.
 // The worker that creates a large route's missing side files; waited for at
 // the end of the program.
 QThreadPool& sideFileCreator() {
@@ -40,26 +44,50 @@ QThreadPool& sideFileCreator() {
     return pool;
 }
 
+// The names in the route file's directory, listed once: a side file not
+// among them is missing without a look of its own. The route's own side
+// files are read as they are listed: a large route has thousands of small
+// ones, and opening each costs the system more than reading it, so several
+// threads open, read and decode them at once.
 class SideFileDirectory {
 public:
     explicit SideFileDirectory(const RouteData& d)
         : dir_(d.routeFileDir.isEmpty() ? QStringLiteral(".") : d.routeFileDir) {
-        const QFileInfoList entries = QDir(d.routeFileDir)
-                                          .entryInfoList(QDir::AllEntries | QDir::System |
-                                                         QDir::Hidden | QDir::NoDotAndDotDot);
-        for (const QFileInfo& e : entries) {
-            // An empty regular file (the common side file) needs no opening.
-            const bool empty = e.isFile() && !e.isSymLink() && e.size() == 0;
-            names_.insert(e.fileName(), empty);
+        QStringList own;
+        const QString prefix = d.routeFileBase + QLatin1Char('.');
+        if (DIR* listing = ::opendir(QFile::encodeName(dir_).constData())) {
+            while (const dirent* e = ::readdir(listing)) {
+                const QString name = QFile::decodeName(e->d_name);
+                if (name == QLatin1String(".") || name == QLatin1String("..")) {
+                    continue;
+                }
+                names_.insert(name);
+                if (name.startsWith(prefix) && isSideFileSuffix(name.mid(prefix.size() - 1))) {
+                    own.append(name);
+                }
+            }
+            ::closedir(listing);
         }
+        readAll(own);
     }
+
+    bool has(const QString& name) const { return names_.contains(name); }
+
+    // The text of one of the route's own side files, as it was read.
+    std::optional<std::pair<Outcome, QString>> takeRead(const QString& name) {
+        const auto it = read_.find(name);
+        if (it == read_.end()) {
+            return std::nullopt;
+        }
+        auto found = std::move(it.value());
+        read_.erase(it);
+        return found;
+    }
+
     // Creates what is still missing when the reading ends.
     ~SideFileDirectory() { createMissing(); }
     SideFileDirectory(const SideFileDirectory&) = delete;
     SideFileDirectory& operator=(const SideFileDirectory&) = delete;
-
-    bool has(const QString& name) const { return names_.contains(name); }
-    bool isEmptyFile(const QString& name) const { return names_.value(name, false); }
 
     // A missing side file, to be created empty when the reading ends.
     void createEmpty(const QString& name) { missing_.append(name); }
@@ -101,9 +129,70 @@ public:
     static constexpr qsizetype kCreatedAtOnce = 256;
 
 private:
+    // ".p12", ".s3", ".cpi": a suffix the reader asks for; the main file, a
+    // backup or a save's journal beside it is not read ahead.
+    static bool isSideFileSuffix(const QString& suffix) {
+        if (suffix == QLatin1String(kCompany.sideSuffix)) {
+            return true;
+        }
+        bool table = false;
+        forEachTable([&](const auto& layout) {
+            const char* side = layout.record.sideSuffix;
+            const QLatin1String start(side ? side : "");
+            if (side && suffix.size() > start.size() && suffix.startsWith(start)) {
+                bool digits = true;
+                for (qsizetype i = start.size(); i < suffix.size(); ++i) {
+                    digits = digits && suffix[i].isDigit() && suffix[i].unicode() < 128;
+                }
+                table = table || digits;
+            }
+        });
+        return table;
+    }
+
+    // An empty regular file (the common side file) is not opened.
+    std::pair<Outcome, QString> readOne(const QString& name) const {
+        const QString path = joinPath(dir_, name);
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+            st.st_size == 0) {
+            return {};
+        }
+        const FileReadResult r = readWholeFile(path);
+        return {r, decodeCp932(r.bytes)};
+    }
+
+    void readAll(const QStringList& names) {
+        std::vector<std::pair<Outcome, QString>> results(size_t(names.size()));
+        std::atomic<qsizetype> next{0};
+        const auto work = [&] {
+            for (qsizetype i = next++; i < names.size(); i = next++) {
+                results[size_t(i)] = readOne(names[i]);
+            }
+        };
+        const unsigned threads = names.size() < kReadAheadFrom
+                                     ? 1u
+                                     : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+        std::vector<std::thread> workers;
+        for (unsigned t = 1; t < threads; ++t) {
+            workers.emplace_back(work);
+        }
+        work();
+        for (std::thread& w : workers) {
+            w.join();
+        }
+        read_.reserve(names.size());
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            read_.insert(names[i], std::move(results[size_t(i)]));
+        }
+    }
+
+    static constexpr qsizetype kReadAheadFrom = 64;
+
     QString dir_;
-    QHash<QString, bool> names_;
+    QSet<QString> names_;
     QStringList missing_;
+    QHash<QString, std::pair<Outcome, QString>> read_;
 };
 
 // A side file's text. One that is missing reads as empty (and is created
@@ -123,8 +212,11 @@ QString readSideFile(const RouteData& d, const QString& suffix, SideFiles mode, 
             }
             return {};
         }
-        if (listed->isEmptyFile(name)) {
-            return {};
+        if (auto ahead = listed->takeRead(name)) {
+            if (!ahead->first.ok() && failure.ok()) {
+                failure = ahead->first;
+            }
+            return std::move(ahead->second);
         }
     }
     const FileReadResult r =

@@ -436,6 +436,41 @@ TEST(RouteReader, ASideFileThatExistsButCannotBeReadRefusesTheRoute) {
     }
 }
 
+// A route with hundreds of side files has them read by several threads at
+// once: every text lands on its own record, and one that cannot be read
+// still refuses the route by its name.
+TEST(RouteReader, ManySideFilesReadAtOnceKeepEveryTextAndEveryRefusal) {
+    QTemporaryDir dir;
+    RouteData d = smallRoute();
+    const RouteData small = d;
+    d.MAX_PORT = 300;
+    d.resizeTables();
+    for (int n = 1; n <= d.MAX_PORT; ++n) {
+        d.port[n] = small.port[1];
+        d.port[n].key = QStringLiteral("PO%1").arg(n);
+        d.port[n].code = QStringLiteral("P%1").arg(n);
+        // Every third one empty, as most side files are.
+        d.port[n].remarks = n % 3 == 0 ? QString() : QStringLiteral("港%1の案内\r\n二行目").arg(n);
+    }
+    BuildRouteFileText(d, d.LINED, d.LTDD, d.routeInfoText, QDate(2026, 1, 1));
+    const QString path = dir.filePath(QStringLiteral("R.nvd"));
+    ASSERT_TRUE(WriteRouteFiles(d, path, dir.path(), QStringLiteral("R")).ok());
+    // Files beside the route that are not its side files are left alone.
+    ASSERT_TRUE(writeWholeFile(dir.filePath(QStringLiteral("R.p12.bak")), "old").ok());
+    RouteData read;
+    ASSERT_TRUE(openRouteFile(path, read).ok());
+    for (int n = 1; n <= d.MAX_PORT; ++n) {
+        ASSERT_EQ(read.port[n].remarks, d.port[n].remarks) << n;
+    }
+    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("R.p200"))));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("R.p200")));
+    RouteData refused = smallRoute();
+    const RouteReadResult r = openRouteFile(path, refused);
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.message().contains(QStringLiteral("R.p200"))) << r.message().toStdString();
+    EXPECT_EQ(refused, smallRoute());
+}
+
 TEST(RouteReader, SpecialFilesAreNeverReadAsTheMainFile) {
     QTemporaryDir dir;
     const QString fifo = dir.filePath(QStringLiteral("F.nvd"));
