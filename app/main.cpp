@@ -2,6 +2,7 @@
 #include "base/instant.h"
 #include "editor/core/editoropening.h"
 #include "hub/programwindows.h"
+#include "monitor/chartscene.h"
 #include "monitor/core/routeopening.h"
 #include "monitor/mainwindow.h"
 #include "platform/core/dialogs.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -26,6 +28,7 @@ struct StartOptions {
     std::optional<QString> screenshot;  // --screenshot
     std::optional<navello::Instant> startAt;
     std::optional<int> speed;
+    bool exitAfterFirstPaint = false;  // for the start-up benchmark
 };
 
 // Reads the command line before the window system is reached, so that --help
@@ -62,6 +65,11 @@ std::optional<int> readCommandLine(const QStringList& arguments, StartOptions& o
         QStringLiteral("Open the route editor on <route> (.nvd), the title screen behind it."),
         QStringLiteral("route"));
     parser.addOption(edit);
+    // The start-up benchmark's probe: the time from main() to the first
+    // painted monitor on standard output, then the end.
+    QCommandLineOption firstPaint(QStringLiteral("exit-after-first-paint"));
+    firstPaint.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(firstPaint);
     parser.addPositionalArgument(QStringLiteral("route"),
                                  QStringLiteral("A route data file (.nvd) to monitor."),
                                  QStringLiteral("[ROUTE.nvd]"));
@@ -101,6 +109,7 @@ std::optional<int> readCommandLine(const QStringList& arguments, StartOptions& o
         }
         o.speed = n;
     }
+    o.exitAfterFirstPaint = parser.isSet(firstPaint);
     o.route = parser.positionalArguments().value(0);
     if (parser.isSet(edit)) {
         o.editRoute = parser.value(edit);
@@ -113,7 +122,33 @@ std::optional<int> readCommandLine(const QStringList& arguments, StartOptions& o
 
 }  // namespace
 
+// Ends the program once the widget has been painted, telling how long it took.
+class FirstPaintProbe : public QObject {
+public:
+    explicit FirstPaintProbe(const QElapsedTimer& sinceMain) : sinceMain_(sinceMain) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !seen_) {
+            seen_ = true;
+            // After this paint has been delivered and flushed.
+            QTimer::singleShot(0, this, [this] {
+                std::printf("first paint %.1f ms\n", double(sinceMain_.nsecsElapsed()) / 1e6);
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const QElapsedTimer& sinceMain_;
+    bool seen_ = false;
+};
+
 int main(int argc, char** argv) {
+    QElapsedTimer sinceMain;
+    sinceMain.start();
     QCoreApplication::setApplicationName(QStringLiteral("NAVELLO"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.21"));
     QStringList arguments;
@@ -159,6 +194,11 @@ int main(int argc, char** argv) {
         windows.showRouteEditor();
     }
 
+    FirstPaintProbe probe(sinceMain);
+    if (o.exitAfterFirstPaint) {
+        QWidget* painted = window.chartView() ? window.chartView()->viewport() : &window;
+        painted->installEventFilter(&probe);
+    }
     if (o.screenshot) {
         const QString path = *o.screenshot;
         QTimer::singleShot(1500, &window, [&window, &windows, path] {

@@ -19,9 +19,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -200,6 +202,38 @@ void BM_StartUpTo3000ShipMonitor(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartUpTo3000ShipMonitor)->Unit(benchmark::kMillisecond);
+
+// The program itself, from the start of its process to the first painted
+// monitor of the 3,000-ship route: loading, fonts and translations, reading,
+// the first pass and the scene, and the paint.
+void BM_ProcessStartTo3000ShipMonitor(benchmark::State& state) {
+    fixture();
+    double sinceMain = 0;
+    for (auto _ : state) {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program.setProcessEnvironment(env);
+        QElapsedTimer clock;
+        clock.start();
+        program.start(QStringLiteral(NAVELLO_PROGRAM_DIR "/navello"),
+                      {QStringLiteral("--exit-after-first-paint"), QStringLiteral("--at"),
+                       QStringLiteral("2026/06/10 10:17:00"), fixture().route});
+        QByteArray out;
+        while (!out.contains('\n') && program.waitForReadyRead(10000)) {
+            out += program.readAllStandardOutput();
+        }
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        if (!out.startsWith("first paint")) {
+            state.SkipWithError("the program did not paint");
+            break;
+        }
+        sinceMain += out.split(' ').value(2).toDouble();
+        program.waitForFinished(10000);
+    }
+    state.counters["main_to_paint_ms"] = sinceMain / double(state.iterations());
+}
+BENCHMARK(BM_ProcessStartTo3000ShipMonitor)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // One simulated day of ticks; the window is painted once a simulated minute.
 void BM_SoakOneDay3000Ships(benchmark::State& state) {
