@@ -13,8 +13,10 @@
 #include "bench/benchroutes.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <unistd.h>
@@ -286,6 +288,64 @@ void BM_ReadBareRouteCreatingItsSideFiles(benchmark::State& state) {
 BENCHMARK(BM_ReadBareRouteCreatingItsSideFiles)
     ->Arg(10000)
     ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
+// navroute edit as a route keeper runs it: the route read, the operations
+// applied, and the result written as a new set beside it.
+double runNavroute(const QStringList& arguments) {
+    QProcess tool;
+    QElapsedTimer clock;
+    clock.start();
+    tool.start(QStringLiteral(NAVELLO_PROGRAM_DIR "/navroute"), arguments);
+    tool.waitForFinished(600000);
+    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0
+               ? double(clock.nsecsElapsed()) / 1e9
+               : -1;
+}
+
+void editWithNavroute(benchmark::State& state, const QString& route, const QByteArray& ops) {
+    QTemporaryDir dir;
+    const QString opsFile = dir.filePath(QStringLiteral("ops.txt"));
+    writeWholeFile(opsFile, ops).error();
+    int n = 0;
+    for (auto _ : state) {
+        const QString out = dir.filePath(QStringLiteral("OUT%1.nvd").arg(++n));
+        const double seconds = runNavroute({QStringLiteral("edit"), route, out, opsFile});
+        if (seconds < 0) {
+            state.SkipWithError("navroute edit failed");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+
+// One cell changed on the installed 100,000-record set (21,114 files).
+void BM_NavrouteEditOneSetOn100kRecords(benchmark::State& state) {
+    editWithNavroute(state, installedRoute(100000), "show ports\nset 1 2 神戸新港\n");
+}
+BENCHMARK(BM_NavrouteEditOneSetOn100kRecords)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// 100,000 operations of one kind on the 10,000-record route: appends,
+// inserts at the top of the route points, and sets all over the ports.
+void BM_NavrouteEdit100kOperations(benchmark::State& state) {
+    QByteArray ops = state.range(0) == 1 ? "show route\n" : "show ports\n";
+    for (int i = 0; i < 100000; ++i) {
+        if (state.range(0) == 0) {
+            ops += "append\n";
+        } else if (state.range(0) == 1) {
+            ops += "insert 1\n";
+        } else {
+            ops +=
+                "set " + QByteArray::number(i % 900 + 1) + " 8 経由" + QByteArray::number(i) + "\n";
+        }
+    }
+    editWithNavroute(state, routeFile(10000), ops);
+    state.SetLabel(state.range(0) == 0 ? "append" : state.range(0) == 1 ? "insert 1" : "set");
+}
+BENCHMARK(BM_NavrouteEdit100kOperations)
+    ->DenseRange(0, 2)
+    ->UseManualTime()
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 // A hostile file: one 50,000-digit run after a key prefix, read whole.
