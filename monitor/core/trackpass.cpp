@@ -7,6 +7,7 @@
 #include "monitor/core/trackmath.h"
 #include "state/messagetable.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace navello {
@@ -76,6 +77,9 @@ struct TrackPass::Compiled {
         QStringList texts;
         std::vector<Route> routes;
         std::vector<Visit> visits;
+        // Every time of day the list's visits compare, sorted and each once:
+        // where a cached answer may turn is the first of them past the clock.
+        std::vector<qint64> times;
         QString bad;  // the first record met whose times do not convert
         int firstWaypoint = 0, lastWaypoint = 0, firstDeparturePort = 0, lastArrivalPort = 0;
         QString firstWaypointKey, lastWaypointKey, firstDeparturePortKey, lastArrivalPortKey;
@@ -379,6 +383,16 @@ private:
             }
             list.routes.push_back(std::move(r));
         }
+        for (const Compiled::Visit& x : list.visits) {
+            const int compared = x.code == Code::AP    ? 1
+                                 : x.code == Code::IO  ? 2
+                                 : x.code == Code::IAO ? 3
+                                                       : 0;
+            const qint64 at[] = {x.A, x.code == Code::IO ? x.C : x.B, x.C};
+            list.times.insert(list.times.end(), at, at + compared);
+        }
+        std::sort(list.times.begin(), list.times.end());
+        list.times.erase(std::unique(list.times.begin(), list.times.end()), list.times.end());
         list.firstWaypointKey = keyOf(list.firstWaypoint);
         list.lastWaypointKey = keyOf(list.lastWaypoint);
         list.firstDeparturePortKey = keyOf(list.firstDeparturePort);
@@ -604,32 +618,24 @@ private:
     void noteTurningPoints() {
         const Instant datePartOfBase = datePart(t_.BaseDayTime);
         const qint64 cycle = qint64(t_.Exactdvdnom) * kDay;
-        auto time = [&](qint64 X) {
-            turnsAt(X + t_.BaseDayTime);
-            turnsAt(X + t_.BaseDayTime + 1);
-            for (const Instant v :
-                 {X + datePartOfBase, X + datePartOfBase - cycle, X + datePartOfBase + cycle}) {
-                turnsAt(v + kSearchReach + 1);
-                turnsAt(v - kSearchReach);
-                turnsAt(v - kSearchReach + 1);
-            }
-        };
-        for (const Compiled::Visit& x : list_->visits) {
-            switch (x.code) {
-                case Code::AP:
-                    time(x.A);
-                    break;
-                case Code::IO:
-                    time(x.A);
-                    time(x.C);
-                    break;
-                case Code::IAO:
-                    time(x.A);
-                    time(x.B);
-                    time(x.C);
-                    break;
-                case Code::Other:
-                    break;
+        // Each comparison of a time X is against X plus one of these.
+        const qint64 base = t_.BaseDayTime;
+        const qint64 shifts[] = {base,
+                                 base + 1,
+                                 datePartOfBase + kSearchReach + 1,
+                                 datePartOfBase - kSearchReach,
+                                 datePartOfBase - kSearchReach + 1,
+                                 datePartOfBase - cycle + kSearchReach + 1,
+                                 datePartOfBase - cycle - kSearchReach,
+                                 datePartOfBase - cycle - kSearchReach + 1,
+                                 datePartOfBase + cycle + kSearchReach + 1,
+                                 datePartOfBase + cycle - kSearchReach,
+                                 datePartOfBase + cycle - kSearchReach + 1};
+        const std::vector<qint64>& times = list_->times;
+        for (const qint64 shift : shifts) {
+            const auto first = std::upper_bound(times.begin(), times.end(), now_ - shift);
+            if (first != times.end()) {
+                turnsAt(*first + shift);
             }
         }
     }
@@ -647,6 +653,9 @@ private:
                            : Found{t.BestNextTime, t.Nextdaytime, t.NextRoute,  t.NextRcode,
                                    t.NextRlorpm,   t.NextLpDtl,   t.NextRbikom, refs_.next};
         const bool wanted = (past ? t.PastSearchWanted : t.NextSearchWanted) == kYes;
+        // The base and the cycle stay the same through a search.
+        dayOfBase_ = datePart(t_.BaseDayTime);
+        cycle_ = qint64(t_.Exactdvdnom) * kDay;
         PortFound port;
         for (const Compiled::Visit& x : list_->visits) {
             const Compiled::Route& r = list_->routes[size_t(x.route)];
@@ -675,8 +684,8 @@ private:
     // earliest after now (the first waypoint one cycle on).
     void meetPoint(bool past, Found& found, int j, qint64 X, const Compiled::Route& r,
                    const RoutePoint& p, const QString& which, const QString& kindText) {
-        const Instant datePartOfBase = datePart(t_.BaseDayTime);
-        const qint64 cycle = qint64(t_.Exactdvdnom) * kDay;
+        const Instant datePartOfBase = dayOfBase_;
+        const qint64 cycle = cycle_;
         std::optional<Instant> value;
         if (past) {
             if (X + t_.BaseDayTime <= now_) {
@@ -708,8 +717,8 @@ private:
     // departure whose arrival is not after now, or the earliest arrival ahead.
     void meetPort(bool past, PortFound& port, const Compiled::Visit& x, const Compiled::Route& r,
                   const RoutePoint& p) {
-        const Instant datePartOfBase = datePart(t_.BaseDayTime);
-        const qint64 cycle = qint64(t_.Exactdvdnom) * kDay;
+        const Instant datePartOfBase = dayOfBase_;
+        const qint64 cycle = cycle_;
         if (past) {
             std::optional<Instant> value;
             if (x.A + t_.BaseDayTime <= now_) {
@@ -837,6 +846,8 @@ private:
     const Instant now_;
     const Compiled::List* list_;
     Refs refs_;
+    Instant dayOfBase_ = 0;  // the date part of the base instant, for the search under way
+    qint64 cycle_ = 0;
 };
 
 }  // namespace
