@@ -87,6 +87,20 @@ public:
         }
         return ::fsync(fd) == 0 ? 0 : errno;
     }
+    // Everything written to the file system that holds the folder, at once.
+    int syncFileSystem(const QString& dir) {
+        const int fd =
+            ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            return errno;
+        }
+        int e = step(FileStep::Sync, dir);
+        if (e == 0 && ::syncfs(fd) != 0) {
+            e = errno;
+        }
+        ::close(fd);
+        return e;
+    }
     int syncFolder(const QString& dir) {
         const int fd =
             ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -582,6 +596,10 @@ private:
     }
 
     WriteResult writeTemporaries() {
+        // Thousands of files (a large route saved under a new name) are put on
+        // disk by one sync of their file system: a sync each would take the
+        // file system's journal through thousands of commits.
+        const bool oneSync = entries_.size() >= kSyncedTogether;
         for (const Entry& e : entries_) {
             const QString temporary = joinPath(dir_, e.temporary);
             const int fd = ::open(QFile::encodeName(temporary).constData(),
@@ -595,7 +613,7 @@ private:
             }
             int error = disk_.write(fd, *e.bytes, temporary);
             // On disk before it replaces the old file; an empty file has nothing to lose.
-            if (error == 0 && !e.bytes->isEmpty()) {
+            if (error == 0 && !e.bytes->isEmpty() && !oneSync) {
                 error = disk_.sync(fd, temporary);
             }
             if (::close(fd) != 0 && error == 0) {
@@ -605,11 +623,18 @@ private:
                 return failed(e, error, false);
             }
         }
+        if (oneSync) {
+            if (const int error = disk_.syncFileSystem(dir_)) {
+                return failed(entries_.front(), error, false);
+            }
+        }
         if (const int error = disk_.syncFolder(dir_)) {
             return failed(entries_.front(), error, false);
         }
         return {};
     }
+
+    static constexpr size_t kSyncedTogether = 256;
 
     // Each file into place in the list's order, the main file last; each old
     // file kept under a second name until the set is committed.

@@ -131,6 +131,39 @@ TEST(FileSet, StoppedDeadAtAnyStepTheNextOpenFindsTheOldSetOrTheNew) {
     EXPECT_GT(sawNew, 0);
 }
 
+// A set of hundreds of files is put on disk by one sync of the file system
+// instead of one a file: that sync failing still leaves the old set.
+TEST(FileSet, AManyFileSetSyncedAtOnceIsAllOrNothing) {
+    QTemporaryDir dir;
+    Contents old, wanted;
+    std::vector<FileWrite> files;
+    for (int n = 0; n < 300; ++n) {
+        const QString name = n == 0 ? QStringLiteral("R.nvd") : QStringLiteral("R.p%1").arg(n);
+        old[name] = "old " + QByteArray::number(n);
+        wanted[name] = "new " + QByteArray::number(n);
+        files.push_back({dir.filePath(name), wanted[name]});
+    }
+    lay(dir.path(), old);
+    int fileSyncs = 0;
+    int folderSyncs = 0;
+    // The folder's first sync is the journal's; its second, the whole set's.
+    const WriteResult failed = writeFilesTogether(files, [&](FileStep step, const QString& path) {
+        if (step != FileStep::Sync) {
+            return StepOutcome::Proceed;
+        }
+        ++fileSyncs;
+        return path == dir.path() && ++folderSyncs == 2 ? StepOutcome::Fail : StepOutcome::Proceed;
+    });
+    EXPECT_GE(folderSyncs, 2);
+    EXPECT_FALSE(failed.ok());
+    EXPECT_EQ(failed.state, FilesState::Unchanged);
+    EXPECT_EQ(folderContents(dir.path()), old);
+    // The journal's, the set's and the roll-back's: none of the 300 files has a sync of its own.
+    EXPECT_LT(fileSyncs, 10);
+    ASSERT_TRUE(writeFilesTogether(files).ok());
+    EXPECT_EQ(folderContents(dir.path()), wanted);
+}
+
 TEST(FileSet, ReadOnlyFilesAreRefusedNamingThemAndNothingIsWritten) {
     for (const char* readOnly : {"R.nvd", "R.p1"}) {
         QTemporaryDir dir;
