@@ -325,10 +325,10 @@ void BM_NavrouteEditOneSetOn100kRecords(benchmark::State& state) {
 }
 BENCHMARK(BM_NavrouteEditOneSetOn100kRecords)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// 100,000 operations of one kind on the 10,000-record route: appends,
+// 100,000 operations of one kind on the 10,000-record route: appends and
 // inserts at the top of the route points, and sets all over the ports.
 void BM_NavrouteEdit100kOperations(benchmark::State& state) {
-    QByteArray ops = state.range(0) == 1 ? "show route\n" : "show ports\n";
+    QByteArray ops = state.range(0) == 2 ? "show ports\n" : "show route\n";
     for (int i = 0; i < 100000; ++i) {
         if (state.range(0) == 0) {
             ops += "append\n";

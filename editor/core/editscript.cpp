@@ -5,11 +5,13 @@
 #include "editor/core/editorstate.h"
 #include "editor/core/gridlayouts.h"
 #include "editor/core/rowoperations.h"
+#include "editor/core/rowrun.h"
 #include "state/messagetable.h"
 
 #include <QRegularExpression>
 
 #include <limits>
+#include <optional>
 
 namespace navello {
 namespace {
@@ -65,7 +67,13 @@ EditScriptResult runEditScript(RouteData& data, const MessageTable& messages,
     // A run of row operations leaves the keys of the records that move to be
     // written once, before anything else reads the records: the run stays linear.
     bool keysPending = false;
+    // The records of a run of row operations on one table move once, at its end.
+    std::optional<RowRun> run;
     auto settleKeys = [&] {
+        if (run) {
+            run->finish();
+            run.reset();
+        }
         if (keysPending) {
             rewriteKeys(data);
             keysPending = false;
@@ -145,9 +153,13 @@ EditScriptResult runEditScript(RouteData& data, const MessageTable& messages,
                 return malformed(QStringLiteral("%1 wants a row number from 1").arg(op));
             }
             state.currentRow = *row;
-            const RowResult r = op == QLatin1String("insert")
-                                    ? InsertRow(state, data, KeyUpdate::Later)
-                                    : DeleteRow(state, data, KeyUpdate::Later);
+            if (!run && RowRun::holds(state, data)) {
+                run.emplace(state, data);
+            }
+            const bool insert = op == QLatin1String("insert");
+            const RowResult r = run      ? (insert ? run->insert(*row) : run->remove(*row))
+                                : insert ? InsertRow(state, data, KeyUpdate::Later)
+                                         : DeleteRow(state, data, KeyUpdate::Later);
             keysPending = true;
             if (r.message) {
                 return refused(r.message, messages[r.message]);
@@ -157,7 +169,10 @@ EditScriptResult runEditScript(RouteData& data, const MessageTable& messages,
             }
         } else if (op == QLatin1String("append") && words.size() == 1) {
             keysPending = true;
-            if (!AppendRow(state, data, KeyUpdate::Later).changed) {
+            if (!run && RowRun::holds(state, data)) {
+                run.emplace(state, data);
+            }
+            if (!(run ? run->append() : AppendRow(state, data, KeyUpdate::Later)).changed) {
                 return refused(0, QStringLiteral("this table has no rows to append"));
             }
         } else if (op == QLatin1String("answer") && words.size() == 2 &&

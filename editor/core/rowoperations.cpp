@@ -74,11 +74,6 @@ void renumber(QVector<Record>& records, int from, int count, const char* prefix)
     }
 }
 
-// Where an insert or an append puts the new record.
-int insertPosition(bool append, int row, int count) {
-    return append || row > count ? count + 1 : qMax(row, 1);
-}
-
 void rekeySchedules(RouteData& d, int fromShip) {
     for (int i = fromShip; i <= d.MAX_SHIP; ++i) {
         for (int j = 1; j <= d.MAX_SCHD[i]; ++j) {
@@ -89,14 +84,7 @@ void rekeySchedules(RouteData& d, int fromShip) {
 
 template <class Record>
 Record freshRecord(const Table& t, int at) {
-    Record r;
-    if constexpr (requires { r.code; }) {
-        r.code = t.codeLetter + QString::number(at);
-    }
-    if constexpr (requires { r.lineStyle; }) {
-        r.lineStyle = QStringLiteral("1");
-    }
-    return r;
+    return newRecordAt<Record>(t.codeLetter, at);
 }
 
 // Inserts at position at (1..count + 1) of a table with entry 0 unused.
@@ -251,6 +239,10 @@ RowResult rowOperation(Op op, EditorState& s, RouteData& d, KeyUpdate keys) {
 }
 
 }  // namespace
+
+int insertPosition(bool append, int row, int count) {
+    return append || row > count ? count + 1 : qMax(row, 1);
+}
 
 RowResult InsertRow(EditorState& state, RouteData& data, KeyUpdate keys) {
     return rowOperation(Op::Insert, state, data, keys);

@@ -32,4 +32,21 @@ RowResult AppendRow(EditorState& state, RouteData& data, KeyUpdate keys = KeyUpd
 // that left them for later would have.
 void rewriteKeys(RouteData& data);
 
+// Where an insert (or an append) puts its new record among count: 1 .. count + 1.
+int insertPosition(bool append, int row, int count);
+
+// The record an insert makes at position at: empty but for its code (codeLetter
+// + at, in a table with codes) and a seaway's line style 1.
+template <class Record>
+Record newRecordAt(QChar codeLetter, int at) {
+    Record r;
+    if constexpr (requires { r.code; }) {
+        r.code = codeLetter + QString::number(at);
+    }
+    if constexpr (requires { r.lineStyle; }) {
+        r.lineStyle = QStringLiteral("1");
+    }
+    return r;
+}
+
 }  // namespace navello
