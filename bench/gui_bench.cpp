@@ -29,6 +29,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <fstream>
 #include <memory>
 
@@ -375,6 +376,8 @@ void BM_EditorMemoryOver1000Edits(benchmark::State& state) {
             s.commitRemarks();
         }
         state.counters["rss_growth_kB"] = double(residentKilobytes() - start);
+        malloc_trim(0);
+        state.counters["rss_growth_trimmed_kB"] = double(residentKilobytes() - start);
     }
 }
 BENCHMARK(BM_EditorMemoryOver1000Edits)->Unit(benchmark::kSecond)->Iterations(1);
