@@ -96,7 +96,7 @@ void RouteEditor::showRestored(const RouteData& before) {
 
 void RouteEditor::refreshProblems() {
     problemRecords_ = findProblems(state_.routeData, state_.messages, QDate::currentDate().year(),
-                                   SaveCheck::LeftToSaving);
+                                   SaveCheck::LeftToSaving, &check_);
     problems_->clear();
     for (const Problem& p : std::as_const(problemRecords_)) {
         problems_->addItem(p.text);

@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <array>
+
 namespace navello {
 namespace {
 
@@ -17,14 +19,166 @@ public:
         : d_(d), modes_(modes), year_(year) {}
 
     QVector<RouteProblem> run() {
-        keys();
-        pointCodes();
-        duplicates();
-        routePoints();
-        seaways();
-        schedules();
-        fields();
-        return problems_;
+        QVector<RouteProblem> all;
+        for (int s = 0; s < kSections; ++s) {
+            all += section(s);
+        }
+        return all;
+    }
+
+    // The check in sections, in the order run() takes them: each the work of
+    // one part of the route.
+    enum Section {
+        KeysOfPorts,
+        KeysOfLocations,
+        KeysOfRoutePoints,
+        KeysOfSeaways,
+        KeysOfSightseeing,
+        KeysOfShips,
+        KeysOfTimetables,
+        DuplicatePointCodes,
+        DuplicateSeaways,
+        DuplicateSightseeing,
+        DuplicateShips,
+        RoutePointChecks,
+        SeawayEnds,
+        TimetableChecks,
+        FieldsOfPorts,
+        FieldsOfLocations,
+        FieldsOfRoutePoints,
+        FieldsOfSeaways,
+        FieldsOfSightseeing,
+        FieldsOfShipsAndCompany,
+        FieldsOfTimetables,
+        kSections
+    };
+
+    // Whether the section reads nothing that differs between the two routes.
+    // Tables are compared by their storage: the last route is held, so a
+    // table still shared with it was not written to.
+    static bool readsTheSame(int section, const RouteData& a, const RouteData& b) {
+        const auto same = [](const auto& x, const auto& y) {
+            return x.constData() == y.constData() && x.size() == y.size();
+        };
+        const bool ports = same(a.port, b.port) && a.MAX_PORT == b.MAX_PORT;
+        const bool locations = same(a.location, b.location) && a.MAX_LOCATE == b.MAX_LOCATE;
+        const bool routePoints = same(a.routePoint, b.routePoint) && a.MAX_ROUTE == b.MAX_ROUTE;
+        const bool seaways = same(a.seaway, b.seaway) && a.MAX_SEAWAY == b.MAX_SEAWAY;
+        const bool sights =
+            same(a.sightseeingPoint, b.sightseeingPoint) && a.MAX_SIGHTSEEING == b.MAX_SIGHTSEEING;
+        const bool ships = same(a.ship, b.ship) && a.MAX_SHIP == b.MAX_SHIP;
+        const bool timetables = same(a.schedule, b.schedule) && same(a.MAX_SCHD, b.MAX_SCHD) &&
+                                a.MAX_SHIP == b.MAX_SHIP;
+        switch (section) {
+            case KeysOfPorts:
+            case FieldsOfPorts:
+                return ports;
+            case KeysOfLocations:
+            case FieldsOfLocations:
+                return locations;
+            case KeysOfRoutePoints:
+            case FieldsOfRoutePoints:
+                return routePoints;
+            case KeysOfSeaways:
+            case DuplicateSeaways:
+            case FieldsOfSeaways:
+                return seaways;
+            case KeysOfSightseeing:
+            case DuplicateSightseeing:
+            case FieldsOfSightseeing:
+                return sights;
+            case KeysOfShips:
+            case DuplicateShips:
+                return ships;
+            case FieldsOfShipsAndCompany:
+                return ships && a.companyInfo == b.companyInfo;
+            case KeysOfTimetables:
+            case FieldsOfTimetables:
+                return timetables;
+            case DuplicatePointCodes:
+                return ports && locations;
+            case RoutePointChecks:
+                return routePoints && ports && locations;
+            case SeawayEnds:
+                return seaways && ports && locations;
+            case TimetableChecks:
+                return timetables && a.MAX_ROUTE == b.MAX_ROUTE;
+        }
+        return false;
+    }
+
+    // One section's problems.
+    QVector<RouteProblem> section(int which) {
+        problems_.clear();
+        if ((which == RoutePointChecks || which == SeawayEnds) && pointKey_.isEmpty()) {
+            pointCodes();
+        }
+        switch (which) {
+            case KeysOfPorts:
+                keysOf(kPorts);
+                break;
+            case KeysOfLocations:
+                keysOf(kLocations);
+                break;
+            case KeysOfRoutePoints:
+                keysOf(kRoutePoints);
+                break;
+            case KeysOfSeaways:
+                keysOf(kSeaways);
+                break;
+            case KeysOfSightseeing:
+                keysOf(kSightseeingPoints);
+                break;
+            case KeysOfShips:
+                keysOf(kShips);
+                break;
+            case KeysOfTimetables:
+                scheduleKeys();
+                break;
+            case DuplicatePointCodes:
+                duplicatePointCodes();
+                break;
+            case DuplicateSeaways:
+                duplicatesWithin(d_.seaway, d_.MAX_SEAWAY);
+                break;
+            case DuplicateSightseeing:
+                duplicatesWithin(d_.sightseeingPoint, d_.MAX_SIGHTSEEING);
+                break;
+            case DuplicateShips:
+                duplicatesWithin(d_.ship, d_.MAX_SHIP);
+                break;
+            case RoutePointChecks:
+                routePoints();
+                break;
+            case SeawayEnds:
+                seaways();
+                break;
+            case TimetableChecks:
+                schedules();
+                break;
+            case FieldsOfPorts:
+                fieldsOfTable(kPorts);
+                break;
+            case FieldsOfLocations:
+                fieldsOfTable(kLocations);
+                break;
+            case FieldsOfRoutePoints:
+                fieldsOfTable(kRoutePoints);
+                break;
+            case FieldsOfSeaways:
+                fieldsOfTable(kSeaways);
+                break;
+            case FieldsOfSightseeing:
+                fieldsOfTable(kSightseeingPoints);
+                break;
+            case FieldsOfShipsAndCompany:
+                fieldsOfTable(kShips);
+                break;
+            case FieldsOfTimetables:
+                scheduleFields();
+                break;
+        }
+        return std::move(problems_);
     }
 
 private:
@@ -32,18 +186,18 @@ private:
         problems_.append({key, QString::fromLatin1(field), key + QStringLiteral(": ") + what});
     }
 
-    void keys() {
-        forEachTable([&](const auto& layout) {
-            for (int n = 1; n <= layout.countIn(d_); ++n) {
-                const QString expected = layout.keyOf(n);
-                if (layout.in(d_)[n].key != expected) {
-                    problem(
-                        expected,
+    template <typename Layout>
+    void keysOf(const Layout& layout) {
+        for (int n = 1; n <= layout.countIn(d_); ++n) {
+            const QString expected = layout.keyOf(n);
+            if (layout.in(d_)[n].key != expected) {
+                problem(expected,
                         QStringLiteral("キー「%1」が番号と合いません。").arg(layout.in(d_)[n].key),
                         "key");
-                }
             }
-        });
+        }
+    }
+    void scheduleKeys() {
         for (int i = 1; i <= d_.MAX_SHIP; ++i) {
             for (int j = 1; j <= d_.MAX_SCHD[i]; ++j) {
                 const QString expected = scheduleKey(i, j);
@@ -68,32 +222,30 @@ private:
 
     // Codes are meant to be unique: across ports and locations, and within
     // seaways, sightseeing points and ships.
-    void duplicates() {
+    void duplicatePointCodes() {
         QHash<QString, QString> seen;
-        auto once = [&](const QString& code, const QString& key) {
-            const auto it = seen.constFind(code);
-            if (it != seen.constEnd()) {
-                problem(key, QStringLiteral("コード「%1」は%2と重複しています。").arg(code, *it),
-                        "code");
-            } else {
-                seen.insert(code, key);
-            }
-        };
         for (int n = 1; n <= d_.MAX_PORT; ++n) {
-            once(d_.port[n].code, d_.port[n].key);
+            once(seen, d_.port[n].code, d_.port[n].key);
         }
         for (int n = 1; n <= d_.MAX_LOCATE; ++n) {
-            once(d_.location[n].code, d_.location[n].key);
+            once(seen, d_.location[n].code, d_.location[n].key);
         }
-        auto within = [&](auto const& table, int count) {
-            seen.clear();
-            for (int n = 1; n <= count; ++n) {
-                once(table[n].code, table[n].key);
-            }
-        };
-        within(d_.seaway, d_.MAX_SEAWAY);
-        within(d_.sightseeingPoint, d_.MAX_SIGHTSEEING);
-        within(d_.ship, d_.MAX_SHIP);
+    }
+    template <typename Record>
+    void duplicatesWithin(const QVector<Record>& table, int count) {
+        QHash<QString, QString> seen;
+        for (int n = 1; n <= count; ++n) {
+            once(seen, table[n].code, table[n].key);
+        }
+    }
+    void once(QHash<QString, QString>& seen, const QString& code, const QString& key) {
+        const auto it = seen.constFind(code);
+        if (it != seen.constEnd()) {
+            problem(key, QStringLiteral("コード「%1」は%2と重複しています。").arg(code, *it),
+                    "code");
+        } else {
+            seen.insert(code, key);
+        }
     }
 
     void knownPoint(const QString& key, const QString& code, const char* field) {
@@ -234,15 +386,16 @@ private:
         }
     }
 
-    void fields() {
-        forEachTable([&](const auto& layout) {
-            if constexpr (std::is_same_v<std::decay_t<decltype(layout)>, TableLayout<Ship>>) {
-                fieldsOf(QString::fromLatin1(kCompanyKey), d_.companyInfo, kCompany);
-            }
-            for (int n = 1; n <= layout.countIn(d_); ++n) {
-                fieldsOf(layout.in(d_)[n].key, layout.in(d_)[n], layout.record);
-            }
-        });
+    template <typename Layout>
+    void fieldsOfTable(const Layout& layout) {
+        if constexpr (std::is_same_v<Layout, TableLayout<Ship>>) {
+            fieldsOf(QString::fromLatin1(kCompanyKey), d_.companyInfo, kCompany);
+        }
+        for (int n = 1; n <= layout.countIn(d_); ++n) {
+            fieldsOf(layout.in(d_)[n].key, layout.in(d_)[n], layout.record);
+        }
+    }
+    void scheduleFields() {
         for (int i = 1; i <= d_.MAX_SHIP; ++i) {
             for (int j = 1; j <= d_.MAX_SCHD[i]; ++j) {
                 fieldsOf(d_.schedule[i][j].key, d_.schedule[i][j], kSchedule);
@@ -263,6 +416,37 @@ private:
 QVector<RouteProblem> findRouteProblems(const RouteData& data, const QStringList& modeKeywords,
                                         int currentYear) {
     return Checker(data, modeKeywords, currentYear).run();
+}
+
+struct RouteCheck::Last {
+    RouteData route;  // held, so that its tables stay what they were
+    QStringList modes;
+    int year = 0;
+    std::array<QVector<RouteProblem>, Checker::kSections> found;
+};
+
+RouteCheck::RouteCheck() = default;
+RouteCheck::~RouteCheck() = default;
+
+QVector<RouteProblem> RouteCheck::problems(const RouteData& data, const QStringList& modeKeywords,
+                                           int currentYear) {
+    const bool comparable = last_ && last_->modes == modeKeywords && last_->year == currentYear;
+    if (!last_) {
+        last_ = std::make_unique<Last>();
+    }
+    Checker checker(data, modeKeywords, currentYear);
+    QVector<RouteProblem> all;
+    for (int s = 0; s < Checker::kSections; ++s) {
+        if (!comparable || !Checker::readsTheSame(s, data, last_->route)) {
+            last_->found[size_t(s)] = checker.section(s);
+        }
+        all += last_->found[size_t(s)];
+    }
+    last_->route = data;
+    last_->route.fileText.clear();
+    last_->modes = modeKeywords;
+    last_->year = currentYear;
+    return all;
 }
 
 QStringList checkRoute(const RouteData& data, const QStringList& modeKeywords, int currentYear) {

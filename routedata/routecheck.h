@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <memory>
+
 namespace navello {
 
 // One line per problem, each starting with the record key: keys that do not
@@ -24,5 +26,23 @@ struct RouteProblem {
 };
 QVector<RouteProblem> findRouteProblems(const RouteData& data, const QStringList& modeKeywords,
                                         int currentYear);
+
+// The same problems after a change, worked out again only for the parts of
+// the route the change touched: each part is kept with the tables it read,
+// and a table still sharing its storage with the last check's is the same.
+class RouteCheck {
+public:
+    RouteCheck();
+    ~RouteCheck();
+    RouteCheck(const RouteCheck&) = delete;
+    RouteCheck& operator=(const RouteCheck&) = delete;
+
+    QVector<RouteProblem> problems(const RouteData& data, const QStringList& modeKeywords,
+                                   int currentYear);
+
+private:
+    struct Last;
+    std::unique_ptr<Last> last_;
+};
 
 }  // namespace navello

@@ -124,10 +124,12 @@ QString recordHolding(const QString& text, const QString& key) {
 }  // namespace
 
 QVector<Problem> findProblems(const RouteData& data, const MessageTable& messages, int currentYear,
-                              SaveCheck saveCheck) {
+                              SaveCheck saveCheck, RouteCheck* kept) {
     QVector<Problem> problems;
-    for (const RouteProblem& found :
-         findRouteProblems(data, messages.modeKeywords(), currentYear)) {
+    const QVector<RouteProblem> checked =
+        kept ? kept->problems(data, messages.modeKeywords(), currentYear)
+             : findRouteProblems(data, messages.modeKeywords(), currentYear);
+    for (const RouteProblem& found : checked) {
         Problem p;
         p.key = found.key;
         p.text = found.text;

@@ -10,6 +10,7 @@
 namespace navello {
 
 class MessageTable;
+class RouteCheck;
 
 struct Problem {
     QString key;     // the record key the line starts with ("RO4", "S2D1")
@@ -26,8 +27,11 @@ enum class SaveCheck { Included, LeftToSaving };
 
 // The checker's lines for the route, then a save check refusal if the checker
 // has not named that record already.
+// With a check kept from the last call, only the parts of the route that
+// changed since are looked at again.
 QVector<Problem> findProblems(const RouteData& data, const MessageTable& messages, int currentYear,
-                              SaveCheck saveCheck = SaveCheck::Included);
+                              SaveCheck saveCheck = SaveCheck::Included,
+                              RouteCheck* kept = nullptr);
 
 // The table and row a record key names.
 void locateKey(const QString& key, int& table, int& row);

@@ -5,6 +5,7 @@
 #include "editor/core/problems.h"
 #include "editor/core/rowoperations.h"
 #include "routedata/recordtables.h"
+#include "routedata/routecheck.h"
 #include "state/messagetable.h"
 #include "tests/support/routefixtures.h"
 
@@ -208,6 +209,59 @@ TEST(Problems, AListSharedByManyEntriesIsNamedForEach) {
         d.routePoint[j].key = QStringLiteral("RO%1").arg(j);
     }
     EXPECT_TRUE(findProblems(d, m, 2026, SaveCheck::LeftToSaving).isEmpty());
+}
+
+// A kept check looks again only where the route changed, and always finds
+// what a whole check finds: changes to every table, one after another.
+TEST(Problems, AKeptCheckFindsWhatAWholeCheckFinds) {
+    RouteData d = largeRoute();
+    const MessageTable m;
+    EditorState s;
+    refreshPointNames(s, d);
+    RouteCheck kept;
+    const std::function<void(RouteData&)> changes[] = {
+        [](RouteData& r) { r.routePoint[5].arrivalTime = QStringLiteral("25:00"); },
+        [](RouteData& r) { r.port[2].code = QStringLiteral("P1"); },
+        [](RouteData& r) { r.port[2].code = QStringLiteral("P2"); },
+        [](RouteData& r) { r.location[1].code = QStringLiteral("P1"); },
+        [](RouteData& r) { r.schedule[1][3].mode = QStringLiteral("WEEKLY"); },
+        [](RouteData& r) { r.schedule[2][1].routeList = QStringLiteral("1_99999_"); },
+        [](RouteData& r) { r.ship[1].name = QStringLiteral("a,b"); },
+        [](RouteData& r) { r.companyInfo.name = QStringLiteral("会社,名"); },
+        [](RouteData& r) { r.routePoint[7].pointCode = QStringLiteral("L404"); },
+        [](RouteData& r) { r.seaway[1].fromCode = QStringLiteral("Q1"); },
+        [](RouteData&) {},  // nothing changed: every part kept
+        [](RouteData& r) { r.routePoint[5].arrivalTime = QStringLiteral("08:40"); },
+        [](RouteData& r) { r.schedule[1][3].mode = QStringLiteral("DAILY"); },
+    };
+    auto lines = [](const QVector<RouteProblem>& found) {
+        QStringList l;
+        for (const RouteProblem& p : found) {
+            l.append(p.field + QLatin1Char(' ') + p.text);
+        }
+        return l;
+    };
+    EXPECT_EQ(lines(kept.problems(d, m.modeKeywords(), 2026)),
+              lines(findRouteProblems(d, m.modeKeywords(), 2026)));
+    int step = 0;
+    for (const auto& change : changes) {
+        SCOPED_TRACE(++step);
+        change(d);
+        EXPECT_EQ(lines(kept.problems(d, m.modeKeywords(), 2026)),
+                  lines(findRouteProblems(d, m.modeKeywords(), 2026)));
+    }
+    // A row inserted through the editor's operation, and undone by a whole other route.
+    chooseTable(s, d, 1);
+    s.currentRow = 1;
+    ASSERT_TRUE(InsertRow(s, d).changed);
+    EXPECT_EQ(lines(kept.problems(d, m.modeKeywords(), 2026)),
+              lines(findRouteProblems(d, m.modeKeywords(), 2026)));
+    const RouteData other = smallRoute();
+    EXPECT_EQ(lines(kept.problems(other, m.modeKeywords(), 2026)),
+              lines(findRouteProblems(other, m.modeKeywords(), 2026)));
+    // Another year reads every date again.
+    EXPECT_EQ(lines(kept.problems(other, m.modeKeywords(), 2027)),
+              lines(findRouteProblems(other, m.modeKeywords(), 2027)));
 }
 
 TEST(Problems, EveryKindOfProblemWithItsRecord) {
