@@ -326,11 +326,13 @@ void BM_NavrouteEditOneSetOn100kRecords(benchmark::State& state) {
 BENCHMARK(BM_NavrouteEditOneSetOn100kRecords)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // 100,000 operations of one kind on the 10,000-record route: appends and
-// inserts at the top of the route points, and sets all over the ports.
+// inserts at the top of the route points, sets all over the ports, and
+// appends of ports, each of which the save gives a side file.
 void BM_NavrouteEdit100kOperations(benchmark::State& state) {
-    QByteArray ops = state.range(0) == 2 ? "show ports\n" : "show route\n";
+    const bool ports = state.range(0) >= 2;
+    QByteArray ops = ports ? "show ports\n" : "show route\n";
     for (int i = 0; i < 100000; ++i) {
-        if (state.range(0) == 0) {
+        if (state.range(0) == 0 || state.range(0) == 3) {
             ops += "append\n";
         } else if (state.range(0) == 1) {
             ops += "insert 1\n";
@@ -340,10 +342,12 @@ void BM_NavrouteEdit100kOperations(benchmark::State& state) {
         }
     }
     editWithNavroute(state, routeFile(10000), ops);
-    state.SetLabel(state.range(0) == 0 ? "append" : state.range(0) == 1 ? "insert 1" : "set");
+    static const char* const labels[] = {"route append", "route insert 1", "ports set",
+                                         "ports append (a side file each)"};
+    state.SetLabel(labels[state.range(0)]);
 }
 BENCHMARK(BM_NavrouteEdit100kOperations)
-    ->DenseRange(0, 2)
+    ->DenseRange(0, 3)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
