@@ -347,9 +347,9 @@ bool readScheduleCounts(const QString& text, RouteData& d, RouteReadResult& fail
 }
 
 template <typename Record>
-void assignFields(Record& record, const RecordLayout<Record>& layout, const QStringList& fields) {
+void assignFields(Record& record, const RecordLayout<Record>& layout, QStringList&& fields) {
     for (size_t k = 0; k < layout.fields.size(); ++k) {
-        record.*layout.fields[k].member = fields[qsizetype(k)];
+        record.*layout.fields[k].member = std::move(fields[qsizetype(k)]);
     }
 }
 
@@ -367,7 +367,7 @@ bool readTable(const QString& text, const KeyFinder& finder, const TableLayout<R
             failure = refused(key, r.reason);
             return false;
         }
-        assignFields(table[n], layout.record, r.fields);
+        assignFields(table[n], layout.record, std::move(r.fields));
         if (layout.record.sideSuffix != nullptr) {
             table[n].*layout.record.side.member =
                 side(QString::fromLatin1(layout.record.sideSuffix) + QString::number(n));
@@ -509,7 +509,7 @@ RouteReadResult tablesOfText(RouteData& d, SideFiles sideFiles,
         if (!r.ok()) {
             return refused(key, r.reason);
         }
-        assignFields(d.companyInfo, kCompany, r.fields);
+        assignFields(d.companyInfo, kCompany, std::move(r.fields));
         // Taken as the writer will write it ("CPI1 ," is found by its key
         // too), so that every file that opens can be saved.
         d.companyInfo.*kCompany.fields[0].member = key;
@@ -533,7 +533,7 @@ RouteReadResult tablesOfText(RouteData& d, SideFiles sideFiles,
             if (!r.ok()) {
                 return refused(key, r.reason);
             }
-            assignFields(d.schedule[i][j], kSchedule, r.fields);
+            assignFields(d.schedule[i][j], kSchedule, std::move(r.fields));
         }
     }
     return {};
