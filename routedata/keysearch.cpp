@@ -76,7 +76,7 @@ int limitOf(const KeyLimits& l, int p) {
 
 // A canonical record number (no leading zero) of at most limit, read from
 // text[from, to); 0 when there is none.
-qint64 recordNumber(const QString& text, qsizetype from, qsizetype to, qint64 limit) {
+qint64 recordNumber(QStringView text, qsizetype from, qsizetype to, qint64 limit) {
     if (from >= to || text.at(from) == QLatin1Char('0')) {
         return 0;
     }
@@ -162,7 +162,7 @@ void IndexedKeyFinder::scan() {
     }
 }
 
-qsizetype IndexedKeyFinder::find(const QString& key) const {
+qsizetype IndexedKeyFinder::find(QStringView key) const {
     if (key.size() >= 3) {
         if (const int p = prefixIndex(key.at(0), key.at(1)); p >= 0) {
             const qint64 limit = qint64(first_[p].size()) - 1;
@@ -186,12 +186,11 @@ qsizetype IndexedKeyFinder::find(const QString& key) const {
     return text_.indexOf(key);  // not indexed: the literal search
 }
 
-RecordFields readRecord(const QString& text, const KeyFinder& finder, const QString& key,
-                        int count) {
+RecordFields readRecord(const QString& text, const KeyFinder& finder, QStringView key, int count) {
     RecordFields r;
     qsizetype p = finder.find(key);
     if (p < 0) {
-        r.fail(QString(), QStringLiteral("レコードが見つかりません。"), key);
+        r.fail(QString(), QStringLiteral("レコードが見つかりません。"), key.toString());
         return r;
     }
     r.fields.reserve(count);
@@ -206,7 +205,7 @@ RecordFields readRecord(const QString& text, const KeyFinder& finder, const QStr
             r.fields.clear();
             r.fail(QString(),
                    QStringLiteral("項目が%1個必要ですが、%2個しかありません。").arg(count).arg(i),
-                   key);
+                   key.toString());
             return r;
         }
         r.fields.append(QString(text.constData() + p, e - p));

@@ -31,7 +31,7 @@ class KeyFinder {
 public:
     virtual ~KeyFinder() = default;
     // Position of the first occurrence of key, or -1.
-    virtual qsizetype find(const QString& key) const = 0;
+    virtual qsizetype find(QStringView key) const = 0;
 };
 
 // The record numbers worth indexing: the counts of the file's tables. A key
@@ -53,7 +53,7 @@ struct KeyLimits {
 class IndexedKeyFinder : public KeyFinder {
 public:
     IndexedKeyFinder(const QString& text, const KeyLimits& limits);
-    qsizetype find(const QString& key) const override;
+    qsizetype find(QStringView key) const override;
 
 private:
     void scan();
@@ -71,7 +71,6 @@ private:
 struct RecordFields : Outcome {
     QStringList fields;
 };
-RecordFields readRecord(const QString& text, const KeyFinder& finder, const QString& key,
-                        int count);
+RecordFields readRecord(const QString& text, const KeyFinder& finder, QStringView key, int count);
 
 }  // namespace navello

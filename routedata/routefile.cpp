@@ -353,6 +353,48 @@ void assignFields(Record& record, const RecordLayout<Record>& layout, QStringLis
     }
 }
 
+// A record key ("PO12", "S3D4") written into a buffer of its own: the reader
+// looks up hundreds of thousands of them, none of which needs a text.
+class KeyText {
+public:
+    QStringView of(const char* prefix, qint64 n) {
+        size_ = 0;
+        put(prefix);
+        putNumber(n);
+        return view();
+    }
+    QStringView schedule(qint64 ship, qint64 entry) {
+        size_ = 0;
+        put("S");
+        putNumber(ship);
+        put("D");
+        putNumber(entry);
+        return view();
+    }
+
+private:
+    QStringView view() const { return QStringView(buffer_, size_); }
+    void put(const char* s) {
+        while (*s && size_ < kLongest) {
+            buffer_[size_++] = char16_t(*s++);
+        }
+    }
+    void putNumber(qint64 n) {
+        char digits[24];
+        int k = 0;
+        do {
+            digits[k++] = char('0' + n % 10);
+            n /= 10;
+        } while (n > 0 && k < 20);
+        while (k > 0 && size_ < kLongest) {
+            buffer_[size_++] = char16_t(digits[--k]);
+        }
+    }
+    static constexpr qsizetype kLongest = 64;
+    char16_t buffer_[kLongest];
+    qsizetype size_ = 0;
+};
+
 // Reads the records of one table, each followed by its side file when it has one.
 template <typename Record, typename Side>
 bool readTable(const QString& text, const KeyFinder& finder, const TableLayout<Record>& layout,
@@ -360,11 +402,12 @@ bool readTable(const QString& text, const KeyFinder& finder, const TableLayout<R
     const int count = layout.countIn(d);
     QVector<Record>& table = layout.in(d);
     table = QVector<Record>(count + 1);
+    KeyText keys;
     for (int n = 1; n <= count; ++n) {
-        const QString key = layout.keyOf(n);
+        const QStringView key = keys.of(layout.prefix, n);
         RecordFields r = readRecord(text, finder, key, int(layout.record.fields.size()));
         if (!r.ok()) {
-            failure = refused(key, r.reason);
+            failure = refused(key.toString(), r.reason);
             return false;
         }
         assignFields(table[n], layout.record, std::move(r.fields));
@@ -526,12 +569,13 @@ RouteReadResult tablesOfText(RouteData& d, SideFiles sideFiles,
     for (int i = 0; i <= d.MAX_SHIP; ++i) {
         d.schedule[i].resize(d.MAX_SCHD[i] + 1);
     }
+    KeyText keys;
     for (int i = 1; i <= d.MAX_SHIP; ++i) {
         for (int j = 1; j <= d.MAX_SCHD[i]; ++j) {
-            const QString key = scheduleKey(i, j);
+            const QStringView key = keys.schedule(i, j);
             RecordFields r = readRecord(text, *finder, key, int(kSchedule.fields.size()));
             if (!r.ok()) {
-                return refused(key, r.reason);
+                return refused(key.toString(), r.reason);
             }
             assignFields(d.schedule[i][j], kSchedule, std::move(r.fields));
         }

@@ -13,7 +13,7 @@ namespace navello {
 class LiteralKeyFinder : public KeyFinder {
 public:
     explicit LiteralKeyFinder(const QString& text) : text_(text) {}
-    qsizetype find(const QString& key) const override { return text_.indexOf(key); }
+    qsizetype find(QStringView key) const override { return text_.indexOf(key); }
 
 private:
     const QString& text_;
