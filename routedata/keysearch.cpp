@@ -186,14 +186,15 @@ qsizetype IndexedKeyFinder::find(QStringView key) const {
     return text_.indexOf(key);  // not indexed: the literal search
 }
 
-RecordFields readRecord(const QString& text, const KeyFinder& finder, QStringView key, int count) {
-    RecordFields r;
+Outcome findRecordFields(const QString& text, const KeyFinder& finder, QStringView key, int count,
+                         std::vector<QStringView>& fields) {
+    fields.clear();
+    Outcome r;
     qsizetype p = finder.find(key);
     if (p < 0) {
         r.fail(QString(), QStringLiteral("レコードが見つかりません。"), key.toString());
         return r;
     }
-    r.fields.reserve(count);
     const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype n = text.size();
     for (int i = 0; i < count; ++i) {
@@ -202,14 +203,25 @@ RecordFields readRecord(const QString& text, const KeyFinder& finder, QStringVie
             ++e;
         }
         if (e >= n || s[e] != u',') {
-            r.fields.clear();
+            fields.clear();
             r.fail(QString(),
                    QStringLiteral("項目が%1個必要ですが、%2個しかありません。").arg(count).arg(i),
                    key.toString());
             return r;
         }
-        r.fields.append(QString(text.constData() + p, e - p));
+        fields.push_back(QStringView(s + p, e - p));
         p = e + 1;
+    }
+    return r;
+}
+
+RecordFields readRecord(const QString& text, const KeyFinder& finder, QStringView key, int count) {
+    std::vector<QStringView> views;
+    RecordFields r;
+    static_cast<Outcome&>(r) = findRecordFields(text, finder, key, count, views);
+    r.fields.reserve(qsizetype(views.size()));
+    for (const QStringView v : views) {
+        r.fields.append(v.toString());
     }
     return r;
 }

@@ -73,4 +73,9 @@ struct RecordFields : Outcome {
 };
 RecordFields readRecord(const QString& text, const KeyFinder& finder, QStringView key, int count);
 
+// The same fields as views into the text, into a list the caller keeps from
+// record to record: nothing is made until a record takes its fields.
+Outcome findRecordFields(const QString& text, const KeyFinder& finder, QStringView key, int count,
+                         std::vector<QStringView>& fields);
+
 }  // namespace navello

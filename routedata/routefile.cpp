@@ -347,9 +347,10 @@ bool readScheduleCounts(const QString& text, RouteData& d, RouteReadResult& fail
 }
 
 template <typename Record>
-void assignFields(Record& record, const RecordLayout<Record>& layout, QStringList&& fields) {
+void assignFields(Record& record, const RecordLayout<Record>& layout,
+                  const std::vector<QStringView>& fields) {
     for (size_t k = 0; k < layout.fields.size(); ++k) {
-        record.*layout.fields[k].member = std::move(fields[qsizetype(k)]);
+        record.*layout.fields[k].member = fields[k].toString();
     }
 }
 
@@ -403,14 +404,16 @@ bool readTable(const QString& text, const KeyFinder& finder, const TableLayout<R
     QVector<Record>& table = layout.in(d);
     table = QVector<Record>(count + 1);
     KeyText keys;
+    std::vector<QStringView> fields;
     for (int n = 1; n <= count; ++n) {
         const QStringView key = keys.of(layout.prefix, n);
-        RecordFields r = readRecord(text, finder, key, int(layout.record.fields.size()));
+        const Outcome r =
+            findRecordFields(text, finder, key, int(layout.record.fields.size()), fields);
         if (!r.ok()) {
             failure = refused(key.toString(), r.reason);
             return false;
         }
-        assignFields(table[n], layout.record, std::move(r.fields));
+        assignFields(table[n], layout.record, fields);
         if (layout.record.sideSuffix != nullptr) {
             table[n].*layout.record.side.member =
                 side(QString::fromLatin1(layout.record.sideSuffix) + QString::number(n));
@@ -548,11 +551,12 @@ RouteReadResult tablesOfText(RouteData& d, SideFiles sideFiles,
     }
     {
         const QString key = QString::fromLatin1(kCompanyKey);
-        RecordFields r = readRecord(text, *finder, key, int(kCompany.fields.size()));
+        std::vector<QStringView> fields;
+        const Outcome r = findRecordFields(text, *finder, key, int(kCompany.fields.size()), fields);
         if (!r.ok()) {
             return refused(key, r.reason);
         }
-        assignFields(d.companyInfo, kCompany, std::move(r.fields));
+        assignFields(d.companyInfo, kCompany, fields);
         // Taken as the writer will write it ("CPI1 ," is found by its key
         // too), so that every file that opens can be saved.
         d.companyInfo.*kCompany.fields[0].member = key;
@@ -570,14 +574,16 @@ RouteReadResult tablesOfText(RouteData& d, SideFiles sideFiles,
         d.schedule[i].resize(d.MAX_SCHD[i] + 1);
     }
     KeyText keys;
+    std::vector<QStringView> fields;
     for (int i = 1; i <= d.MAX_SHIP; ++i) {
         for (int j = 1; j <= d.MAX_SCHD[i]; ++j) {
             const QStringView key = keys.schedule(i, j);
-            RecordFields r = readRecord(text, *finder, key, int(kSchedule.fields.size()));
+            const Outcome r =
+                findRecordFields(text, *finder, key, int(kSchedule.fields.size()), fields);
             if (!r.ok()) {
                 return refused(key.toString(), r.reason);
             }
-            assignFields(d.schedule[i][j], kSchedule, std::move(r.fields));
+            assignFields(d.schedule[i][j], kSchedule, fields);
         }
     }
     return {};
