@@ -144,11 +144,11 @@ QString keyOf(int j) {
 struct Found {
     Instant& best;
     Instant& daytime;
-    QString& route;
-    QString& rcode;
-    QString& rlorpm;
-    QString& lpDtl;
-    QString& rbikom;
+    QString ShipTrack::*route;
+    QString ShipTrack::*rcode;
+    QString ShipTrack::*rlorpm;
+    QString ShipTrack::*lpDtl;
+    QString ShipTrack::*rbikom;
     const Compiled::Route*& ref;
 
     const Compiled::Route* takenRoute = nullptr;
@@ -164,13 +164,15 @@ struct Found {
         takenWhich = &which;
         takenKind = &kind;
     }
-    void write() const {
+    // The texts of the point taken, through put(field, text).
+    template <class Put>
+    void write(Put&& put) const {
         if (takenRoute) {
-            route = takenRoute->text;
-            rcode = takenPoint->routeCode;
-            rlorpm = *takenKind;
-            lpDtl = *takenWhich;
-            rbikom = takenPoint->remarks;
+            put(route, takenRoute->text);
+            put(rcode, takenPoint->routeCode);
+            put(rlorpm, *takenKind);
+            put(lpDtl, *takenWhich);
+            put(rbikom, takenPoint->remarks);
             ref = takenRoute;
         }
     }
@@ -459,8 +461,9 @@ void TrackPass::run(Instant monitorTime, QVector<ShipTrack>& tracks) {
     for (int i = 1; i <= d_.MAX_SHIP; ++i) {
         ShipTrack& t = tracks[i];
         if (!moveOn(i, t)) {
+            ShipTrack was = std::move(t);
             t = ShipTrack();
-            computeShip(i, t);
+            computeShip(i, t, was);
         }
     }
 }
@@ -473,14 +476,16 @@ namespace {
 // there), the look-up of the points found, and the ship's place.
 class ShipPass {
 public:
+    // was is the ship's track before this pass; t starts empty.
     ShipPass(const Compiled& c, Compiled::Cache& cache, const RouteData& d, const MessageTable& m,
-             const Compiled::Ship& ship, ShipTrack& t)
+             const Compiled::Ship& ship, ShipTrack& t, ShipTrack& was)
         : c_(c),
           cache_(cache),
           d_(d),
           m_(m),
           ship_(ship),
           t_(t),
+          was_(was),
           now_(c.today.now),
           list_(&c.lists[0]) {}
 
@@ -514,14 +519,14 @@ private:
             t_.SchedId = s->id;
             t_.ExactSchedStDaytime = s->start;
             t_.ExactSchedEndDaytime = s->end;
-            t_.ExactSchedStDate = e.startDate;
-            t_.ExactSchedStTime = e.startTime;
-            t_.ExactSchedEndDate = e.endDate;
-            t_.ExactSchedEndTime = e.endTime;
+            put(&ShipTrack::ExactSchedStDate, e.startDate);
+            put(&ShipTrack::ExactSchedStTime, e.startTime);
+            put(&ShipTrack::ExactSchedEndDate, e.endDate);
+            put(&ShipTrack::ExactSchedEndTime, e.endTime);
             t_.ExactSchedStTimeOfDay = s->startTimeOfDay;
-            t_.ExactSchtype = e.mode;
-            t_.ExactSchedule = e.routeList;
-            t_.ExactSch_bikom = e.remarks;
+            put(&ShipTrack::ExactSchtype, e.mode);
+            put(&ShipTrack::ExactSchedule, e.routeList);
+            put(&ShipTrack::ExactSch_bikom, e.remarks);
         }
         return s;
     }
@@ -648,10 +653,11 @@ private:
     // The search for the previous (past) or the next point and port.
     void search(bool past) {
         ShipTrack& t = t_;
-        Found found = past ? Found{t.BestPastTime, t.Pastdaytime, t.PastRoute,  t.PastRcode,
-                                   t.PastRlorpm,   t.PastLpDtl,   t.PastRbikom, refs_.past}
-                           : Found{t.BestNextTime, t.Nextdaytime, t.NextRoute,  t.NextRcode,
-                                   t.NextRlorpm,   t.NextLpDtl,   t.NextRbikom, refs_.next};
+        using T = ShipTrack;
+        Found found = past ? Found{t.BestPastTime, t.Pastdaytime, &T::PastRoute,  &T::PastRcode,
+                                   &T::PastRlorpm, &T::PastLpDtl, &T::PastRbikom, refs_.past}
+                           : Found{t.BestNextTime, t.Nextdaytime, &T::NextRoute,  &T::NextRcode,
+                                   &T::NextRlorpm, &T::NextLpDtl, &T::NextRbikom, refs_.next};
         const bool wanted = (past ? t.PastSearchWanted : t.NextSearchWanted) == kYes;
         // The base and the cycle stay the same through a search.
         dayOfBase_ = datePart(t_.BaseDayTime);
@@ -669,12 +675,12 @@ private:
                 },
                 [&] { meetPort(past, port, x, r, p); });
         }
-        found.write();
+        found.write([this](QString ShipTrack::*field, const QString& value) { put(field, value); });
         (past ? cache_.pastTaken : cache_.nextTaken) = found.takenRoute != nullptr;
         (past ? cache_.pastPortTaken : cache_.nextPortTaken) = port.route != nullptr;
         if (port.route) {
-            (past ? t.PastPortRoute : t.NextPortRoute) = port.route->text;
-            (past ? t.PastPortbiko : t.NextPortbiko) = port.point->remarks;
+            put(past ? &ShipTrack::PastPortRoute : &ShipTrack::NextPortRoute, port.route->text);
+            put(past ? &ShipTrack::PastPortbiko : &ShipTrack::NextPortbiko, port.point->remarks);
             (past ? refs_.pastPort : refs_.nextPort) = port.route;
         }
     }
@@ -747,37 +753,38 @@ private:
 
     // The records of the two points and ports found.
     void lookUpPoints() {
-        ShipTrack& t = t_;
-        auto point = [](const Compiled::Route* r, QString& name, QString& english, QString& x,
-                        QString& y, QString& ns, QString& ew, QString& info) {
+        using T = ShipTrack;
+        const auto point = [this](const Compiled::Route* r, QString T::*name, QString T::*english,
+                                  QString T::*x, QString T::*y, QString T::*ns, QString T::*ew,
+                                  QString T::*info) {
             if (r && r->point) {
-                name = r->point->name;
-                english = r->point->englishName;
-                x = r->point->x;
-                y = r->point->y;
-                ns = r->point->latitude;
-                ew = r->point->longitude;
-                info = r->point->remarks;
+                put(name, r->point->name);
+                put(english, r->point->englishName);
+                put(x, r->point->x);
+                put(y, r->point->y);
+                put(ns, r->point->latitude);
+                put(ew, r->point->longitude);
+                put(info, r->point->remarks);
             }
         };
-        point(refs_.past, t.Pastlocname, t.PastLocEnglish, t.PastLocX, t.PastLocY, t.PastLocNs,
-              t.PastLocEW, t.PastLocinfo);
-        point(refs_.next, t.NextLocname, t.NextLocEnglish, t.NextLocX, t.NextLocY, t.NextLocNs,
-              t.NextLocEW, t.NextLocinfo);
-        auto port = [](const Compiled::Route* r, QString& name, QString& english, QString& ns,
-                       QString& ew, QString& biko) {
+        point(refs_.past, &T::Pastlocname, &T::PastLocEnglish, &T::PastLocX, &T::PastLocY,
+              &T::PastLocNs, &T::PastLocEW, &T::PastLocinfo);
+        point(refs_.next, &T::NextLocname, &T::NextLocEnglish, &T::NextLocX, &T::NextLocY,
+              &T::NextLocNs, &T::NextLocEW, &T::NextLocinfo);
+        const auto port = [this](const Compiled::Route* r, QString T::*name, QString T::*english,
+                                 QString T::*ns, QString T::*ew, QString T::*biko) {
             if (r && r->port) {
-                name = r->port->name;
-                english = r->port->englishName;
-                ns = r->port->latitude;
-                ew = r->port->longitude;
-                biko = r->port->remarks;
+                put(name, r->port->name);
+                put(english, r->port->englishName);
+                put(ns, r->port->latitude);
+                put(ew, r->port->longitude);
+                put(biko, r->port->remarks);
             }
         };
-        port(refs_.pastPort, t.PastPortName, t.PastPortEnglish, t.PastPortNS, t.PastPortEW,
-             t.PastPortbiko);
-        port(refs_.nextPort, t.NextPortName, t.NextPortEnglish, t.NextPortNS, t.NextPortEW,
-             t.NextPortbiko);
+        port(refs_.pastPort, &T::PastPortName, &T::PastPortEnglish, &T::PastPortNS, &T::PastPortEW,
+             &T::PastPortbiko);
+        port(refs_.nextPort, &T::NextPortName, &T::NextPortEnglish, &T::NextPortNS, &T::NextPortEW,
+             &T::NextPortbiko);
     }
 
     // The ship's place, the numbers in the literal pass's order; a text that is
@@ -830,6 +837,18 @@ private:
         t.placed = anyPoint;
     }
 
+    // A text into the track. When the track held the same text before this
+    // pass, that hold is taken over rather than counted again: a full pass
+    // writes thousands of texts, most of them what they were.
+    void put(QString ShipTrack::*field, const QString& value) {
+        QString& before = was_.*field;
+        if (before.isSharedWith(value)) {
+            t_.*field = std::move(before);
+        } else {
+            t_.*field = value;
+        }
+    }
+
     // The ship left out of the pass, and why; nothing else of its track stays.
     void leaveOut(const QString& reason) {
         const QString why = reason;  // the reason may live in the track being reset
@@ -843,6 +862,7 @@ private:
     const MessageTable& m_;
     const Compiled::Ship& ship_;
     ShipTrack& t_;
+    ShipTrack& was_;
     const Instant now_;
     const Compiled::List* list_;
     Refs refs_;
@@ -852,8 +872,8 @@ private:
 
 }  // namespace
 
-void TrackPass::computeShip(int i, ShipTrack& t) {
-    ShipPass(*c_, c_->caches[i], d_, m_, c_->ships[i], t).run();
+void TrackPass::computeShip(int i, ShipTrack& t, ShipTrack& was) {
+    ShipPass(*c_, c_->caches[i], d_, m_, c_->ships[i], t, was).run();
 }
 
 // A tick within the cached answers' time: the same entry and base instants,

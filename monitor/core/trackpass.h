@@ -32,7 +32,7 @@ public:
 
 private:
     void compileTimetables(int year);
-    void computeShip(int i, ShipTrack& t);
+    void computeShip(int i, ShipTrack& t, ShipTrack& was);
     bool moveOn(int i, ShipTrack& t);
 
     const RouteData& d_;
