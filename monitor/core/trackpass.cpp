@@ -534,11 +534,15 @@ private:
     // An entry's route list, mode and base instant.
     void useEntry(const Compiled::Entry* e, int startTimeOfDay) {
         list_ = &c_.lists[e ? e->list : 0];
-        t_.ScheduleRoutes = list_->texts;
+        if (was_.ScheduleRoutes.isSharedWith(list_->texts)) {
+            t_.ScheduleRoutes = std::move(was_.ScheduleRoutes);
+        } else {
+            t_.ScheduleRoutes = list_->texts;
+        }
         t_.ScheduleRouteCount = int(list_->texts.size());
         const Mode none;
         const Mode& mode = e ? e->mode : none;
-        t_.Exactschmode = mode.schmode;
+        put(&ShipTrack::Exactschmode, mode.schmode);
         t_.ExactDW = mode.DW;
         t_.Exactdvdnom = mode.dvdnom;
         t_.ExactModNom = mode.modNom;
@@ -611,10 +615,10 @@ private:
             leaveOut(list_->bad);
             return false;
         }
-        t_.FirstWaypointRoute = list_->firstWaypointKey;
-        t_.LastWaypointRoute = list_->lastWaypointKey;
-        t_.FirstDeparturePortRoute = list_->firstDeparturePortKey;
-        t_.LastArrivalPortRoute = list_->lastArrivalPortKey;
+        put(&ShipTrack::FirstWaypointRoute, list_->firstWaypointKey);
+        put(&ShipTrack::LastWaypointRoute, list_->lastWaypointKey);
+        put(&ShipTrack::FirstDeparturePortRoute, list_->firstDeparturePortKey);
+        put(&ShipTrack::LastArrivalPortRoute, list_->lastArrivalPortKey);
         return true;
     }
 
