@@ -244,11 +244,22 @@ int rollBack(Disk& disk, const QString& dir, const std::vector<Entry>& entries) 
     return first;
 }
 
+// What a finished set may have left beside its files.
+enum class Leftovers {
+    Unknown,  // read from a journal: either name may be there
+    Known,    // the set just put in place: only the old files' second names
+};
+
 // Removes the old files of a finished set.
-int finish(Disk& disk, const QString& dir, const std::vector<Entry>& entries) {
+int finish(Disk& disk, const QString& dir, const std::vector<Entry>& entries,
+           Leftovers leftovers = Leftovers::Unknown) {
     int first = 0;
     for (const Entry& e : entries) {
         for (const QString& name : {e.kept, e.temporary}) {
+            // Every temporary was renamed into place, and a file that was new has no old one.
+            if (leftovers == Leftovers::Known && (&name == &e.temporary || !e.existed)) {
+                continue;
+            }
             if (const int error = disk.remove(joinPath(dir, name)); error != 0 && first == 0) {
                 first = error;
             }
@@ -437,7 +448,7 @@ public:
             return failed(entries_.front(), error, true);
         }
         // What remains is tidying, done again at the next open if it is cut short.
-        if (finish(disk_, dir_, entries_) == 0) {
+        if (finish(disk_, dir_, entries_, Leftovers::Known) == 0) {
             disk_.remove(done);
         }
         if (disk_.stopped()) {
@@ -505,10 +516,13 @@ private:
         // files need no sorting or filtering by the toolkit.
         QStringList hidden;
         if (DIR* folder = ::opendir(QFile::encodeName(dir_).constData())) {
+            listed_ = true;
             while (const dirent* entry = ::readdir(folder)) {
                 if (entry->d_name[0] == '.' && entry->d_name[1] != '\0' &&
                     entry->d_name[1] != '.') {
                     hidden.append(QFile::decodeName(entry->d_name));
+                } else {
+                    present_.insert(QFile::decodeName(entry->d_name));
                 }
             }
             ::closedir(folder);
@@ -536,7 +550,11 @@ private:
         struct stat lst {};
         struct stat st {};
         const QByteArray name = QFile::encodeName(file.path);
-        if (::lstat(name.constData(), &lst) == 0) {
+        // A name the folder's listing did not hold needs no look of its own:
+        // a set saved under a new name has thousands of them.
+        const bool mayExist =
+            !listed_ || e.name.startsWith(QLatin1Char('.')) || present_.contains(e.name);
+        if (mayExist && ::lstat(name.constData(), &lst) == 0) {
             if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
                 return refused(file.path, QStringLiteral("通常のファイルではありません。"));
             }
@@ -560,8 +578,7 @@ private:
             e.mode = st.st_mode & 07777;
         }
         static unsigned counter = 0;
-        const QString unique =
-            QStringLiteral(".%1-%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+        const QString unique = QStringLiteral(".%1-%2").arg(pid_).arg(++counter);
         e.temporary = QLatin1Char('.') + e.name + unique + QStringLiteral(".tmp");
         e.kept = QLatin1Char('.') + e.name + unique + QStringLiteral(".old");
         e.bytes = &file.bytes;
@@ -688,6 +705,9 @@ private:
     }
 
     const std::vector<FileWrite>& files_;
+    const qint64 pid_ = QCoreApplication::applicationPid();  // in every temporary's name
+    bool listed_ = false;    // whether present_ holds the folder's names
+    QSet<QString> present_;  // the folder's names not starting with a dot
     const FileStepHook& hook_;
     const QFileInfo first_;
     const QString dir_;
