@@ -1,5 +1,6 @@
 // Reading generated route files of 10,000 and 100,000 records, with the key
 // index and with the literal search from the start of the text for every key.
+// No chart is drawn: the routes are files and records only.
 #include "routedata/routecheck.h"
 #include "routedata/routefile.h"
 #include "tests/reference/literalkeyfinder.h"

@@ -14,6 +14,9 @@ namespace {
 
 using namespace navello;
 
+// Nothing is drawn here. Every ship is placed, most of them outside the
+// chart's area: their start times put their points' times off the day the
+// positions are worked out from, which costs the pass the same.
 const RouteData& route(int ships) {
     static std::map<int, RouteData> routes;
     auto it = routes.find(ships);
