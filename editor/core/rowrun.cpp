@@ -239,6 +239,9 @@ struct TableOf : RowRun::Table {
 
     void finish() override {
         const std::vector<RowTree::Row> rows = tree.rows();
+        // Every record the run began with is there to move, as the row
+        // operations one by one would have made sure.
+        records.resize(counted + 1);
         QVector<Record> out(count + 1);
         out[0] = records.value(0);
         for (size_t p = 0; p < rows.size(); ++p) {
