@@ -482,7 +482,7 @@ private:
                 recovered.path, recovered.reason,
                 othersSave ? FilesState::Unchanged : FilesState::Interrupted);
         }
-        removeStrays();
+        removeStrays(listFolder());
         struct stat folder {};
         const bool folderKnown = ::stat(QFile::encodeName(dir_).constData(), &folder) == 0;
         for (size_t i = 0; i < files_.size(); ++i) {
@@ -505,15 +505,10 @@ private:
     // Temporaries and kept files of this set that no journal names any more,
     // left by a program that was stopped before journals were kept, and whose
     // process is gone: removed, only this user's own regular files.
-    void removeStrays() {
-        static const QRegularExpression stray(
-            QStringLiteral("^\\.(.+)\\.(\\d+)-\\d+\\.(?:tmp|old)$"));
-        QSet<QString> names;
-        for (const FileWrite& file : files_) {
-            names.insert(QFileInfo(file.path).fileName());
-        }
-        // Read straight from the folder: a large route's thousands of side
-        // files need no sorting or filtering by the toolkit.
+    // The folder's names, read once, straight from the folder: a large
+    // route's thousands of side files need no sorting or filtering by the
+    // toolkit. The others go to present_; the hidden ones are returned.
+    QStringList listFolder() {
         QStringList hidden;
         if (DIR* folder = ::opendir(QFile::encodeName(dir_).constData())) {
             listed_ = true;
@@ -526,6 +521,16 @@ private:
                 }
             }
             ::closedir(folder);
+        }
+        return hidden;
+    }
+
+    void removeStrays(const QStringList& hidden) {
+        static const QRegularExpression stray(
+            QStringLiteral("^\\.(.+)\\.(\\d+)-\\d+\\.(?:tmp|old)$"));
+        QSet<QString> names;
+        for (const FileWrite& file : files_) {
+            names.insert(QFileInfo(file.path).fileName());
         }
         for (const QString& name : hidden) {
             const auto m = stray.match(name);

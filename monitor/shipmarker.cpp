@@ -93,10 +93,10 @@ void ShipMarker::setHeading(double degrees) {
         (int(std::lround(degrees / kStepDegrees)) % kHeadingSteps + kHeadingSteps) % kHeadingSteps;
     heading_ = degrees;
     if (step != step_) {
-        prepareGeometryChange();
+        prepareGeometryChange();  // and the new picture painted
         step_ = step;
+        update();
     }
-    update();
 }
 
 QRectF ShipMarker::boundingRect() const {
