@@ -395,6 +395,30 @@ TEST_F(RouteEditorTest, TheProblemsListFollowsEveryChangeAndLeadsToTheRecord) {
     EXPECT_EQ(problems->count(), 0);
 }
 
+// A problem leads to the cell of the field it is in: a seaway whose start no
+// longer names a point goes to the seaway's start code.
+TEST_F(RouteEditorTest, AProblemLeadsToTheCellOfItsField) {
+    open();
+    QListWidget* problems = editor->problemsList();
+    choose(1);
+    doubleClick(1, 1);  // port 1's code
+    retype(editor->text3(), QStringLiteral("5"));
+    QTest::keyClick(editor->text3(), Qt::Key_Return);
+    int seaway = -1;
+    for (int i = 0; i < problems->count(); ++i) {
+        if (problems->item(i)->text().startsWith(QStringLiteral("SW1:"))) {
+            seaway = i;
+        }
+    }
+    ASSERT_GE(seaway, 0) << lastMessage().toStdString();
+    const QRect at = problems->visualItemRect(problems->item(seaway));
+    QTest::mouseClick(problems->viewport(), Qt::LeftButton, {}, at.center());
+    QTest::mouseDClick(problems->viewport(), Qt::LeftButton, {}, at.center());
+    EXPECT_EQ(editor->tableSelector()->currentIndex(), 3);
+    EXPECT_EQ(editor->grid()->gridRow(), 1);
+    EXPECT_EQ(editor->grid()->gridColumn(), 2);  // 起点ｺｰﾄﾞ
+}
+
 TEST_F(RouteEditorTest, F2InTheRouteInformationBoxSwitchesItsHeight) {
     open();
     QPlainTextEdit* text5 = editor->routeInfoBox();
