@@ -1,6 +1,7 @@
 // A set of files replaced as one change, through temporaries, kept old files and a journal.
 #include "base/fileset.h"
 
+#include "base/parallel.h"
 #include "base/wholefile.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -485,9 +487,11 @@ private:
         removeStrays(listFolder());
         struct stat folder {};
         const bool folderKnown = ::stat(QFile::encodeName(dir_).constData(), &folder) == 0;
+        const std::vector<Present> present = lookAtPresentFiles();
         for (size_t i = 0; i < files_.size(); ++i) {
             Entry e;
-            if (WriteResult r = planFile(files_[i], folderKnown ? &folder : nullptr, e); !r.ok()) {
+            if (WriteResult r = planFile(files_[i], present[i], folderKnown ? &folder : nullptr, e);
+                !r.ok()) {
                 return r;
             }
             if (e.bytes) {
@@ -549,22 +553,63 @@ private:
         }
     }
 
-    // One file's entry; none (no bytes) when it already holds its content.
-    WriteResult planFile(const FileWrite& file, const struct stat* folder, Entry& e) {
-        e.name = QFileInfo(file.path).fileName();
+    // A file of the set as it stands before the save.
+    struct Present {
+        bool exists = false;   // the name is taken, by a file or a link
+        bool regular = false;  // a regular file, after following links
+        bool holdsIt = false;  // already holds the content to be written
         struct stat lst {};
         struct stat st {};
-        const QByteArray name = QFile::encodeName(file.path);
+    };
+
+    // Every file's look, and whether it already holds its content. A large
+    // set in place is mostly unchanged files, so they are compared by
+    // several threads at once.
+    std::vector<Present> lookAtPresentFiles() const {
+        std::vector<Present> present(files_.size());
+        forEachIndexInParallel(files_.size(), kComparedTogetherFrom,
+                               [&](size_t i) { present[i] = lookAt(files_[i]); });
+        return present;
+    }
+
+    Present lookAt(const FileWrite& file) const {
+        Present p;
         // A name the folder's listing did not hold needs no look of its own:
         // a set saved under a new name has thousands of them.
-        const bool mayExist =
-            !listed_ || e.name.startsWith(QLatin1Char('.')) || present_.contains(e.name);
-        if (mayExist && ::lstat(name.constData(), &lst) == 0) {
-            if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        const QString name = QFileInfo(file.path).fileName();
+        if (listed_ && !name.startsWith(QLatin1Char('.')) && !present_.contains(name)) {
+            return p;
+        }
+        const QByteArray encoded = QFile::encodeName(file.path);
+        if (::lstat(encoded.constData(), &p.lst) != 0) {
+            return p;
+        }
+        p.exists = true;
+        if (S_ISLNK(p.lst.st_mode)) {
+            p.regular = ::stat(encoded.constData(), &p.st) == 0 && S_ISREG(p.st.st_mode);
+        } else {
+            p.st = p.lst;
+            p.regular = S_ISREG(p.st.st_mode);
+        }
+        p.holdsIt = p.regular && p.st.st_size == file.bytes.size() &&
+                    (p.st.st_size == 0 || regularFileHolds(file.path, file.bytes));
+        return p;
+    }
+
+    static constexpr size_t kComparedTogetherFrom = 64;
+
+    // One file's entry; none (no bytes) when it already holds its content.
+    WriteResult planFile(const FileWrite& file, const Present& present, const struct stat* folder,
+                         Entry& e) {
+        e.name = QFileInfo(file.path).fileName();
+        const struct stat& lst = present.lst;
+        const struct stat& st = present.st;
+        const QByteArray name = QFile::encodeName(file.path);
+        if (present.exists) {
+            if (!present.regular) {
                 return refused(file.path, QStringLiteral("通常のファイルではありません。"));
             }
-            if (st.st_size == file.bytes.size() &&
-                (st.st_size == 0 || readWholeFile(file.path).bytes == file.bytes)) {
+            if (present.holdsIt) {
                 return {};
             }
             if ((st.st_mode & 0222) == 0 ||

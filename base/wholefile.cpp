@@ -20,30 +20,38 @@ bool isRegularFile(const QString& path) {
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
+namespace {
+
+// Opened without touching the access time where the file is ours: reading a
+// route's thousands of side files should not write to each of their inodes.
+int openForReading(const char* name) {
+    const int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NOATIME);
+    return fd >= 0 || errno != EPERM ? fd : ::open(name, O_RDONLY | O_CLOEXEC);
+}
+
+}  // namespace
+
 FileReadResult readWholeFile(const QString& path) {
     FileReadResult result;
     struct stat st {};
     const QByteArray name = QFile::encodeName(path);
-    if (::lstat(name.constData(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) {
-            return result;  // missing
+    if (::stat(name.constData(), &st) != 0) {
+        const int error = errno;
+        if ((error == ENOENT || error == ENOTDIR) && ::lstat(name.constData(), &st) != 0) {
+            return result;  // missing; a link that leads nowhere exists
         }
         result.exists = true;
-        result.fail(path, systemErrorText(errno));
+        result.fail(path, systemErrorText(error));
         return result;
     }
     result.exists = true;
-    if (::stat(name.constData(), &st) != 0) {
-        result.fail(path, systemErrorText(errno));  // a link that leads nowhere
-        return result;
-    }
     if (!S_ISREG(st.st_mode)) {
         result.fail(path, QStringLiteral("通常のファイルではありません。"));
         return result;
     }
     // Opened and read by the system calls themselves, so that a failure is
     // told by its error number, in the user's language.
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = openForReading(name.constData());
     if (fd < 0) {
         result.fail(path, systemErrorText(errno));
         return result;
@@ -78,6 +86,31 @@ FileReadResult readWholeFile(const QString& path) {
     }
     ::close(fd);
     return result;
+}
+
+bool regularFileHolds(const QString& path, const QByteArray& bytes) {
+    const int fd = openForReading(QFile::encodeName(path).constData());
+    if (fd < 0) {
+        return false;
+    }
+    struct stat st {};
+    bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == bytes.size();
+    char buffer[65536];
+    for (qsizetype at = 0; same;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            same = n == 0 && at == bytes.size();
+            break;
+        }
+        same =
+            at + n <= bytes.size() && std::memcmp(buffer, bytes.constData() + at, size_t(n)) == 0;
+        at += n;
+    }
+    ::close(fd);
+    return same;
 }
 
 FileReadResult readWholeFileCreating(const QString& path) {

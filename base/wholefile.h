@@ -30,6 +30,10 @@ FileReadResult readWholeFileCreating(const QString& path);
 // Whether the path names a regular file, after following links.
 bool isRegularFile(const QString& path);
 
+// Whether the path names a regular file that holds exactly these bytes; a
+// file that cannot be read does not.
+bool regularFileHolds(const QString& path, const QByteArray& bytes);
+
 // Replaces one file as writeFilesTogether does.
 WriteResult writeWholeFile(const QString& path, const QByteArray& bytes);
 

@@ -320,11 +320,42 @@ void editWithNavroute(benchmark::State& state, const QString& route, const QByte
     }
 }
 
-// One cell changed on the installed 100,000-record set (21,114 files).
+// One cell changed on the installed 100,000-record set (21,114 files),
+// written as a new set beside it.
 void BM_NavrouteEditOneSetOn100kRecords(benchmark::State& state) {
     editWithNavroute(state, installedRoute(100000), "show ports\nset 1 2 神戸新港\n");
 }
 BENCHMARK(BM_NavrouteEditOneSetOn100kRecords)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same cell changed in place, as a route keeper edits the set they keep:
+// each iteration edits a fresh folder of links to the installed set.
+void BM_NavrouteEditOneSetOn100kRecordsInPlace(benchmark::State& state) {
+    const QFileInfo source(installedRoute(100000));
+    const QStringList names =
+        source.dir().entryList({source.completeBaseName() + QStringLiteral(".*")}, QDir::Files);
+    QTemporaryDir opsDir;
+    const QString opsFile = opsDir.filePath(QStringLiteral("ops.txt"));
+    writeWholeFile(opsFile, "show ports\nset 1 2 神戸新港\n").error();
+    std::vector<std::unique_ptr<QTemporaryDir>> dirs;
+    for (auto _ : state) {
+        dirs.push_back(std::make_unique<QTemporaryDir>());
+        for (const QString& name : names) {
+            ::link(QFile::encodeName(source.dir().filePath(name)).constData(),
+                   QFile::encodeName(dirs.back()->filePath(name)).constData());
+        }
+        const QString path = dirs.back()->filePath(source.fileName());
+        const double seconds = runNavroute({QStringLiteral("edit"), path, path, opsFile});
+        if (seconds < 0) {
+            state.SkipWithError("navroute edit failed");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    dirs.clear();
+}
+BENCHMARK(BM_NavrouteEditOneSetOn100kRecordsInPlace)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // 100,000 operations of one kind on the 10,000-record route: appends and
 // inserts at the top of the route points, sets all over the ports, and

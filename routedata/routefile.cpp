@@ -4,6 +4,7 @@
 #include "base/cp932.h"
 #include "base/instant.h"
 #include "base/numeric.h"
+#include "base/parallel.h"
 #include "base/textfile.h"
 #include "base/wholefile.h"
 #include "routedata/keysearch.h"
@@ -17,10 +18,8 @@
 #include <QThreadPool>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include <dirent.h>
@@ -164,30 +163,15 @@ private:
 
     void readAll(const QStringList& names) {
         std::vector<std::pair<Outcome, QString>> results(size_t(names.size()));
-        std::atomic<qsizetype> next{0};
-        const auto work = [&] {
-            for (qsizetype i = next++; i < names.size(); i = next++) {
-                results[size_t(i)] = readOne(names[i]);
-            }
-        };
-        const unsigned threads = names.size() < kReadAheadFrom
-                                     ? 1u
-                                     : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-        std::vector<std::thread> workers;
-        for (unsigned t = 1; t < threads; ++t) {
-            workers.emplace_back(work);
-        }
-        work();
-        for (std::thread& w : workers) {
-            w.join();
-        }
+        forEachIndexInParallel(size_t(names.size()), kReadAheadFrom,
+                               [&](size_t i) { results[i] = readOne(names[qsizetype(i)]); });
         read_.reserve(names.size());
         for (qsizetype i = 0; i < names.size(); ++i) {
             read_.insert(names[i], std::move(results[size_t(i)]));
         }
     }
 
-    static constexpr qsizetype kReadAheadFrom = 64;
+    static constexpr size_t kReadAheadFrom = 64;
 
     QString dir_;
     QSet<QString> names_;

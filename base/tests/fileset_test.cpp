@@ -230,6 +230,38 @@ TEST(FileSet, FilesThatAlreadyHoldTheContentAreNotTouched) {
     EXPECT_EQ(folderContents(dir.path()), kNew);
 }
 
+// A large set saved in place is compared file by file, by several threads:
+// only the files whose bytes differ (not just their sizes) are replaced.
+TEST(FileSet, ALargeSetInPlaceReplacesOnlyTheFilesThatDiffer) {
+    QTemporaryDir dir;
+    std::vector<FileWrite> set;
+    const QByteArray big(200 * 1024, 'x');
+    for (int i = 0; i < 300; ++i) {
+        const QString path = dir.filePath(QStringLiteral("R.p%1").arg(i));
+        const QByteArray bytes = i == 0 ? big : QByteArray("港%1").replace('%', char('a' + i % 26));
+        ASSERT_TRUE(writeWholeFile(path, bytes).ok());
+        set.push_back({path, bytes});
+    }
+    set[7].bytes[1] = 'Z';               // same size, one byte apart
+    set[0].bytes[big.size() - 1] = 'y';  // past the first read of a big file
+    set[9].bytes.append('!');            // longer
+    const auto inode = [&](int i) {
+        struct stat st {};
+        ::stat(QFile::encodeName(set[size_t(i)].path).constData(), &st);
+        return st.st_ino;
+    };
+    std::vector<ino_t> before;
+    for (int i = 0; i < 300; ++i) {
+        before.push_back(inode(i));
+    }
+    ASSERT_TRUE(writeFilesTogether(set).ok());
+    for (int i = 0; i < 300; ++i) {
+        const bool changed = i == 0 || i == 7 || i == 9;
+        EXPECT_EQ(inode(i) != before[size_t(i)], changed) << i;
+        EXPECT_EQ(readWholeFile(set[size_t(i)].path).bytes, set[size_t(i)].bytes) << i;
+    }
+}
+
 // A set another running program is changing is left to it; one whose
 // program is gone is put back.
 TEST(FileSet, ASetStillChangingInAnotherProgramIsLeftAlone) {
