@@ -6,6 +6,7 @@
 #include "monitor/core/routeopening.h"
 #include "monitor/mainwindow.h"
 #include "platform/core/dialogs.h"
+#include "platform/core/memory.h"
 #include "platform/fonts.h"
 #include "platform/qtdialogs.h"
 #include "platform/translations.h"
@@ -149,6 +150,7 @@ private:
 int main(int argc, char** argv) {
     QElapsedTimer sinceMain;
     sinceMain.start();
+    navello::returnLargeBlocksWhenFreed();
     QCoreApplication::setApplicationName(QStringLiteral("NAVELLO"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.21"));
     QStringList arguments;

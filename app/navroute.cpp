@@ -12,6 +12,7 @@
 #include "monitor/core/shiptrack.h"
 #include "monitor/core/timetable.h"
 #include "monitor/core/trackpass.h"
+#include "platform/core/memory.h"
 #include "routedata/routecheck.h"
 #include "routedata/routefile.h"
 #include "routedata/routejson.h"
@@ -168,6 +169,7 @@ QJsonObject trackJson(int ship, const RouteData& d, const ShipTrack& t) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    navello::returnLargeBlocksWhenFreed();
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty()) {

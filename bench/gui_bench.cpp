@@ -12,6 +12,7 @@
 #include "monitor/chartscene.h"
 #include "monitor/core/routeopening.h"
 #include "monitor/mainwindow.h"
+#include "platform/core/memory.h"
 #include "platform/core/scripteddialogs.h"
 #include "platform/fonts.h"
 #include "routedata/routefile.h"
@@ -385,6 +386,7 @@ BENCHMARK(BM_EditorMemoryOver1000Edits)->Unit(benchmark::kSecond)->Iterations(1)
 }  // namespace
 
 int main(int argc, char** argv) {
+    navello::returnLargeBlocksWhenFreed();  // as the program's own main() does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
