@@ -11,6 +11,7 @@
 #include "monitor/core/geojson.h"
 #include "monitor/core/shiptrack.h"
 #include "monitor/core/timetable.h"
+#include "monitor/core/timetablewarnings.h"
 #include "monitor/core/trackpass.h"
 #include "platform/core/memory.h"
 #include "routedata/routecheck.h"
@@ -219,10 +220,15 @@ int main(int argc, char** argv) {
         if (!read(QFileInfo(args[1]).absoluteFilePath(), data)) {
             return kUnusable;
         }
-        const QStringList problems =
-            checkRoute(data, MessageTable().modeKeywords(), QDate::currentDate().year());
+        const MessageTable messages;
+        const int year = QDate::currentDate().year();
+        const QStringList problems = checkRoute(data, messages.modeKeywords(), year);
         for (const QString& line : problems) {
             std::printf("%s\n", line.toUtf8().constData());
+        }
+        // Warnings tell of timetables that run, but not as meant: they do not fail the check.
+        for (const RouteProblem& warning : findTimetableWarnings(data, messages, year)) {
+            std::printf("%s\n", warning.text.toUtf8().constData());
         }
         return problems.isEmpty() ? kDone : kRouteProblem;
     }

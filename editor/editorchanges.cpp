@@ -13,8 +13,10 @@
 #include "state/appstate.h"
 #include "state/windowhub.h"
 
+#include <QColor>
 #include <QDockWidget>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 
@@ -100,6 +102,9 @@ void RouteEditor::refreshProblems() {
     problems_->clear();
     for (const Problem& p : std::as_const(problemRecords_)) {
         problems_->addItem(p.text);
+        if (p.warning) {
+            problems_->item(problems_->count() - 1)->setForeground(QColor(0x8a, 0x5a, 0x00));
+        }
     }
     problemsDock_->setWindowTitle(problemRecords_.isEmpty()
                                       ? QStringLiteral("問題点")

@@ -1,6 +1,8 @@
 // navroute run as a program: dump, rewrite and check on the bundled sample and damaged copies.
 #include "base/cp932.h"
 #include "base/wholefile.h"
+#include "routedata/routefile.h"
+#include "tests/support/routebuilder.h"
 
 #include <QDate>
 #include <QDir>
@@ -186,6 +188,44 @@ TEST(Navroute, CheckIsCleanOnTheSampleAndNamesEachProblem) {
     }
     // Start date and mode of S6D1 are two problems; everything else one each.
     EXPECT_EQ(lines.size(), 7) << r.out.constData();
+}
+
+// Timetables that run but not as meant are warned of, and the check still passes.
+TEST(Navroute, CheckWarnsOfTimetableTrapsAndPasses) {
+    navello::testing::RouteBuilder b;
+    b.port(QStringLiteral("HON"), QStringLiteral("本港"), 1000, 1000, 133.9, 34.5)
+        .port(QStringLiteral("TAK"), QStringLiteral("高港"), 3000, 2000, 134.0, 34.4)
+        .point(QStringLiteral("HON"), QStringLiteral("IO"), QStringLiteral("0 06:50"), QString(),
+               QStringLiteral("0 07:00"))
+        .point(QStringLiteral("TAK"), QStringLiteral("IO"), QStringLiteral("0 08:00"), QString(),
+               QStringLiteral("0 08:30"))
+        .point(QStringLiteral("HON"), QStringLiteral("IO"), QStringLiteral("0 09:30"), QString(),
+               QStringLiteral("0 23:59"));
+    // Ship 1 on weekends as two rows of one period; ship 2 one way on Saturdays.
+    b.ship(QStringLiteral("第一丸"))
+        .entry(QStringLiteral("26/01/01"), QStringLiteral("00:00"), QStringLiteral("27/12/31"),
+               QStringLiteral("23:59"), QStringLiteral("SAT"), QStringLiteral("1_2_3_"))
+        .entry(QStringLiteral("26/01/01"), QStringLiteral("00:00"), QStringLiteral("27/12/31"),
+               QStringLiteral("23:59"), QStringLiteral("SUN"), QStringLiteral("1_2_3_"));
+    b.ship(QStringLiteral("第二丸"))
+        .entry(QStringLiteral("26/01/01"), QStringLiteral("00:00"), QStringLiteral("27/12/31"),
+               QStringLiteral("23:59"), QStringLiteral("SAT"), QStringLiteral("1_2_"));
+    RouteData d = b.build();
+    BuildRouteFileText(d, QStringLiteral("試験航路"), QStringLiteral("試験汽船"), QString(),
+                       QDate(2026, 12, 21));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("TRAPS.nvd"));
+    ASSERT_TRUE(
+        WriteRouteFiles(d, path, dir.path() + QLatin1Char('/'), QStringLiteral("TRAPS")).ok());
+    const ToolRun r = navroute({QStringLiteral("check"), path});
+    EXPECT_EQ(r.exitCode, 0) << r.out.constData();
+    const QStringList lines = QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << r.out.constData();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("S1D1: 注意: S1D2と開始日時が同じ")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(
+        lines[1].startsWith(QStringLiteral("S2D1: 注意: 航路が運航の周期（7日）を埋めていない")))
+        << lines[1].toStdString();
 }
 
 TEST(Navroute, PositionsPrintOneObjectPerShip) {

@@ -2,6 +2,7 @@
 #include "editor/core/problems.h"
 
 #include "editor/core/gridcolumns.h"
+#include "monitor/core/timetablewarnings.h"
 #include "routedata/recordtables.h"
 
 #include "routedata/routecheck.h"
@@ -129,16 +130,23 @@ QVector<Problem> findProblems(const RouteData& data, const MessageTable& message
     const QVector<RouteProblem> checked =
         kept ? kept->problems(data, messages.modeKeywords(), currentYear)
              : findRouteProblems(data, messages.modeKeywords(), currentYear);
-    for (const RouteProblem& found : checked) {
+    const auto add = [&](const RouteProblem& found, bool warning) {
         Problem p;
         p.key = found.key;
         p.text = found.text;
+        p.warning = warning;
         locateKey(p.key, p.table, p.row);
         if (p.table >= 0) {
             QString heading;
             p.column = fieldColumn(p.table, found.field, heading);
         }
         problems.append(p);
+    };
+    for (const RouteProblem& found : checked) {
+        add(found, false);
+    }
+    for (const RouteProblem& found : findTimetableWarnings(data, messages, currentYear)) {
+        add(found, true);
     }
     if (saveCheck == SaveCheck::LeftToSaving) {
         return problems;

@@ -17,7 +17,8 @@ struct Problem {
     QString text;    // the whole line
     int table = -1;  // the table selector's index of the record's table; -1 when unknown
     int row = 0;
-    int column = 1;  // the grid column of the field at fault, when it is known
+    int column = 1;        // the grid column of the field at fault, when it is known
+    bool warning = false;  // a timetable that runs, but surely not as meant
 };
 
 // Whether the list includes the save's own check: the main file built and read
@@ -25,8 +26,8 @@ struct Problem {
 // which refuses with the record.
 enum class SaveCheck { Included, LeftToSaving };
 
-// The checker's lines for the route, then a save check refusal if the checker
-// has not named that record already.
+// The checker's lines for the route, the timetable warnings, then a save
+// check refusal if the checker has not named that record already.
 // With a check kept from the last call, only the parts of the route that
 // changed since are looked at again.
 QVector<Problem> findProblems(const RouteData& data, const MessageTable& messages, int currentYear,

@@ -189,6 +189,7 @@ TEST(Problems, AListSharedByManyEntriesIsNamedForEach) {
     d.resizeTables();
     d.schedule[1][2] = d.schedule[1][1];
     d.schedule[1][2].key = QStringLiteral("S1D2");
+    d.schedule[1][2].startTime = QStringLiteral("12:00");  // takes over, not shadows, S1D1
     d.schedule[2][1] = d.schedule[1][1];
     d.schedule[2][1].key = QStringLiteral("S2D1");
     for (int i : {1, 2}) {
@@ -208,7 +209,14 @@ TEST(Problems, AListSharedByManyEntriesIsNamedForEach) {
         d.routePoint[j] = d.routePoint[1];
         d.routePoint[j].key = QStringLiteral("RO%1").arg(j);
     }
-    EXPECT_TRUE(findProblems(d, m, 2026, SaveCheck::LeftToSaving).isEmpty());
+    // Each an hour after the one before, so that every list also runs forwards.
+    for (int j = 1; j <= 9; ++j) {
+        d.routePoint[j].arrivalTime = QStringLiteral("%1:00").arg(10 + j);
+        d.routePoint[j].boardingTime = QStringLiteral("%1:10").arg(10 + j);
+        d.routePoint[j].departureTime = QStringLiteral("%1:30").arg(10 + j);
+    }
+    const QVector<Problem> sound = findProblems(d, m, 2026, SaveCheck::LeftToSaving);
+    EXPECT_TRUE(sound.isEmpty()) << sound[0].text.toStdString();
 }
 
 // A kept check looks again only where the route changed, and always finds

@@ -1,0 +1,244 @@
+// Timetable traps, found with the same rules the position pass follows.
+#include "monitor/core/timetablewarnings.h"
+
+#include "monitor/core/shiptrack.h"
+#include "monitor/core/trackmath.h"
+#include "state/messagetable.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <optional>
+
+namespace navello {
+
+using namespace trackmath;
+
+namespace {
+
+const QString kWarning = QStringLiteral(": 注意: ");
+
+// "6日22時間", "45分": a span the way a timetable keeper reads it.
+QString spanText(qint64 seconds) {
+    const qint64 days = seconds / kDay;
+    const qint64 hours = seconds % kDay / 3600;
+    const qint64 minutes = seconds % 3600 / 60;
+    QString text;
+    if (days > 0) {
+        text += QString::number(days) + QStringLiteral("日");
+    }
+    if (hours > 0) {
+        text += QString::number(hours) + QStringLiteral("時間");
+    }
+    if (minutes > 0 || text.isEmpty()) {
+        text += QString::number(minutes) + QStringLiteral("分");
+    }
+    return text;
+}
+
+// A route offset as the grid writes it: "1日目の7:30".
+QString offsetText(qint64 offset) {
+    const qint64 day = offset >= 0 ? offset / kDay : -((-offset + kDay - 1) / kDay);
+    const qint64 rest = offset - day * kDay;
+    return QStringLiteral("%1日目の%2:%3")
+        .arg(day)
+        .arg(rest / 3600)
+        .arg(rest % 3600 / 60, 2, 10, QLatin1Char('0'));
+}
+
+// One route point record's time points in the order the ship meets them.
+struct PointVisit {
+    int j = 0;
+    qint64 first = 0, last = 0;
+};
+
+// What a route list makes of its records, worked out once per list text.
+struct ListSummary {
+    bool usable = false;  // at least one record whose times convert
+    qint64 earliest = 0, latest = 0;
+    int earliestRecord = 0, latestRecord = 0;
+};
+
+class Finder {
+public:
+    Finder(const RouteData& d, const MessageTable& m, int year) : d_(d), m_(m), year_(year) {}
+
+    QVector<RouteProblem> run() {
+        for (int i = 1; i <= d_.MAX_SHIP; ++i) {
+            ship(i);
+        }
+        return warnings_;
+    }
+
+private:
+    void warn(const QString& key, const char* field, const QString& what) {
+        const QString text = key + kWarning + what;
+        if (!told_.contains(text)) {
+            told_.insert(text);
+            warnings_.append({key, QString::fromLatin1(field), text});
+        }
+    }
+
+    // A record's times as the pass uses them (AP: arrival; IO: arrival and
+    // departure; IAO: all three); nothing when they do not all convert.
+    std::optional<PointVisit> visitOf(int j) {
+        const RoutePoint& r = d_.routePoint[j];
+        const bool ap = r.routeCode == QLatin1String("AP");
+        const bool io = r.routeCode == QLatin1String("IO");
+        const bool iao = r.routeCode == QLatin1String("IAO");
+        if (!ap && !io && !iao) {
+            return std::nullopt;
+        }
+        const auto a = routeTimeOffset(r.arrivalDay, r.arrivalTime);
+        const auto b = iao ? routeTimeOffset(r.boardingDay, r.boardingTime) : a;
+        const auto c = ap ? a : routeTimeOffset(r.departureDay, r.departureTime);
+        if (!a || !b || !c) {
+            return std::nullopt;
+        }
+        if (iao && *b < *a) {
+            warn(r.key, "boardingDay",
+                 QStringLiteral("乗船の時刻（%1）が着の時刻（%2）より前です。船はこの港で時刻の"
+                                "順に動くため、着く前に乗船が始まったことになります。着・乗船・"
+                                "発の順に時刻を直してください。")
+                     .arg(offsetText(*b), offsetText(*a)));
+        } else if (*c < *b) {
+            warn(r.key, "departureDay",
+                 QStringLiteral("発の時刻（%1）が%2の時刻（%3）より前です。船は発の時刻に港を"
+                                "離れるため、この港に着く前に出ていくことになります。発の時刻を"
+                                "遅くしてください。")
+                     .arg(offsetText(*c), iao ? QStringLiteral("乗船") : QStringLiteral("着"),
+                          offsetText(*b)));
+        }
+        return PointVisit{j, std::min({*a, *b, *c}), std::max({*a, *b, *c})};
+    }
+
+    const ListSummary& summary(const QString& routeList) {
+        auto it = lists_.constFind(routeList);
+        if (it != lists_.constEnd()) {
+            return *it;
+        }
+        ListSummary s;
+        std::optional<PointVisit> previous;
+        for (const QString& route : splitRouteList(routeList)) {
+            const auto n = routeNumber(route, d_.MAX_ROUTE);
+            if (!n) {
+                continue;
+            }
+            const auto visit = visitOf(*n);
+            if (!visit) {
+                continue;
+            }
+            if (previous && visit->first < previous->last) {
+                const RoutePoint& r = d_.routePoint[visit->j];
+                warn(r.key, "arrivalDay",
+                     QStringLiteral("航路リスト「%1」で、前の%2（%3）より早い時刻（%4）です。船は"
+                                    "リストの順ではなく時刻の順に地点を回るため、%2より先にここへ"
+                                    "来ます。時刻を%2より後にするか、リストの順を直してください。")
+                         .arg(routeList, d_.routePoint[previous->j].key, offsetText(previous->last),
+                              offsetText(visit->first)));
+            }
+            if (!s.usable || visit->first < s.earliest) {
+                s.earliest = visit->first;
+                s.earliestRecord = visit->j;
+            }
+            if (!s.usable || visit->last >= s.latest) {
+                s.latest = visit->last;
+                s.latestRecord = visit->j;
+            }
+            s.usable = true;
+            previous = visit;
+        }
+        return *lists_.insert(routeList, s);
+    }
+
+    void ship(int i) {
+        struct Period {
+            int k = 0;
+            EntryPeriod period;
+        };
+        std::vector<Period> periods;
+        for (int k = 1; k <= d_.MAX_SCHD.value(i); ++k) {
+            const ScheduleEntry& e = d_.schedule[i][k];
+            if (const auto p = entryPeriod(e, year_)) {
+                periods.push_back({k, *p});
+            }
+            cycle(e);
+        }
+        for (size_t a = 0; a < periods.size(); ++a) {
+            for (size_t b = a + 1; b < periods.size(); ++b) {
+                const Period& earlier = periods[a];
+                const Period& later = periods[b];
+                if (later.period.start == earlier.period.start &&
+                    later.period.end >= earlier.period.end) {
+                    const ScheduleEntry& e = d_.schedule[i][earlier.k];
+                    warn(e.key, "startDate",
+                         QStringLiteral("%1と開始日時が同じで、終了が同じか後のため、この行は"
+                                        "一度も使われません（開始が同じなら後の行が使われます）。"
+                                        "曜日ごとに便を分けるなら、1つの行の航路リストに日数を"
+                                        "変えて並べるか、運航パターンで作ってください。")
+                             .arg(d_.schedule[i][later.k].key));
+                    break;
+                }
+            }
+        }
+    }
+
+    // The entry's voyage against its cycle: longer, or leaving days empty
+    // away from where it began.
+    void cycle(const ScheduleEntry& e) {
+        const Mode mode = decodeMode(e.mode, m_);
+        if (mode.dvdnom <= 0) {
+            return;
+        }
+        const ListSummary& s = summary(e.routeList);
+        if (!s.usable) {
+            return;
+        }
+        const qint64 length = qint64(mode.dvdnom) * kDay;
+        const qint64 voyage = s.latest - s.earliest;
+        const QString& firstKey = d_.routePoint[s.earliestRecord].key;
+        const QString& lastKey = d_.routePoint[s.latestRecord].key;
+        if (voyage > length) {
+            warn(e.key, "routeList",
+                 QStringLiteral("航路の所要時間（%1から%2まで%3）が運航の周期（%4日）より長いため、"
+                                "次の便が始まると船は前の便の途中から次の便の地点へ飛びます。"
+                                "周期の長い運航日にするか、航路を周期に収めてください。")
+                     .arg(firstKey, lastKey, spanText(voyage))
+                     .arg(mode.dvdnom));
+            return;
+        }
+        const qint64 gap = length - voyage;
+        const QString& firstPoint = d_.routePoint[s.earliestRecord].pointCode;
+        const QString& lastPoint = d_.routePoint[s.latestRecord].pointCode;
+        if (mode.dvdnom >= 2 && gap >= kDay && firstPoint != lastPoint) {
+            warn(e.key, "routeList",
+                 QStringLiteral("航路が運航の周期（%1日）を埋めていないため、最後の%2（%3）から"
+                                "次の便の最初の%4（%5）まで、船が%6かけてゆっくり動きます。"
+                                "最後に%5へ戻って周期の終わりまで停泊する航路点を加えるか、"
+                                "運航パターンで作ってください。")
+                     .arg(mode.dvdnom)
+                     .arg(lastKey, lastPoint, firstKey, firstPoint, spanText(gap)));
+        }
+    }
+
+    const RouteData& d_;
+    const MessageTable& m_;
+    const int year_;
+    QHash<QString, ListSummary> lists_;
+    QSet<QString> told_;
+    QVector<RouteProblem> warnings_;
+};
+
+}  // namespace
+
+QVector<RouteProblem> findTimetableWarnings(const RouteData& data, const MessageTable& messages,
+                                            int currentYear) {
+    return Finder(data, messages, currentYear).run();
+}
+
+bool isWarningLine(const QString& line) {
+    const qsizetype at = line.indexOf(kWarning);
+    return at > 0 && !line.left(at).contains(QLatin1Char(' '));
+}
+
+}  // namespace navello
