@@ -1,6 +1,7 @@
 // Reading generated route files of 10,000 and 100,000 records, with the key
 // index and with the literal search from the start of the text for every key.
 // No chart is drawn: the routes are files and records only.
+#include "monitor/core/timetablewarnings.h"
 #include "routedata/routecheck.h"
 #include "routedata/routefile.h"
 #include "tests/reference/literalkeyfinder.h"
@@ -209,6 +210,37 @@ void BM_RouteCheck3000Ships(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RouteCheck3000Ships)->Unit(benchmark::kMillisecond);
+
+// The timetable warnings alone on that route.
+void BM_TimetableWarnings3000Ships(benchmark::State& state) {
+    const RouteData d = bench::shipsUnderWay(3000);
+    const MessageTable messages;
+    qsizetype warnings = 0;
+    for (auto _ : state) {
+        warnings = findTimetableWarnings(d, messages, 2026).size();
+    }
+    state.counters["warnings"] = double(warnings);
+}
+BENCHMARK(BM_TimetableWarnings3000Ships)->Unit(benchmark::kMillisecond);
+
+// The warnings the editor works out after one route point's remarks change:
+// only that record is looked at again.
+void BM_TimetableWarningsAfterOneEdit3000Ships(benchmark::State& state) {
+    RouteData d = bench::shipsUnderWay(3000);
+    const MessageTable messages;
+    TimetableWarningCheck kept;
+    kept.warnings(d, messages, 2026);
+    int edits = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QVector<RoutePoint> before = d.routePoint;  // as the editor's history holds it
+        ++edits;
+        d.routePoint[1 + edits * 37 % d.MAX_ROUTE].remarks = QString::number(edits);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(kept.warnings(d, messages, 2026));
+    }
+}
+BENCHMARK(BM_TimetableWarningsAfterOneEdit3000Ships)->Unit(benchmark::kMillisecond);
 
 // The route as a user installs it: the main file and every side file, the
 // ports' and ships' with their guide texts.

@@ -98,7 +98,7 @@ void RouteEditor::showRestored(const RouteData& before) {
 
 void RouteEditor::refreshProblems() {
     problemRecords_ = findProblems(state_.routeData, state_.messages, QDate::currentDate().year(),
-                                   SaveCheck::LeftToSaving, &check_);
+                                   SaveCheck::LeftToSaving, &check_, &warningCheck_);
     problems_->clear();
     for (const Problem& p : std::as_const(problemRecords_)) {
         problems_->addItem(p.text);

@@ -6,6 +6,7 @@
 #include "editor/core/edithistory.h"
 #include "editor/core/editorstate.h"
 #include "editor/core/problems.h"
+#include "monitor/core/timetablewarnings.h"
 #include "routedata/routecheck.h"
 
 #include <QMainWindow>
@@ -128,6 +129,7 @@ private:
     bool released_ = false;   // the user let the changes go (or saved them) and may leave
     EditHistory history_;
     RouteCheck check_;  // the problems list's last check, looked at again where the route changed
+    TimetableWarningCheck warningCheck_;  // and its timetable warnings
     // The records when a window that changes them directly opened (the chart
     // bitmap chooser, the display details): its change becomes one step.
     std::optional<RouteData> pendingMapPath_, pendingDetails_;

@@ -125,7 +125,8 @@ QString recordHolding(const QString& text, const QString& key) {
 }  // namespace
 
 QVector<Problem> findProblems(const RouteData& data, const MessageTable& messages, int currentYear,
-                              SaveCheck saveCheck, RouteCheck* kept) {
+                              SaveCheck saveCheck, RouteCheck* kept,
+                              TimetableWarningCheck* keptWarnings) {
     QVector<Problem> problems;
     const QVector<RouteProblem> checked =
         kept ? kept->problems(data, messages.modeKeywords(), currentYear)
@@ -145,7 +146,9 @@ QVector<Problem> findProblems(const RouteData& data, const MessageTable& message
     for (const RouteProblem& found : checked) {
         add(found, false);
     }
-    for (const RouteProblem& found : findTimetableWarnings(data, messages, currentYear)) {
+    for (const RouteProblem& found : keptWarnings
+                                         ? keptWarnings->warnings(data, messages, currentYear)
+                                         : findTimetableWarnings(data, messages, currentYear)) {
         add(found, true);
     }
     if (saveCheck == SaveCheck::LeftToSaving) {

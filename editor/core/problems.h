@@ -11,6 +11,7 @@ namespace navello {
 
 class MessageTable;
 class RouteCheck;
+class TimetableWarningCheck;
 
 struct Problem {
     QString key;     // the record key the line starts with ("RO4", "S2D1")
@@ -31,8 +32,8 @@ enum class SaveCheck { Included, LeftToSaving };
 // With a check kept from the last call, only the parts of the route that
 // changed since are looked at again.
 QVector<Problem> findProblems(const RouteData& data, const MessageTable& messages, int currentYear,
-                              SaveCheck saveCheck = SaveCheck::Included,
-                              RouteCheck* kept = nullptr);
+                              SaveCheck saveCheck = SaveCheck::Included, RouteCheck* kept = nullptr,
+                              TimetableWarningCheck* keptWarnings = nullptr);
 
 // The table and row a record key names.
 void locateKey(const QString& key, int& table, int& row);

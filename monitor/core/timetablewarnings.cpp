@@ -52,6 +52,35 @@ struct PointVisit {
     qint64 first = 0, last = 0;
 };
 
+// A record as last worked out: its visit and the warning of its own times.
+struct RecordState {
+    std::optional<PointVisit> visit;
+    std::optional<RouteProblem> warning;
+};
+
+// A timetable entry's period and mode as last worked out.
+struct EntryState {
+    std::optional<EntryPeriod> period;
+    Mode mode;
+};
+
+}  // namespace
+
+// What the last check worked out, kept with the tables it read: a record or a
+// ship's timetable still the same is not parsed again.
+struct TimetableWarningCheck::Kept {
+    const MessageTable* messages = nullptr;
+    int year = 0;
+    QVector<RoutePoint> routePoints;
+    std::vector<RecordState> records;
+    QVector<QVector<ScheduleEntry>> schedules;
+    std::vector<std::vector<EntryState>> entries;
+    int maxRoute = -1;
+    QHash<QString, std::vector<int>> lists;  // a route list's record numbers, for maxRoute
+};
+
+namespace {
+
 // What a route list makes of its records, worked out once per list text.
 struct ListSummary {
     bool usable = false;  // at least one record whose times convert
@@ -59,57 +88,118 @@ struct ListSummary {
     int earliestRecord = 0, latestRecord = 0;
 };
 
+using Kept = TimetableWarningCheck::Kept;
+
+// A record's times as the pass uses them (AP: arrival; IO: arrival and
+// departure; IAO: all three), nothing when they do not all convert, and the
+// warning when they run backwards.
+RecordState recordState(const RoutePoint& r, int j) {
+    RecordState state;
+    const bool ap = r.routeCode == QLatin1String("AP");
+    const bool io = r.routeCode == QLatin1String("IO");
+    const bool iao = r.routeCode == QLatin1String("IAO");
+    if (!ap && !io && !iao) {
+        return state;
+    }
+    const auto a = routeTimeOffset(r.arrivalDay, r.arrivalTime);
+    const auto b = iao ? routeTimeOffset(r.boardingDay, r.boardingTime) : a;
+    const auto c = ap ? a : routeTimeOffset(r.departureDay, r.departureTime);
+    if (!a || !b || !c) {
+        return state;
+    }
+    const auto warning = [&](const char* field, const QString& what) {
+        state.warning = RouteProblem{r.key, QString::fromLatin1(field), r.key + kWarning + what};
+    };
+    if (iao && *b < *a) {
+        warning("boardingDay",
+                QStringLiteral("乗船の時刻（%1）が着の時刻（%2）より前です。船はこの港で時刻の"
+                               "順に動くため、着く前に乗船が始まったことになります。着・乗船・"
+                               "発の順に時刻を直してください。")
+                    .arg(offsetText(*b), offsetText(*a)));
+    } else if (*c < *b) {
+        warning("departureDay",
+                QStringLiteral("発の時刻（%1）が%2の時刻（%3）より前です。船は発の時刻に港を"
+                               "離れるため、この港に着く前に出ていくことになります。発の時刻を"
+                               "遅くしてください。")
+                    .arg(offsetText(*c), iao ? QStringLiteral("乗船") : QStringLiteral("着"),
+                         offsetText(*b)));
+    }
+    state.visit = PointVisit{j, std::min({*a, *b, *c}), std::max({*a, *b, *c})};
+    return state;
+}
+
 class Finder {
 public:
-    Finder(const RouteData& d, const MessageTable& m, int year) : d_(d), m_(m), year_(year) {}
+    Finder(const RouteData& d, const MessageTable& m, int year, Kept& kept)
+        : d_(d), m_(m), year_(year), kept_(kept) {}
 
     QVector<RouteProblem> run() {
+        if (kept_.messages != &m_ || kept_.year != year_) {
+            kept_ = Kept();
+            kept_.messages = &m_;
+            kept_.year = year_;
+        }
+        if (kept_.maxRoute != d_.MAX_ROUTE) {
+            kept_.lists.clear();
+            kept_.maxRoute = d_.MAX_ROUTE;
+        }
+        refreshRecords();
+        kept_.entries.resize(size_t(d_.MAX_SHIP) + 1);
         for (int i = 1; i <= d_.MAX_SHIP; ++i) {
             ship(i);
         }
+        kept_.schedules = d_.schedule;
         return warnings_;
     }
 
 private:
     void warn(const QString& key, const char* field, const QString& what) {
-        const QString text = key + kWarning + what;
-        if (!told_.contains(text)) {
-            told_.insert(text);
-            warnings_.append({key, QString::fromLatin1(field), text});
+        add({key, QString::fromLatin1(field), key + kWarning + what});
+    }
+    void add(const RouteProblem& warning) {
+        if (!told_.contains(warning.text)) {
+            told_.insert(warning.text);
+            warnings_.append(warning);
         }
     }
 
-    // A record's times as the pass uses them (AP: arrival; IO: arrival and
-    // departure; IAO: all three); nothing when they do not all convert.
+    // Records the last check saw unchanged keep what it worked out.
+    void refreshRecords() {
+        const int n = d_.MAX_ROUTE;
+        const QVector<RoutePoint>& was = kept_.routePoints;
+        kept_.records.resize(size_t(n) + 1);
+        for (int j = 1; j <= n; ++j) {
+            if (j >= was.size() || j >= d_.routePoint.size() || !(was[j] == d_.routePoint[j])) {
+                kept_.records[size_t(j)] = recordState(d_.routePoint[j], j);
+            }
+        }
+        kept_.routePoints = d_.routePoint;
+        if (kept_.routePoints.size() > n + 1) {
+            kept_.routePoints.resize(n + 1);
+        }
+    }
+
+    // The records a route list names, read once for as long as the route's length stays.
+    const std::vector<int>& recordsOf(const QString& routeList) {
+        auto it = kept_.lists.constFind(routeList);
+        if (it != kept_.lists.constEnd()) {
+            return *it;
+        }
+        std::vector<int> records;
+        for (const QString& route : splitRouteList(routeList)) {
+            if (const auto n = routeNumber(route, d_.MAX_ROUTE)) {
+                records.push_back(*n);
+            }
+        }
+        return *kept_.lists.insert(routeList, std::move(records));
+    }
+
     std::optional<PointVisit> visitOf(int j) {
-        const RoutePoint& r = d_.routePoint[j];
-        const bool ap = r.routeCode == QLatin1String("AP");
-        const bool io = r.routeCode == QLatin1String("IO");
-        const bool iao = r.routeCode == QLatin1String("IAO");
-        if (!ap && !io && !iao) {
-            return std::nullopt;
+        const RecordState& r = kept_.records[size_t(j)];
+        if (r.warning) {
+            add(*r.warning);
         }
-        const auto a = routeTimeOffset(r.arrivalDay, r.arrivalTime);
-        const auto b = iao ? routeTimeOffset(r.boardingDay, r.boardingTime) : a;
-        const auto c = ap ? a : routeTimeOffset(r.departureDay, r.departureTime);
-        if (!a || !b || !c) {
-            return std::nullopt;
-        }
-        if (iao && *b < *a) {
-            warn(r.key, "boardingDay",
-                 QStringLiteral("乗船の時刻（%1）が着の時刻（%2）より前です。船はこの港で時刻の"
-                                "順に動くため、着く前に乗船が始まったことになります。着・乗船・"
-                                "発の順に時刻を直してください。")
-                     .arg(offsetText(*b), offsetText(*a)));
-        } else if (*c < *b) {
-            warn(r.key, "departureDay",
-                 QStringLiteral("発の時刻（%1）が%2の時刻（%3）より前です。船は発の時刻に港を"
-                                "離れるため、この港に着く前に出ていくことになります。発の時刻を"
-                                "遅くしてください。")
-                     .arg(offsetText(*c), iao ? QStringLiteral("乗船") : QStringLiteral("着"),
-                          offsetText(*b)));
-        }
-        return PointVisit{j, std::min({*a, *b, *c}), std::max({*a, *b, *c})};
+        return r.visit;
     }
 
     const ListSummary& summary(const QString& routeList) {
@@ -119,12 +209,8 @@ private:
         }
         ListSummary s;
         std::optional<PointVisit> previous;
-        for (const QString& route : splitRouteList(routeList)) {
-            const auto n = routeNumber(route, d_.MAX_ROUTE);
-            if (!n) {
-                continue;
-            }
-            const auto visit = visitOf(*n);
+        for (const int n : recordsOf(routeList)) {
+            const auto visit = visitOf(n);
             if (!visit) {
                 continue;
             }
@@ -157,12 +243,24 @@ private:
             EntryPeriod period;
         };
         std::vector<Period> periods;
-        for (int k = 1; k <= d_.MAX_SCHD.value(i); ++k) {
-            const ScheduleEntry& e = d_.schedule[i][k];
-            if (const auto p = entryPeriod(e, year_)) {
-                periods.push_back({k, *p});
+        const int count = d_.MAX_SCHD.value(i);
+        std::vector<EntryState>& states = kept_.entries[size_t(i)];
+        const bool same = i < kept_.schedules.size() &&
+                          std::as_const(kept_.schedules)[i].isSharedWith(d_.schedule[i]) &&
+                          states.size() == size_t(count) + 1;
+        if (!same) {
+            states.assign(size_t(count) + 1, {});
+            for (int k = 1; k <= count; ++k) {
+                const ScheduleEntry& e = d_.schedule[i][k];
+                states[size_t(k)] = {entryPeriod(e, year_), decodeMode(e.mode, m_)};
             }
-            cycle(e);
+        }
+        for (int k = 1; k <= count; ++k) {
+            const EntryState& state = states[size_t(k)];
+            if (state.period) {
+                periods.push_back({k, *state.period});
+            }
+            cycle(d_.schedule[i][k], state.mode);
         }
         for (size_t a = 0; a < periods.size(); ++a) {
             for (size_t b = a + 1; b < periods.size(); ++b) {
@@ -185,8 +283,7 @@ private:
 
     // The entry's voyage against its cycle: longer, or leaving days empty
     // away from where it began.
-    void cycle(const ScheduleEntry& e) {
-        const Mode mode = decodeMode(e.mode, m_);
+    void cycle(const ScheduleEntry& e, const Mode& mode) {
         if (mode.dvdnom <= 0) {
             return;
         }
@@ -224,6 +321,7 @@ private:
     const RouteData& d_;
     const MessageTable& m_;
     const int year_;
+    Kept& kept_;
     QHash<QString, ListSummary> lists_;
     QSet<QString> told_;
     QVector<RouteProblem> warnings_;
@@ -231,9 +329,18 @@ private:
 
 }  // namespace
 
+TimetableWarningCheck::TimetableWarningCheck() : kept_(std::make_unique<Kept>()) {}
+TimetableWarningCheck::~TimetableWarningCheck() = default;
+
+QVector<RouteProblem> TimetableWarningCheck::warnings(const RouteData& data,
+                                                      const MessageTable& messages,
+                                                      int currentYear) {
+    return Finder(data, messages, currentYear, *kept_).run();
+}
+
 QVector<RouteProblem> findTimetableWarnings(const RouteData& data, const MessageTable& messages,
                                             int currentYear) {
-    return Finder(data, messages, currentYear).run();
+    return TimetableWarningCheck().warnings(data, messages, currentYear);
 }
 
 bool isWarningLine(const QString& line) {

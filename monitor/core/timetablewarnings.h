@@ -7,6 +7,8 @@
 
 #include <QVector>
 
+#include <memory>
+
 namespace navello {
 
 class MessageTable;
@@ -23,6 +25,24 @@ class MessageTable;
 // checker's to report and are passed over here.
 QVector<RouteProblem> findTimetableWarnings(const RouteData& data, const MessageTable& messages,
                                             int currentYear);
+
+// The same warnings after a change, a record or a ship's timetable that is
+// still what the last call saw not worked out again.
+class TimetableWarningCheck {
+public:
+    TimetableWarningCheck();
+    ~TimetableWarningCheck();
+    TimetableWarningCheck(const TimetableWarningCheck&) = delete;
+    TimetableWarningCheck& operator=(const TimetableWarningCheck&) = delete;
+
+    QVector<RouteProblem> warnings(const RouteData& data, const MessageTable& messages,
+                                   int currentYear);
+
+    struct Kept;
+
+private:
+    std::unique_ptr<Kept> kept_;
+};
 
 // Whether a line of the check is a warning rather than a problem.
 bool isWarningLine(const QString& line);

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace navello {
 namespace {
 
@@ -92,6 +95,54 @@ TEST(TimetableWarnings, RowsThatTakeTurnsAreNotTraps) {
                QStringLiteral("23:59"), QStringLiteral("DAILY"), QStringLiteral("1_2_3_4_5_"));
     EXPECT_TRUE(findTimetableWarnings(b.build(), MessageTable(), 2026).isEmpty());
     EXPECT_FALSE(isWarningLine(QStringLiteral("RO3: 0日目の25:20を変換できません")));
+}
+
+// A kept check looks again only at what changed, and always finds what a
+// whole check finds.
+TEST(TimetableWarnings, AKeptCheckFindsWhatAWholeCheckFinds) {
+    RouteBuilder b = ferry();
+    b.entry(kYearStart, QStringLiteral("00:00"), kYearEnd, QStringLiteral("23:59"),
+            QStringLiteral("SAT"), QStringLiteral("1_2_3_4_5_"));
+    RouteData d = b.build();
+    const MessageTable messages;
+    TimetableWarningCheck kept;
+    const std::vector<std::pair<const char*, std::function<void(RouteData&)>>> changes = {
+        {"nothing", [](RouteData&) {}},
+        {"a record made to run backwards",
+         [](RouteData& r) { r.routePoint[3].departureTime = QStringLiteral("07:00"); }},
+        {"and mended",
+         [](RouteData& r) { r.routePoint[3].departureTime = QStringLiteral("08:30"); }},
+        {"a second row of the same start",
+         [](RouteData& r) {
+             r.MAX_SCHD[1] = 2;
+             r.resizeTables();
+             r.schedule[1][2] = r.schedule[1][1];
+             r.schedule[1][2].key = QStringLiteral("S1D2");
+             r.schedule[1][2].mode = QStringLiteral("SUN");
+         }},
+        {"a mode changed", [](RouteData& r) { r.schedule[1][2].mode = QStringLiteral("DAILY"); }},
+        {"the list cut short",
+         [](RouteData& r) { r.schedule[1][1].routeList = QStringLiteral("1_2_3_"); }},
+        {"a route point removed",
+         [](RouteData& r) {
+             r.MAX_ROUTE = 4;
+             r.resizeTables();
+         }},
+        {"the first point moved to the other port",
+         [](RouteData& r) { r.routePoint[1].pointCode = QStringLiteral("TAK"); }},
+    };
+    for (const auto& [what, change] : changes) {
+        change(d);
+        for (int year : {2026, 2027}) {
+            const QVector<RouteProblem> whole = findTimetableWarnings(d, messages, year);
+            const QVector<RouteProblem> again = kept.warnings(d, messages, year);
+            ASSERT_EQ(again.size(), whole.size()) << what;
+            for (qsizetype n = 0; n < whole.size(); ++n) {
+                EXPECT_EQ(again[n].text, whole[n].text) << what;
+                EXPECT_EQ(again[n].field, whole[n].field) << what;
+            }
+        }
+    }
 }
 
 }  // namespace
