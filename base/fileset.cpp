@@ -39,6 +39,7 @@ struct Entry {
     QString temporary;  // the new content until it is put in place
     QString kept;       // the old file's second name while the set changes
     bool existed = false;
+    bool removed = false;  // the old file goes, and nothing takes its place
     const QByteArray* bytes = nullptr;
     mode_t mode = 0;
 };
@@ -147,8 +148,11 @@ QByteArray journalText(const std::vector<Entry>& entries) {
     // The writer's process first: while it runs, its set is its own.
     QByteArray text = kJournalHead + '\n' + "P\t" + QByteArray::number(::getpid()) + '\n';
     for (const Entry& e : entries) {
-        text += (e.existed ? "E\t1\t" : "E\t0\t") + QFile::encodeName(e.name).toPercentEncoding() +
-                '\t' + QFile::encodeName(e.temporary).toPercentEncoding() + '\t' +
+        text += (e.removed   ? "E\t2\t"
+                 : e.existed ? "E\t1\t"
+                             : "E\t0\t") +
+                QFile::encodeName(e.name).toPercentEncoding() + '\t' +
+                QFile::encodeName(e.temporary).toPercentEncoding() + '\t' +
                 QFile::encodeName(e.kept).toPercentEncoding() + '\n';
     }
     return text + kJournalEnd + '\n';
@@ -175,11 +179,12 @@ std::optional<std::vector<Entry>> parseJournal(const QByteArray& text) {
     std::vector<Entry> entries;
     for (qsizetype i = 2; i + 2 < lines.size(); ++i) {
         const QList<QByteArray> f = lines[i].split('\t');
-        if (f.size() != 5 || f[0] != "E" || (f[1] != "0" && f[1] != "1")) {
+        if (f.size() != 5 || f[0] != "E" || (f[1] != "0" && f[1] != "1" && f[1] != "2")) {
             return std::nullopt;
         }
         Entry e;
-        e.existed = f[1] == "1";
+        e.existed = f[1] != "0";
+        e.removed = f[1] == "2";
         e.name = QFile::decodeName(QByteArray::fromPercentEncoding(f[2]));
         e.temporary = QFile::decodeName(QByteArray::fromPercentEncoding(f[3]));
         e.kept = QFile::decodeName(QByteArray::fromPercentEncoding(f[4]));
@@ -591,20 +596,40 @@ private:
             p.st = p.lst;
             p.regular = S_ISREG(p.st.st_mode);
         }
-        p.holdsIt = p.regular && p.st.st_size == file.bytes.size() &&
+        p.holdsIt = !file.remove && p.regular && p.st.st_size == file.bytes.size() &&
                     (p.st.st_size == 0 || regularFileHolds(file.path, file.bytes));
         return p;
     }
 
     static constexpr size_t kComparedTogetherFrom = 64;
 
+    // Why an existing regular file may not be replaced or removed; empty when it may.
+    static QString whyNotReplaced(const FileWrite& file, const Present& present,
+                                  const struct stat* folder) {
+        const QByteArray name = QFile::encodeName(file.path);
+        if ((present.st.st_mode & 0222) == 0 ||
+            (::access(name.constData(), W_OK) != 0 && errno == EACCES)) {
+            return QStringLiteral("読み取り専用のファイルのため書き込めません。");
+        }
+        // In a shared folder with the sticky bit only the owner may replace a file.
+        const uid_t me = ::geteuid();
+        if (folder && (folder->st_mode & S_ISVTX) && me != 0 && present.lst.st_uid != me &&
+            folder->st_uid != me) {
+            return QStringLiteral(
+                "ほかのユーザーのファイルのため、"
+                "このフォルダーでは置き換えられません。");
+        }
+        return {};
+    }
+
     // One file's entry; none (no bytes) when it already holds its content.
     WriteResult planFile(const FileWrite& file, const Present& present, const struct stat* folder,
                          Entry& e) {
         e.name = QFileInfo(file.path).fileName();
-        const struct stat& lst = present.lst;
-        const struct stat& st = present.st;
-        const QByteArray name = QFile::encodeName(file.path);
+        if (file.remove && (!present.exists || !present.regular ||
+                            !whyNotReplaced(file, present, folder).isEmpty())) {
+            return {};  // left as it is: nothing of the set depends on it
+        }
         if (present.exists) {
             if (!present.regular) {
                 return refused(file.path, QStringLiteral("通常のファイルではありません。"));
@@ -612,20 +637,12 @@ private:
             if (present.holdsIt) {
                 return {};
             }
-            if ((st.st_mode & 0222) == 0 ||
-                (::access(name.constData(), W_OK) != 0 && errno == EACCES)) {
-                return refused(file.path,
-                               QStringLiteral("読み取り専用のファイルのため書き込めません。"));
-            }
-            // In a shared folder with the sticky bit only the owner may replace a file.
-            const uid_t me = ::geteuid();
-            if (folder && (folder->st_mode & S_ISVTX) && me != 0 && lst.st_uid != me &&
-                folder->st_uid != me) {
-                return refused(file.path, QStringLiteral("ほかのユーザーのファイルのため、"
-                                                         "このフォルダーでは置き換えられません。"));
+            if (const QString why = whyNotReplaced(file, present, folder); !why.isEmpty()) {
+                return refused(file.path, why);
             }
             e.existed = true;
-            e.mode = st.st_mode & 07777;
+            e.removed = file.remove;
+            e.mode = present.st.st_mode & 07777;
         }
         static unsigned counter = 0;
         const QString unique = QStringLiteral(".%1-%2").arg(pid_).arg(++counter);
@@ -668,6 +685,9 @@ private:
         // file system's journal through thousands of commits.
         const bool oneSync = entries_.size() >= kSyncedTogether;
         for (const Entry& e : entries_) {
+            if (e.removed) {
+                continue;
+            }
             const QString temporary = joinPath(dir_, e.temporary);
             const int fd = ::open(QFile::encodeName(temporary).constData(),
                                   O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -717,6 +737,14 @@ private:
         for (const size_t i : order) {
             const Entry& e = entries_[i];
             const QString target = joinPath(dir_, e.name);
+            if (e.removed) {
+                // Out of the way under its second name, which goes once the set is committed.
+                if (const int error = disk_.rename(target, joinPath(dir_, e.kept))) {
+                    return failed(e, error, replacedAny);
+                }
+                replacedAny = true;
+                continue;
+            }
             if (e.existed) {
                 const QString kept = joinPath(dir_, e.kept);
                 // A second name keeps the old file visible under its own; where the

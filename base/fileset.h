@@ -15,6 +15,7 @@ namespace navello {
 struct FileWrite {
     QString path;
     QByteArray bytes;
+    bool remove = false;  // the file is removed as part of the set, when it is there
 };
 
 // What the files are like after a write that did not succeed.
@@ -41,7 +42,9 @@ enum class StepOutcome { Proceed, Fail, Stop };
 using FileStepHook = std::function<StepOutcome(FileStep, const QString& path)>;
 
 // Replaces a set of files that stand in one folder. Files whose content is
-// already what would be written are left alone. A file that cannot be
+// already what would be written are left alone. Files marked for removal go
+// with the same change (kept under a second name until it is committed); one
+// that is not there, not a regular file, or not ours to remove is left. A file that cannot be
 // replaced (read-only, another user's in a shared sticky folder, not a
 // regular file) is refused before anything is written. A journal beside the
 // first file names every temporary and every kept old file; then the

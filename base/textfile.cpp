@@ -10,6 +10,10 @@ WriteResult writeTextFiles(const TextFiles& files, const FileStepHook& hook) {
     std::vector<FileWrite> encoded;
     encoded.reserve(files.size());
     for (const auto& [path, text] : files) {
+        if (!text) {
+            encoded.push_back({path, {}, true});
+            continue;
+        }
         Cp932Encoding e = encodeCp932(*text);
         if (!e.ok()) {
             return WriteResult::failed(path,

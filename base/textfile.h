@@ -16,7 +16,8 @@ using TextFiles = std::vector<std::pair<QString, const QString*>>;
 // Encodes every text as code page 932 before any file is touched: a
 // character the code page cannot hold stops the write with a message naming
 // the file and the character. Then replaces the files together: all or none
-// (writeFilesTogether), the first file of the list put in place last.
+// (writeFilesTogether), the first file of the list put in place last. A file
+// given no text (nullptr) is removed with the same change.
 WriteResult writeTextFiles(const TextFiles& files, const FileStepHook& hook = {});
 
 // One file.

@@ -714,6 +714,48 @@ std::optional<ReadBackDifference> readBackDifference(const RouteData& data) {
     return found;
 }
 
+namespace {
+
+// The side files in the folder of records the route no longer has: "BASE.p9"
+// when there are eight ports. Only names the route itself would write count.
+QStringList sideFilesOfRecordsGone(const RouteData& d, const QString& dir, const QString& base) {
+    QStringList gone;
+    DIR* folder = ::opendir(QFile::encodeName(dir).constData());
+    if (!folder) {
+        return gone;
+    }
+    const QString stem = base + QLatin1Char('.');
+    while (const dirent* entry = ::readdir(folder)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (!name.startsWith(stem)) {
+            continue;
+        }
+        const QStringView suffix = QStringView(name).mid(stem.size() - 1);
+        const auto beyond = [&](const auto& layout) {
+            const QLatin1String start(layout.record.sideSuffix);
+            if (!suffix.startsWith(start) || suffix.size() == start.size() ||
+                suffix[start.size()] == QLatin1Char('0')) {
+                return false;
+            }
+            for (qsizetype i = start.size(); i < suffix.size(); ++i) {
+                if (suffix[i] < QLatin1Char('0') || suffix[i] > QLatin1Char('9')) {
+                    return false;
+                }
+            }
+            bool ok = false;
+            const qlonglong n = suffix.mid(start.size()).toLongLong(&ok);
+            return !ok || n > layout.countIn(d);
+        };
+        if (beyond(kLocations) || beyond(kPorts) || beyond(kShips) || beyond(kSightseeingPoints)) {
+            gone.append(name);
+        }
+    }
+    ::closedir(folder);
+    return gone;
+}
+
+}  // namespace
+
 WriteResult WriteRouteFiles(const RouteData& d, const QString& path, const QString& dir,
                             const QString& base, const FileStepHook& hook) {
     TextFiles files;
@@ -733,6 +775,9 @@ WriteResult WriteRouteFiles(const RouteData& d, const QString& path, const QStri
     sideFilesOf(kPorts);
     sideFilesOf(kShips);
     sideFilesOf(kSightseeingPoints);
+    for (const QString& name : sideFilesOfRecordsGone(d, dir, base)) {
+        files.emplace_back(stem + name.mid(base.size()), nullptr);
+    }
     return writeTextFiles(files, hook);
 }
 

@@ -46,12 +46,13 @@ void lay(const QString& dir, const Contents& c) {
     }
 }
 
-// The old set: a main file, a side file that changes, one that stays and an
-// unrelated file. The new set changes the main file and one side file and
-// adds a side file that did not exist.
+// The old set: a main file, a side file that changes, one that stays, one
+// that goes and an unrelated file. The new set changes the main file and one
+// side file, adds a side file that did not exist and removes one.
 const Contents kOld{{QStringLiteral("R.nvd"), "old main"},
                     {QStringLiteral("R.p1"), "old port"},
                     {QStringLiteral("R.p2"), ""},
+                    {QStringLiteral("R.p4"), "port gone"},
                     {QStringLiteral("other.txt"), "keep"}};
 const Contents kNew{{QStringLiteral("R.nvd"), "new main, longer"},
                     {QStringLiteral("R.p1"), "new port"},
@@ -65,6 +66,8 @@ std::vector<FileWrite> newSet(const QString& dir) {
         files.push_back(
             {dir + QLatin1Char('/') + QLatin1String(name), kNew.at(QLatin1String(name))});
     }
+    files.push_back({dir + QStringLiteral("/R.p4"), {}, true});
+    files.push_back({dir + QStringLiteral("/R.p5"), {}, true});  // not there: nothing to do
     return files;
 }
 

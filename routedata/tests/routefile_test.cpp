@@ -114,18 +114,38 @@ TEST(RouteWriter, WritesEveryFileAsItsBytesAndTheDateOfSaving) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 9);
 }
 
-TEST(RouteWriter, SideFilesAboveTheCountsStay) {
+// The side files of records no longer there go with the save; names the
+// route would never write stay.
+TEST(RouteWriter, SideFilesOfRecordsGoneGoWithTheSave) {
     QTemporaryDir dir;
     RouteData d = smallRoute();
     const QString path = dir.filePath(QStringLiteral("R.nvd"));
     BuildRouteFileText(d, d.LINED, d.LTDD, d.routeInfoText, QDate(2026, 1, 1));
     ASSERT_TRUE(WriteRouteFiles(d, path, dir.path(), QStringLiteral("R")).ok());
+    const QStringList others = {QStringLiteral("R.p02"), QStringLiteral("R.p2.bak"),
+                                QStringLiteral("R.px"), QStringLiteral("RR.p2"),
+                                QStringLiteral("R.nvd.p2")};
+    for (const QString& name : others) {
+        ASSERT_TRUE(writeWholeFile(dir.filePath(name), "kept").ok());
+    }
+    ASSERT_TRUE(writeWholeFile(dir.filePath(QStringLiteral("R.l7")), "gone too").ok());
     d.MAX_PORT = 1;
     d.resizeTables();
     BuildRouteFileText(d, d.LINED, d.LTDD, d.routeInfoText, QDate(2026, 1, 1));
     ASSERT_TRUE(WriteRouteFiles(d, path, dir.path(), QStringLiteral("R")).ok());
-    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("R.p2"))));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("R.p2"))));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("R.l7"))));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("R.p1"))));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("R.s2"))));
+    for (const QString& name : others) {
+        EXPECT_TRUE(QFile::exists(dir.filePath(name))) << name.toStdString();
+    }
     EXPECT_FALSE(readWholeFile(path).bytes.contains("PO2,"));
+    // Nothing of the save stays behind.
+    EXPECT_TRUE(QDir(dir.path())
+                    .entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden)
+                    .filter(QStringLiteral("R."))
+                    .isEmpty());
 }
 
 TEST(RouteWriter, AFileThatCannotBeReplacedStopsTheSaveBeforeAnyFile) {
