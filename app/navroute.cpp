@@ -7,6 +7,7 @@
 #include "base/wholefile.h"
 #include "editor/core/editoropening.h"
 #include "editor/core/editscript.h"
+#include "editor/core/newroute.h"
 #include "editor/core/saving.h"
 #include "monitor/core/geojson.h"
 #include "monitor/core/shiptrack.h"
@@ -21,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -47,6 +49,7 @@ int usage() {
         "       navroute check ROUTE.nvd\n"
         "       navroute positions ROUTE.nvd [--at \"yyyy/mm/dd H:mm:ss\"]\n"
         "       navroute edit IN.nvd OUT.nvd OPS.txt\n"
+        "       navroute new OUT.nvd [--chart CHART.bmp]\n"
         "       navroute geojson ROUTE.nvd [--at \"yyyy/mm/dd H:mm:ss\"]\n"
         "       navroute timetable ROUTE.nvd SHIPCODE --date yyyy/mm/dd\n",
         stderr);
@@ -167,6 +170,29 @@ QJsonObject trackJson(int ship, const RouteData& d, const ShipTrack& t) {
     return o;
 }
 
+// A new route from the template at path, never over a file already there;
+// the chart is named relative to the route's folder when it can be.
+int newRoute(const QString& path, const QString& chart) {
+    const QFileInfo out(path);
+    if (out.exists() || out.isSymLink()) {
+        std::fprintf(stderr, "navroute: %s: a file of that name is already there\n",
+                     qPrintable(path));
+        return kUnusable;
+    }
+    QString mapPath;
+    if (!chart.isEmpty()) {
+        if (!isRegularFile(chart)) {
+            std::fprintf(stderr, "navroute: %s: no chart picture there\n", qPrintable(chart));
+            return kUnusable;
+        }
+        const QString absolute = QFileInfo(chart).absoluteFilePath();
+        const QString relative = out.absoluteDir().relativeFilePath(absolute);
+        mapPath = relative.startsWith(QLatin1String("..")) ? absolute : relative;
+    }
+    RouteData data = newRouteTemplate(QDate::currentDate(), mapPath);
+    return write(data, path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -194,6 +220,10 @@ int main(int argc, char** argv) {
     }
     if (command == QLatin1String("edit") && args.size() == 4) {
         return edit(args[1], args[2], args[3]);
+    }
+    if (command == QLatin1String("new") &&
+        (args.size() == 2 || (args.size() == 4 && args[2] == QLatin1String("--chart")))) {
+        return newRoute(args[1], args.size() == 4 ? args[3] : QString());
     }
     if (command == QLatin1String("timetable") && args.size() == 5 &&
         args[3] == QLatin1String("--date")) {

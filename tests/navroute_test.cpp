@@ -228,6 +228,44 @@ TEST(Navroute, CheckWarnsOfTimetableTrapsAndPasses) {
         << lines[1].toStdString();
 }
 
+// A new route reads back clean, runs, names its chart from its own folder and
+// never replaces a file.
+TEST(Navroute, NewMakesARouteThatChecksCleanAndRuns) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("charts")));
+    const QString chart = dir.filePath(QStringLiteral("charts/sea.bmp"));
+    ASSERT_TRUE(writeWholeFile(chart, "BM").ok());
+    const QString path = dir.filePath(QStringLiteral("NEW.nvd"));
+    const ToolRun made = navroute({QStringLiteral("new"), path, QStringLiteral("--chart"), chart});
+    ASSERT_EQ(made.exitCode, 0) << made.err.constData();
+    const ToolRun check = navroute({QStringLiteral("check"), path});
+    EXPECT_EQ(check.exitCode, 0);
+    EXPECT_TRUE(check.out.isEmpty()) << check.out.constData();
+    const QJsonObject route =
+        QJsonDocument::fromJson(navroute({QStringLiteral("dump"), path}).out).object();
+    EXPECT_EQ(route[QStringLiteral("header")][QStringLiteral("MAPPATH")].toString(),
+              QStringLiteral("charts/sea.bmp"))
+        << QJsonDocument(route).toJson().constData();
+    // Out of A at 8:00, by the waypoint at 8:30: a quarter past, half way there.
+    const ToolRun at = navroute({QStringLiteral("positions"), path, QStringLiteral("--at"),
+                                 QStringLiteral("2026/12/21 08:15:00")});
+    ASSERT_EQ(at.exitCode, 0) << at.err.constData();
+    const QJsonObject ship = QJsonDocument::fromJson(at.out.trimmed()).object();
+    EXPECT_EQ(ship[QStringLiteral("PastRoute")].toString(), QStringLiteral("1"));
+    EXPECT_EQ(ship[QStringLiteral("NextRoute")].toString(), QStringLiteral("2"));
+    EXPECT_NEAR(ship[QStringLiteral("ShipX")].toDouble(), (8543 + 8670) / 2.0, 1);
+
+    const QByteArray before = readWholeFile(path).bytes;
+    const ToolRun again = navroute({QStringLiteral("new"), path});
+    EXPECT_EQ(again.exitCode, 2);
+    EXPECT_EQ(readWholeFile(path).bytes, before);
+    EXPECT_EQ(navroute({QStringLiteral("new"), dir.filePath(QStringLiteral("B.nvd")),
+                        QStringLiteral("--chart"), dir.filePath(QStringLiteral("none.bmp"))})
+                  .exitCode,
+              2);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("B.nvd"))));
+}
+
 TEST(Navroute, PositionsPrintOneObjectPerShip) {
     const ToolRun r = navroute({QStringLiteral("positions"),
                                 QDir(kSampleDir).filePath(QStringLiteral("SETOUCHI.nvd")),

@@ -1,0 +1,105 @@
+// The new-route template: every table filled with the fewest records that make a working line.
+#include "editor/core/newroute.h"
+
+namespace navello {
+
+namespace {
+
+// Twips on the program's sample chart projection, so that the template's
+// points stand where their latitudes and longitudes put them there.
+Port port(int n, const char* name, const char* english, int x, int y, const char* lon,
+          const char* lat) {
+    return Port{{QStringLiteral("PO%1").arg(n), QStringLiteral("P%1").arg(n),
+                 QString::fromUtf8(name), QString::number(x), QString::number(y),
+                 QString::fromLatin1(lon), QString::fromLatin1(lat), QString::fromLatin1(english),
+                 QString()}};
+}
+
+RoutePoint point(int n, const char* code, const char* routeCode, const char* arrival,
+                 const char* departure = "") {
+    const QString a = QString::fromLatin1(arrival);
+    const QString c = QString::fromLatin1(departure);
+    return RoutePoint{QStringLiteral("RO%1").arg(n),
+                      QString::fromLatin1(code),
+                      QString::fromLatin1(routeCode),
+                      QStringLiteral("0"),
+                      a,
+                      QString(),
+                      QString(),
+                      c.isEmpty() ? QString() : QStringLiteral("0"),
+                      c,
+                      QString()};
+}
+
+QString shortDate(const QDate& date) {
+    return date.toString(QStringLiteral("yy/MM/dd"));
+}
+
+}  // namespace
+
+RouteData newRouteTemplate(const QDate& today, const QString& mapPath) {
+    RouteData d;
+    d.LINED = QStringLiteral("新しい航路");
+    d.LTDD = QStringLiteral("運航会社名");
+    d.DATTD = today.toString(QStringLiteral("yyyy/MM/dd"));
+    d.MAPPATH = mapPath;
+    d.INFOBOADLOCATE = QStringLiteral("RIGHTDOWN");
+    d.PL_Lang = QStringLiteral("JAPANESE");
+    d.PL_Design = QStringLiteral("RUP");
+    d.P_BkColor = QStringLiteral("WHT");
+    d.P_FrColor = QStringLiteral("BLK");
+    d.P_YOKO = QStringLiteral("ON");
+    d.SGL_Lang = QStringLiteral("JAPANESE");
+    d.SGL_Design = QStringLiteral("LDN");
+    d.SG_BkColor = QStringLiteral("CLR");
+    d.SG_FrColor = QStringLiteral("RED");
+    d.SG_YOKO = QStringLiteral("ON");
+    d.SeawayColor = QStringLiteral("BLU");
+
+    d.MAX_PORT = 2;
+    d.MAX_LOCATE = 1;
+    d.MAX_ROUTE = 5;
+    d.MAX_SEAWAY = 2;
+    d.MAX_SIGHTSEEING = 0;
+    d.MAX_SHIP = 1;
+    d.MAX_SCHD = {0, 1};
+    d.resizeTables();
+
+    d.port[1] = port(1, "Ａ港", "Port A", 8543, 1876, "133.95", "34.49");
+    d.port[2] = port(2, "Ｂ港", "Port B", 8798, 2306, "134.05", "34.35");
+    d.location[1] =
+        Location{{QStringLiteral("LO1"), QStringLiteral("L1"), QStringLiteral("中間点"),
+                  QStringLiteral("8670"), QStringLiteral("2091"), QStringLiteral("134.00"),
+                  QStringLiteral("34.42"), QStringLiteral("Midway"), QString()}};
+    // Out from A at 8:00 by the waypoint to B, back at 9:30, moored at A until the next morning.
+    d.routePoint[1] = point(1, "P1", "IO", "07:50", "08:00");
+    d.routePoint[2] = point(2, "L1", "AP", "08:30");
+    d.routePoint[3] = point(3, "P2", "IO", "09:00", "09:30");
+    d.routePoint[4] = point(4, "L1", "AP", "10:00");
+    d.routePoint[5] = point(5, "P1", "IO", "10:30", "10:40");
+    // The seaway drawn through the waypoint, one segment each side of it.
+    d.seaway[1] = Seaway{QStringLiteral("SW1"), QStringLiteral("W1"), QStringLiteral("P1"),
+                         QStringLiteral("L1"), QStringLiteral("1")};
+    d.seaway[2] = Seaway{QStringLiteral("SW2"), QStringLiteral("W2"), QStringLiteral("L1"),
+                         QStringLiteral("P2"), QStringLiteral("1")};
+    d.ship[1] = Ship{QStringLiteral("SH1"),
+                     QStringLiteral("S1"),
+                     QStringLiteral("第一船"),
+                     QStringLiteral("SHIP No.1"),
+                     QString(),
+                     QString(),
+                     QString(),
+                     QString(),
+                     QString(),
+                     QString(),
+                     QString()};
+    d.schedule[1][1] =
+        ScheduleEntry{QStringLiteral("S1D1"),       shortDate(QDate(today.year(), 1, 1)),
+                      QStringLiteral("00:00"),      shortDate(QDate(today.year() + 1, 12, 31)),
+                      QStringLiteral("23:59"),      QStringLiteral("DAILY"),
+                      QStringLiteral("1_2_3_4_5_"), QString()};
+    d.companyInfo = CompanyInfo{QStringLiteral("CPI1"), d.LTDD, QString(), QString()};
+    return d;
+}
+
+}  // namespace navello
