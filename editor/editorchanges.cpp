@@ -199,6 +199,10 @@ QString RouteEditor::saveTo(const QString& path, const QString& dir, const QStri
 
 void RouteEditor::saveInPlace() {
     const RouteData& d = state_.routeData;
+    if (d.routeFilePath.isEmpty()) {
+        saveAs();  // a new route has no file yet
+        return;
+    }
     const QString failure = saveTo(d.routeFilePath, d.routeFileDir, d.routeFileBase);
     if (!failure.isEmpty()) {
         state_.dialogs.message(programTitle(), failure);
@@ -230,6 +234,10 @@ void RouteEditor::saveAs() {
 }
 
 RouteEditor::ReturnOutcome RouteEditor::confirmAndReturn() {
+    if (state_.routeData.routeFilePath.isEmpty()) {
+        saveAs();  // a new route is saved under a name first
+        return ReturnOutcome::Cancelled;
+    }
     const QString question = QStringLiteral("このパス（") + state_.routeData.routeFilePath +
                              QStringLiteral(
                                  "）で上書き保存します。\r"

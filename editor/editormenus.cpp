@@ -23,6 +23,8 @@ void RouteEditor::buildMenus() {
     addMenu(bar, "menu_file", u"ファイル",
             {{"menu_open", u"他の航路ﾌｧｲﾙの編集",
               [this] { windows_.showEditRoute(state_.routeData.routeFileDir); }, "Ctrl+E"},
+             {"menu_new", u"新しい航路",
+              [this] { windows_.showNewRoute(state_.routeData.routeFileDir); }, "Ctrl+N"},
              {},
              {"menu_save2", u"上書き保存", [this] { saveInPlace(); }, "Ctrl+S"},
              {"manu_save1", u"名前を付けて保存", [this] { saveAs(); }, "Ctrl+A"},

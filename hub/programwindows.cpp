@@ -1,7 +1,9 @@
 // Opening, bringing forward and closing the secondary windows in the program's order.
 #include "hub/programwindows.h"
 
+#include "base/wholefile.h"
 #include "editor/core/editoropening.h"
+#include "editor/core/newroute.h"
 #include "editor/routeeditor.h"
 #include "editor/saveroutewindow.h"
 #include "infowindows/infowindow.h"
@@ -19,6 +21,8 @@
 #include "settings/windows/viewerchooser.h"
 #include "state/appstate.h"
 
+#include <QAction>
+#include <QDate>
 #include <QFileInfo>
 
 namespace navello {
@@ -104,6 +108,26 @@ void ProgramWindows::showEditRoute(const QString& startDir) {
     connect(w, &OpenRouteWindow::routeOpened, this, &ProgramWindows::showRouteEditor);
     connect(w, &OpenRouteWindow::cancelled, this, &WindowHub::routeOpenCancelled);
     adopt(w);
+}
+
+void ProgramWindows::showNewRoute(const QString& startDir) {
+    if (!settleUnsavedEdits()) {
+        return;
+    }
+    Q_EMIT editRouteShown();
+    close(QStringLiteral("Form14"));
+    // A new line is most often drawn on the chart of the route open now.
+    const RouteData& now = state_.routeData;
+    const QString chart =
+        now.MAPPATH.isEmpty() ? QString() : absoluteAgainst(now.routeFileDir, now.MAPPATH);
+    RouteData fresh =
+        newRouteTemplate(QDate::currentDate(), isRegularFile(chart) ? chart : QString());
+    fresh.routeFileDir = withTrailingSeparator(startDir);
+    state_.routeData = std::move(fresh);
+    showRouteEditor();
+    if (auto* editor = qobject_cast<RouteEditor*>(window(QStringLiteral("Form15")))) {
+        editor->action("manu_save1")->trigger();
+    }
 }
 
 void ProgramWindows::showRouteEditor() {

@@ -24,6 +24,7 @@ public:
 
     void showOpenRoute(const QString& startDir) override;
     void showEditRoute(const QString& startDir) override;
+    void showNewRoute(const QString& startDir) override;
     // The route editor on the route in RouteData, replacing an open one.
     void showRouteEditor();
     void showSaveRoute(const SaveRouteRequest& request) override;

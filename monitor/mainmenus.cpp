@@ -26,6 +26,7 @@ void MainWindow::buildMenus() {
     addMenu(bar, "mn_file", u"ファイル",
             {{"mn_openroute", u"航路ﾌｧｲﾙを開く", [this] { openRoute(); }},
              {"mn_editroute", u"航路ﾌｧｲﾙの編集", [this] { editRoute(); }},
+             {"mn_newroute", u"新しい航路", [this] { newRoute(); }, "Ctrl+N"},
              {"MN_CrVer", u"航路ﾌｧｲﾙのﾊﾞｰｼﾞｮﾝ情報",
               [this] {
                   state_.dialogs.message(

@@ -222,6 +222,10 @@ void MainWindow::editRoute() {
     windows_.showEditRoute(routeStartDir(state_.routeData));
 }
 
+void MainWindow::newRoute() {
+    windows_.showNewRoute(routeStartDir(state_.routeData));
+}
+
 void MainWindow::comeForward() {
     show();
     raise();

@@ -85,6 +85,7 @@ private:
     void backToTitle();
     void openRoute();
     void editRoute();
+    void newRoute();
     void comeForward();
     // Whether the screen shows RouteData as it is: the route editor may have
     // changed it, or read another file, since the screen was built.

@@ -37,6 +37,10 @@ public:
     // The edit route file window, starting in the directory; its OK closes
     // any open route editor and opens a new one on the file read.
     virtual void showEditRoute(const QString& startDir) = 0;
+    // A new route from the template in the route editor (after the unsaved
+    // changes of an open one are settled), with the save route file window
+    // asking for its name, starting in the directory.
+    virtual void showNewRoute(const QString& startDir) = 0;
     // The information window for the request: closed if open and shown anew.
     virtual void showInformation(const InformationRequest& request) = 0;
     // The picture window of a ship; a picture path that names no file is

@@ -6,10 +6,12 @@
 #include "base/wholefile.h"
 #include "editor/editorgrid.h"
 #include "editor/routeeditor.h"
+#include "editor/saveroutewindow.h"
 #include "hub/programwindows.h"
 #include "monitor/chartscene.h"
 #include "monitor/openroutewindow.h"
 #include "platform/core/scripteddialogs.h"
+#include "routedata/routecheck.h"
 #include "routedata/routefile.h"
 #include "state/appstate.h"
 #include "tests/support/programdir.h"
@@ -111,6 +113,49 @@ TEST(EditRoute, FromTheMonitorIntoTheEditorAndBackToTheEditedRoute) {
     // The next tick builds the screen again from the edited RouteData.
     f.w.tick();
     EXPECT_EQ(f.w.tracks().size(), 6);
+}
+
+// Ctrl+N on the monitor: the template in the editor, its name asked at once,
+// and the saved route clean and running on the monitor.
+TEST(EditRoute, ANewRouteStartsFromTheTemplateAndIsSavedUnderItsName) {
+    MonitorAndEditor f;
+    QTest::keyClick(&f.w, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_FALSE(f.w.timer().isActive());
+    RouteEditor* editor = f.form15();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->routeNameBox()->text(), QStringLiteral("新しい航路"));
+    EXPECT_EQ(f.state.routeData.MAX_PORT, 2);
+    EXPECT_EQ(f.state.routeData.MAX_SHIP, 1);
+    // The chart of the route that was open stays.
+    EXPECT_EQ(f.state.routeData.MAPPATH, f.routes.filePath(QStringLiteral("setouchi.bmp")));
+    auto* save = qobject_cast<SaveRouteWindow*>(f.windows.window(QStringLiteral("Form16")));
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->pathBox()->text(), f.routes.path() + QLatin1Char('/'));
+
+    // Cancelled, nothing is written; Ctrl+S asks for the name again.
+    QTest::mouseClick(save->cancelButton(), Qt::LeftButton);
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    save = qobject_cast<SaveRouteWindow*>(f.windows.window(QStringLiteral("Form16")));
+    ASSERT_NE(save, nullptr);
+    editor->routeNameBox()->setText(QStringLiteral("宇高フェリー"));
+    save->fileNameBox()->setText(QStringLiteral("UKO.nvd"));
+    QTest::mouseClick(save->okButton(), Qt::LeftButton);
+    const QString path = f.routes.filePath(QStringLiteral("UKO.nvd"));
+    RouteData back;
+    ASSERT_TRUE(openRouteFile(path, back, SideFiles::ReadOnly).ok());
+    EXPECT_EQ(back.LINED, QStringLiteral("宇高フェリー"));
+    EXPECT_TRUE(checkRoute(back, f.state.messages.modeKeywords(), 2026).isEmpty());
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("航路の設定－") + path);
+
+    // OK returns to the monitor on the new route, its ship on the chart.
+    f.dialogs.answers = {Answer::Ok};
+    QTest::mouseClick(editor->button(1), Qt::LeftButton);
+    ASSERT_TRUE(f.w.timer().isActive());
+    f.w.tick();
+    ASSERT_EQ(f.w.tracks().size(), 2);
+    EXPECT_EQ(f.state.routeData.routeFilePath, path);
 }
 
 TEST(EditRoute, AnotherFileFromTheEditorReplacesItWithoutWakingTheMonitor) {

@@ -106,11 +106,12 @@ TEST(MainWindow, MenuBarCaptionsInOrder) {
     EXPECT_EQ(menus[0]->text(), QStringLiteral("ファイル"));
     EXPECT_EQ(menus[1]->text(), QStringLiteral("オプション"));
     EXPECT_EQ(menus[2]->text(), QStringLiteral("情報"));
-    EXPECT_EQ(captions(menus[0]->menu()),
-              QStringList({QStringLiteral("航路ﾌｧｲﾙを開く"), QStringLiteral("航路ﾌｧｲﾙの編集"),
-                           QStringLiteral("航路ﾌｧｲﾙのﾊﾞｰｼﾞｮﾝ情報"), QStringLiteral("-"),
-                           QStringLiteral("最初の画面に戻る"), QStringLiteral("-"),
-                           QStringLiteral("印刷"), QStringLiteral("-"), QStringLiteral("終了")}));
+    EXPECT_EQ(
+        captions(menus[0]->menu()),
+        QStringList({QStringLiteral("航路ﾌｧｲﾙを開く"), QStringLiteral("航路ﾌｧｲﾙの編集"),
+                     QStringLiteral("新しい航路"), QStringLiteral("航路ﾌｧｲﾙのﾊﾞｰｼﾞｮﾝ情報"),
+                     QStringLiteral("-"), QStringLiteral("最初の画面に戻る"), QStringLiteral("-"),
+                     QStringLiteral("印刷"), QStringLiteral("-"), QStringLiteral("終了")}));
     EXPECT_EQ(captions(menus[1]->menu()),
               QStringList({QStringLiteral("環境設定"), QStringLiteral("ｸﾘｯｸﾚﾌｧﾚﾝｽ設定"),
                            QStringLiteral("HTMLﾌﾞﾗｳｻﾞ設定"), QStringLiteral("-"),

@@ -21,6 +21,9 @@ public:
         requests.append(QStringLiteral("showEditRoute ") + startDir);
         Q_EMIT editRouteShown();
     }
+    void showNewRoute(const QString& startDir) override {
+        requests.append(QStringLiteral("showNewRoute ") + startDir);
+    }
     void showInformation(const InformationRequest& request) override {
         requests.append(QStringLiteral("showInformation"));
         lastInformation = request;
