@@ -200,16 +200,18 @@ TEST(Navroute, CheckWarnsOfTimetableTrapsAndPasses) {
         .point(QStringLiteral("TAK"), QStringLiteral("IO"), QStringLiteral("0 08:00"), QString(),
                QStringLiteral("0 08:30"))
         .point(QStringLiteral("HON"), QStringLiteral("IO"), QStringLiteral("0 09:30"), QString(),
-               QStringLiteral("0 23:59"));
+               QStringLiteral("0 23:59"))
+        .location(QStringLiteral("W1"), QStringLiteral("沖"), 2000, 1500, 133.95, 34.45)
+        .point(QStringLiteral("W1"), QStringLiteral("AP"), QStringLiteral("0 07:30"));
     // Ship 1 on weekends as two rows of one period; ship 2 one way on Saturdays.
     b.ship(QStringLiteral("第一丸"))
-        .entry(QStringLiteral("26/01/01"), QStringLiteral("00:00"), QStringLiteral("27/12/31"),
+        .entry(QStringLiteral("26/01/01"), QStringLiteral("00:00"), QStringLiteral("26/12/31"),
                QStringLiteral("23:59"), QStringLiteral("SAT"), QStringLiteral("1_2_3_"))
-        .entry(QStringLiteral("26/01/01"), QStringLiteral("00:00"), QStringLiteral("27/12/31"),
+        .entry(QStringLiteral("26/01/01"), QStringLiteral("00:00"), QStringLiteral("26/12/31"),
                QStringLiteral("23:59"), QStringLiteral("SUN"), QStringLiteral("1_2_3_"));
     b.ship(QStringLiteral("第二丸"))
-        .entry(QStringLiteral("26/01/01"), QStringLiteral("00:00"), QStringLiteral("27/12/31"),
-               QStringLiteral("23:59"), QStringLiteral("SAT"), QStringLiteral("1_2_"));
+        .entry(QStringLiteral("26/01/01"), QStringLiteral("00:00"), QStringLiteral("26/12/31"),
+               QStringLiteral("23:59"), QStringLiteral("SAT"), QStringLiteral("1_4_2_"));
     RouteData d = b.build();
     BuildRouteFileText(d, QStringLiteral("試験航路"), QStringLiteral("試験汽船"), QString(),
                        QDate(2026, 12, 21));

@@ -15,19 +15,20 @@ Port port(int n, const char* name, const char* english, int x, int y, const char
                  QString()}};
 }
 
+// Times as "day hh:mm"; no departure for a waypoint.
 RoutePoint point(int n, const char* code, const char* routeCode, const char* arrival,
-                 const char* departure = "") {
-    const QString a = QString::fromLatin1(arrival);
-    const QString c = QString::fromLatin1(departure);
+                 const char* departure = nullptr) {
+    const auto day = [](const char* t) { return QString::fromLatin1(t).section(u' ', 0, 0); };
+    const auto time = [](const char* t) { return QString::fromLatin1(t).section(u' ', 1, 1); };
     return RoutePoint{QStringLiteral("RO%1").arg(n),
                       QString::fromLatin1(code),
                       QString::fromLatin1(routeCode),
-                      QStringLiteral("0"),
-                      a,
+                      day(arrival),
+                      time(arrival),
                       QString(),
                       QString(),
-                      c.isEmpty() ? QString() : QStringLiteral("0"),
-                      c,
+                      departure ? day(departure) : QString(),
+                      departure ? time(departure) : QString(),
                       QString()};
 }
 
@@ -71,12 +72,13 @@ RouteData newRouteTemplate(const QDate& today, const QString& mapPath) {
         Location{{QStringLiteral("LO1"), QStringLiteral("L1"), QStringLiteral("中間点"),
                   QStringLiteral("8670"), QStringLiteral("2091"), QStringLiteral("134.00"),
                   QStringLiteral("34.42"), QStringLiteral("Midway"), QString()}};
-    // Out from A at 8:00 by the waypoint to B, back at 9:30, moored at A until the next morning.
-    d.routePoint[1] = point(1, "P1", "IO", "07:50", "08:00");
-    d.routePoint[2] = point(2, "L1", "AP", "08:30");
-    d.routePoint[3] = point(3, "P2", "IO", "09:00", "09:30");
-    d.routePoint[4] = point(4, "L1", "AP", "10:00");
-    d.routePoint[5] = point(5, "P1", "IO", "10:30", "10:40");
+    // Out from A at 8:00 by the waypoint to B, back at 10:30, and moored at A
+    // for the rest of the day: the voyage fills its cycle from 0:00 to 0:00.
+    d.routePoint[1] = point(1, "P1", "IO", "0 00:00", "0 08:00");
+    d.routePoint[2] = point(2, "L1", "AP", "0 08:30");
+    d.routePoint[3] = point(3, "P2", "IO", "0 09:00", "0 09:30");
+    d.routePoint[4] = point(4, "L1", "AP", "0 10:00");
+    d.routePoint[5] = point(5, "P1", "IO", "0 10:30", "1 00:00");
     // The seaway drawn through the waypoint, one segment each side of it.
     d.seaway[1] = Seaway{QStringLiteral("SW1"), QStringLiteral("W1"), QStringLiteral("P1"),
                          QStringLiteral("L1"), QStringLiteral("1")};
@@ -94,8 +96,8 @@ RouteData newRouteTemplate(const QDate& today, const QString& mapPath) {
                      QString(),
                      QString()};
     d.schedule[1][1] =
-        ScheduleEntry{QStringLiteral("S1D1"),       shortDate(QDate(today.year(), 1, 1)),
-                      QStringLiteral("00:00"),      shortDate(QDate(today.year() + 1, 12, 31)),
+        ScheduleEntry{QStringLiteral("S1D1"),       shortDate(today),
+                      QStringLiteral("00:00"),      shortDate(today.addYears(1).addDays(-1)),
                       QStringLiteral("23:59"),      QStringLiteral("DAILY"),
                       QStringLiteral("1_2_3_4_5_"), QString()};
     d.companyInfo = CompanyInfo{QStringLiteral("CPI1"), d.LTDD, QString(), QString()};

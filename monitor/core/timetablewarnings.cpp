@@ -86,6 +86,11 @@ struct ListSummary {
     bool usable = false;  // at least one record whose times convert
     qint64 earliest = 0, latest = 0;
     int earliestRecord = 0, latestRecord = 0;
+    // The waypoints (AP) a voyage wraps round by: the next cycle's first one
+    // is where the ship heads after the voyage, the last cycle's last one
+    // where it comes from before.
+    int firstWaypoint = 0, lastWaypoint = 0;
+    qint64 firstWaypointTime = 0, lastWaypointTime = 0;
 };
 
 using Kept = TimetableWarningCheck::Kept;
@@ -231,6 +236,16 @@ private:
                 s.latest = visit->last;
                 s.latestRecord = visit->j;
             }
+            if (d_.routePoint[visit->j].routeCode == QLatin1String("AP")) {
+                if (!s.firstWaypoint || visit->first < s.firstWaypointTime) {
+                    s.firstWaypoint = visit->j;
+                    s.firstWaypointTime = visit->first;
+                }
+                if (!s.lastWaypoint || visit->first > s.lastWaypointTime) {
+                    s.lastWaypoint = visit->j;
+                    s.lastWaypointTime = visit->first;
+                }
+            }
             s.usable = true;
             previous = visit;
         }
@@ -259,6 +274,12 @@ private:
             const EntryState& state = states[size_t(k)];
             if (state.period) {
                 periods.push_back({k, *state.period});
+                if (state.period->end - state.period->start > kSelectReach) {
+                    warn(d_.schedule[i][k].key, "endDate",
+                         QStringLiteral("期間が1年（365日）を超えていますが、行は開始から365日"
+                                        "までしか使われないため、それより後は船が動きません。"
+                                        "1年ごとに行を分けてください。"));
+                }
             }
             cycle(d_.schedule[i][k], state.mode);
         }
@@ -304,18 +325,32 @@ private:
                      .arg(mode.dvdnom));
             return;
         }
-        const qint64 gap = length - voyage;
-        const QString& firstPoint = d_.routePoint[s.earliestRecord].pointCode;
-        const QString& lastPoint = d_.routePoint[s.latestRecord].pointCode;
-        if (mode.dvdnom >= 2 && gap >= kDay && firstPoint != lastPoint) {
-            warn(e.key, "routeList",
-                 QStringLiteral("航路が運航の周期（%1日）を埋めていないため、最後の%2（%3）から"
-                                "次の便の最初の%4（%5）まで、船が%6かけてゆっくり動きます。"
-                                "最後に%5へ戻って周期の終わりまで停泊する航路点を加えるか、"
-                                "運航パターンで作ってください。")
-                     .arg(mode.dvdnom)
-                     .arg(lastKey, lastPoint, firstKey, firstPoint, spanText(gap)));
+        // Between voyages the ship goes from the last point to the next
+        // cycle's first waypoint, and came from the last cycle's last one.
+        if (mode.dvdnom < 2 || length - voyage < kDay || !s.firstWaypoint) {
+            return;
         }
+        const RoutePoint& latest = d_.routePoint[s.latestRecord];
+        const RoutePoint& earliest = d_.routePoint[s.earliestRecord];
+        const RoutePoint& ahead = d_.routePoint[s.firstWaypoint];
+        const RoutePoint& behind = d_.routePoint[s.lastWaypoint];
+        const RoutePoint* from = nullptr;
+        const RoutePoint* to = nullptr;
+        qint64 span = 0;
+        if (latest.pointCode != ahead.pointCode) {
+            from = &latest, to = &ahead, span = s.firstWaypointTime + length - s.latest;
+        } else if (behind.pointCode != earliest.pointCode) {
+            from = &behind, to = &earliest, span = s.earliest + length - s.lastWaypointTime;
+        } else {
+            return;
+        }
+        warn(e.key, "routeList",
+             QStringLiteral("航路が運航の周期（%1日）を埋めていないため、便と便の間に%2（%3）から"
+                            "%4（%5）まで、船が%6かけてゆっくり動きます。出発した港へ戻る航路にし、"
+                            "最初の航路点の着を0日目の0:00、最後の航路点の発を%1日目の0:00にして"
+                            "ください（その間は停泊します）。運航パターンで作ることもできます。")
+                 .arg(mode.dvdnom)
+                 .arg(from->key, from->pointCode, to->key, to->pointCode, spanText(span)));
     }
 
     const RouteData& d_;

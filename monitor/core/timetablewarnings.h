@@ -20,6 +20,7 @@ class MessageTable;
 // - a weekly or every-n-th-day entry whose voyage leaves most of its cycle
 //   empty away from where it began, so that the ship creeps back for days;
 // - a voyage longer than its entry's cycle;
+// - a period longer than the year an entry can be in force for;
 // - route point times that run backwards, within a record or along a list.
 // Dates without a year take currentYear. Texts that do not convert are the
 // checker's to report and are passed over here.

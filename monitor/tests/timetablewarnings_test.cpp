@@ -32,6 +32,10 @@ RouteBuilder ferry() {
                QStringLiteral("1 09:00"))  // RO6: the next day
         .point(QStringLiteral("TAK"), QStringLiteral("IO"), QStringLiteral("0 10:00"), QString(),
                QStringLiteral("0 09:00"))  // RO7: leaves before it arrives
+        .point(QStringLiteral("HON"), QStringLiteral("IO"), QStringLiteral("0 00:00"), QString(),
+               QStringLiteral("0 07:00"))  // RO8: moored from the start of the cycle
+        .point(QStringLiteral("HON"), QStringLiteral("IO"), QStringLiteral("0 09:30"), QString(),
+               QStringLiteral("7 00:00"))  // RO9: moored to the end of a week
         .ship(QStringLiteral("第一丸"));
     return b;
 }
@@ -47,12 +51,12 @@ TEST(TimetableWarnings, EachTrapIsToldOnTheRecordToChange) {
         const char* says;
     } cases[] = {
         {"a daily round trip", {{"DAILY", "1_2_3_4_5_"}}, "", ""},
-        {"a weekly round trip that moors", {{"SAT", "1_2_3_4_5_"}}, "", ""},
+        {"a weekly round trip that moors", {{"SAT", "8_2_3_4_9_"}}, "", ""},
         {"Saturday and Sunday rows, one period",
-         {{"SAT", "1_2_3_4_5_"}, {"SUN", "1_2_3_4_5_"}},
+         {{"SAT", "8_2_3_4_9_"}, {"SUN", "8_2_3_4_9_"}},
          "S1D1",
          "S1D2と開始日時が同じ"},
-        {"a one-way trip in a weekly entry", {{"SAT", "1_2_3_"}}, "S1D1", "6日22時間20分かけて"},
+        {"a one-way trip in a weekly entry", {{"SAT", "1_2_3_"}}, "S1D1", "RO3（TAK）からRO2（W1）まで、船が6日23時間かけて"},
         {"a voyage longer than the day",
          {{"DAILY", "1_2_6_"}},
          "S1D1",
@@ -81,6 +85,19 @@ TEST(TimetableWarnings, EachTrapIsToldOnTheRecordToChange) {
             << c.name << ": " << warnings[0].text.toStdString();
         EXPECT_TRUE(isWarningLine(warnings[0].text));
     }
+}
+
+// An entry is in force for a year from its start at most.
+TEST(TimetableWarnings, APeriodOfMoreThanAYearIsToldOnItsEnd) {
+    RouteBuilder b = ferry();
+    b.entry(kYearStart, QStringLiteral("00:00"), QStringLiteral("27/06/30"),
+            QStringLiteral("23:59"), QStringLiteral("DAILY"), QStringLiteral("1_2_3_4_5_"));
+    const QVector<RouteProblem> warnings = findTimetableWarnings(b.build(), MessageTable(), 2026);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_EQ(warnings[0].key, QStringLiteral("S1D1"));
+    EXPECT_EQ(warnings[0].field, QStringLiteral("endDate"));
+    EXPECT_TRUE(warnings[0].text.contains(QStringLiteral("開始から365日")))
+        << warnings[0].text.toStdString();
 }
 
 // A later row that ends sooner leaves the earlier one in force after it, and
