@@ -3,6 +3,7 @@
 #include "editor/routeeditor.h"
 
 #include "editor/core/pointpicking.h"
+#include "editor/core/positions.h"
 #include "editor/core/rowoperations.h"
 #include "editor/core/saving.h"
 #include "editor/editorgrid.h"
@@ -19,6 +20,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QTableWidgetSelectionRange>
 
 namespace navello {
 
@@ -271,6 +273,50 @@ void RouteEditor::startPointPick() {
     state_.chartMode = *mode;
     windows_.startPointPick(pickRecordName(*mode, state_.routeData, cell.row));
     windows_.showMonitor();
+}
+
+void RouteEditor::placeRowsFromDegrees() {
+    const TableKind kind = tableKind(editor_.currentTable);
+    if (kind != TableKind::Ports && kind != TableKind::Locations &&
+        kind != TableKind::Sightseeing) {
+        state_.dialogs.message(programTitle(),
+                               QStringLiteral("緯度・経度から位置を計算できるのは、港・地点・"
+                                              "景勝地の表です。"));
+        return;
+    }
+    hidePopups();
+    // Rows chosen by a selection over more than one row; one cell chosen
+    // means every row that has no position yet.
+    QVector<int> rows;
+    for (const QTableWidgetSelectionRange& range : grid_->selectedRanges()) {
+        for (int r = range.topRow(); r <= range.bottomRow(); ++r) {
+            rows.append(r + 1);
+        }
+    }
+    if (rows.size() <= 1) {
+        rows.clear();
+    }
+    const RouteData before = state_.routeData;
+    const PlacedRows result = placeFromDegrees(state_.routeData, kind, rows);
+    if (!result.placed.isEmpty()) {
+        changed();
+        recorded(before, QStringLiteral("緯度・経度から位置"));
+        showRecordRows();
+    }
+    if (result.placed.isEmpty() && result.notPlaced.isEmpty()) {
+        statusBar()->showMessage(QStringLiteral("位置のない行はありません。計算し直す行は、"
+                                                "行を選んでから実行してください。"),
+                                 10000);
+        return;
+    }
+    statusBar()->showMessage(
+        QStringLiteral("%1行の位置を緯度・経度から計算しました。").arg(result.placed.size()),
+        10000);
+    if (!result.notPlaced.isEmpty()) {
+        state_.dialogs.message(programTitle(),
+                               QStringLiteral("次の行は位置を計算できませんでした。\r") +
+                                   result.notPlaced.join(QLatin1Char('\r')));
+    }
 }
 
 void RouteEditor::pointPicked(const QPoint& twips, const QSize& chart) {

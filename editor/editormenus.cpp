@@ -42,6 +42,9 @@ void RouteEditor::buildMenus() {
              {"menu_linedel", u"行削除", [this] { rowOperation(1); }, "Shift+Del"},
              {"menu_lastlineins", u"最終行に挿入", [this] { rowOperation(2); }, "Ctrl+Ins"},
              {},
+             {"menu_placexy", u"緯度・経度から位置を計算", [this] { placeRowsFromDegrees(); },
+              "Ctrl+L"},
+             {},
              {"menu_undo", u"元に戻す", [this] { undo(); }, "Alt+Backspace"},
              {"menu_redo", u"やり直し", [this] { redo(); }, "Ctrl+Y"}});
     action("menu_undo")->setEnabled(false);

@@ -112,6 +112,8 @@ private:
     enum class ReturnOutcome { Cancelled, Failed, Returned };
     ReturnOutcome confirmAndReturn();
     void startPointPick();
+    // X and Y of the chosen rows (or of every row without them) from their degrees.
+    void placeRowsFromDegrees();
     void pointPicked(const QPoint& twips, const QSize& chart);
     void hint(int message);
 

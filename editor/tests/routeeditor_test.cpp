@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -337,6 +338,37 @@ TEST_F(RouteEditorTest, UndoAndRedoShowEachValueInTurn) {
     EXPECT_FALSE(redo->isEnabled());
     // The menu names the key in its own words.
     EXPECT_EQ(undo->text(), QStringLiteral("元に戻す\tAlt+Backspace"));
+}
+
+// Ctrl+L places the rows without a position by the ports' degrees, as one step.
+TEST_F(RouteEditorTest, CtrlLPlacesRowsFromTheirDegreesAsOneStep) {
+    open();
+    state.routeData.location[1].x.clear();
+    state.routeData.location[1].y.clear();
+    state.routeData.sightseeingPoint[1].x.clear();  // the ports alone are the references
+    choose(2);
+    ASSERT_EQ(editor->grid()->cellText(1, 3), QString());
+    editor->grid()->setGridCell(1, 2);
+    QTest::keyClick(editor->grid(), Qt::Key_L, Qt::ControlModifier);
+    // Between Beppu (300, 131.51°E) and Kobe (4200, 135.19°E), and likewise north to south.
+    EXPECT_EQ(state.routeData.location[1].x, QStringLiteral("1868"));
+    EXPECT_EQ(state.routeData.location[1].y, QStringLiteral("3936"));
+    EXPECT_EQ(editor->grid()->cellText(1, 3), QStringLiteral("1868"));
+    EXPECT_EQ(editor->grid()->cellText(1, 4), QStringLiteral("3936"));
+    EXPECT_EQ(editor->statusBar()->currentMessage(),
+              QStringLiteral("1行の位置を緯度・経度から計算しました。"));
+    editor->action("menu_undo")->trigger();
+    EXPECT_EQ(state.routeData.location[1].x, QString());
+    EXPECT_EQ(editor->grid()->cellText(1, 3), QString());
+
+    // Where the degrees are not numbers, the row is listed and left.
+    state.routeData.location[1].latitude = QStringLiteral("北緯");
+    QTest::keyClick(editor->grid(), Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(state.routeData.location[1].x, QString());
+    choose(0);
+    QTest::keyClick(editor->grid(), Qt::Key_L, Qt::ControlModifier);
+    EXPECT_TRUE(lastMessage().contains(QStringLiteral("港・地点・景勝地の表")))
+        << lastMessage().toStdString();
 }
 
 // The editor's shortcuts reach its menus from inside the header boxes too.
