@@ -2,6 +2,8 @@
 // closing with the unsaved-changes question, and point picking.
 #include "editor/routeeditor.h"
 
+#include "editor/core/editoropening.h"
+#include "editor/core/gridlayouts.h"
 #include "editor/core/pointpicking.h"
 #include "editor/core/positions.h"
 #include "editor/core/rowoperations.h"
@@ -19,8 +21,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTableWidgetSelectionRange>
+
+#include <algorithm>
 
 namespace navello {
 
@@ -317,6 +322,67 @@ void RouteEditor::placeRowsFromDegrees() {
                                QStringLiteral("次の行は位置を計算できませんでした。\r") +
                                    result.notPlaced.join(QLatin1Char('\r')));
     }
+}
+
+void RouteEditor::showTimetablePattern() {
+    hidePopups();
+    const RouteData& d = state_.routeData;
+    int ship = 1;
+    if (tableKind(editor_.currentTable) == TableKind::Ships) {
+        ship = std::clamp(editor_.currentRow, 1, std::max(d.MAX_SHIP, 1));
+    } else if (tableKind(editor_.currentTable) == TableKind::Timetable) {
+        ship = editor_.scheduleShip;
+    }
+    const QPointer<RouteEditor> self(this);
+    windows_.showTimetablePattern(
+        {ship, [&state = state_]() -> const RouteData& { return state.routeData; },
+         [self](const RouteData& after) {
+             return self ? self->takePattern(after)
+                         : QStringLiteral("航路の設定ウィンドウが閉じられたため、書き込めません。");
+         }});
+}
+
+bool RouteEditor::offerSaveAndReopen() {
+    if (state_.dialogs.message(
+            programTitle(),
+            timetablesLockedText() + QStringLiteral("\r\r今すぐ上書き保存して、開き直しますか？"),
+            Buttons::YesNo, Answer::Yes) != Answer::Yes) {
+        return false;
+    }
+    const RouteData& d = state_.routeData;
+    if (d.routeFilePath.isEmpty()) {
+        saveAs();  // a new route is named first; it reopens when opened again
+        return false;
+    }
+    if (const QString failure = saveTo(d.routeFilePath, d.routeFileDir, d.routeFileBase);
+        !failure.isEmpty()) {
+        state_.dialogs.message(programTitle(), failure);
+        return false;
+    }
+    if (!openRouteForEditing(state_, state_.routeData.routeFilePath)) {
+        return false;
+    }
+    // As a fresh open: the table selector lists the ships' timetables anew.
+    history_.clear();
+    combo1_->clear();
+    combo3_->clear();
+    load();
+    action("menu_undo")->setEnabled(false);
+    action("menu_redo")->setEnabled(false);
+    statusBar()->showMessage(QStringLiteral("保存して開き直しました"), 10000);
+    return true;
+}
+
+QString RouteEditor::takePattern(const RouteData& after) {
+    if (editor_.schedulesOpenable != QLatin1String("YES") && !offerSaveAndReopen()) {
+        return QStringLiteral("運航パターンは書き込んでいません。");
+    }
+    const RouteData before = state_.routeData;
+    state_.routeData = after;
+    recorded(before, QStringLiteral("運航パターン"));
+    showRestored(before);
+    statusBar()->showMessage(QStringLiteral("運航パターンを書き込みました"), 10000);
+    return {};
 }
 
 void RouteEditor::pointPicked(const QPoint& twips, const QSize& chart) {

@@ -44,6 +44,7 @@ void RouteEditor::buildMenus() {
              {},
              {"menu_placexy", u"緯度・経度から位置を計算", [this] { placeRowsFromDegrees(); },
               "Ctrl+L"},
+             {"menu_pattern", u"運航パターン", [this] { showTimetablePattern(); }, "Ctrl+P"},
              {},
              {"menu_undo", u"元に戻す", [this] { undo(); }, "Alt+Backspace"},
              {"menu_redo", u"やり直し", [this] { redo(); }, "Ctrl+Y"}});

@@ -43,6 +43,10 @@ RouteEditor::RouteEditor(AppState& state, WindowHub& windows, QWidget* parent)
     resizeDocks({problemsDock_}, {kProblemsHeight}, Qt::Vertical);
     move(twipsToPixels(QPoint(180, 900)));
     load();
+    // Typing after the changes were let go makes them worth asking about again.
+    connect(text1_, &QLineEdit::textEdited, this, [this] { released_ = false; });
+    connect(text2_, &QLineEdit::textEdited, this, [this] { released_ = false; });
+    connect(text5_, &QPlainTextEdit::textChanged, this, [this] { released_ = false; });
 }
 
 // The controls go while the window is whole: their last signals and events
@@ -259,10 +263,6 @@ void RouteEditor::load() {
     tableChosen(0);
     refreshProblems();
     saved_ = d;
-    // Typing after the changes were let go makes them worth asking about again.
-    connect(text1_, &QLineEdit::textEdited, this, [this] { released_ = false; });
-    connect(text2_, &QLineEdit::textEdited, this, [this] { released_ = false; });
-    connect(text5_, &QPlainTextEdit::textChanged, this, [this] { released_ = false; });
 }
 
 void RouteEditor::hint(int message) {

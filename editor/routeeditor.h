@@ -114,6 +114,13 @@ private:
     void startPointPick();
     // X and Y of the chosen rows (or of every row without them) from their degrees.
     void placeRowsFromDegrees();
+    // The timetable pattern window for the ship shown or chosen, and the
+    // service it writes, taken as one step.
+    void showTimetablePattern();
+    QString takePattern(const RouteData& after);
+    // The timetables, locked once the ship count changed, unlocked by saving
+    // and opening the route again at once when the user agrees; true when done.
+    bool offerSaveAndReopen();
     void pointPicked(const QPoint& twips, const QSize& chart);
     void hint(int message);
 

@@ -6,6 +6,7 @@
 #include "editor/core/newroute.h"
 #include "editor/routeeditor.h"
 #include "editor/saveroutewindow.h"
+#include "editor/timetablepatternwindow.h"
 #include "infowindows/infowindow.h"
 #include "infowindows/picturewindow.h"
 #include "monitor/mainwindow.h"
@@ -30,7 +31,8 @@ namespace {
 
 // A return to the main window with a new route closes these, in this order
 // (the save and preferences windows join as they are built).
-const char* const kClosedOnReturn[] = {"Form2", "Form14", "Form15", "Form16", "Form18"};
+const char* const kClosedOnReturn[] = {"Form2",  "Form14",      "Form15",
+                                       "Form16", "PatternForm", "Form18"};
 
 }  // namespace
 
@@ -144,6 +146,11 @@ void ProgramWindows::showRouteEditor() {
 void ProgramWindows::showSaveRoute(const SaveRouteRequest& request) {
     close(QStringLiteral("Form16"));
     adopt(new SaveRouteWindow(state_.dialogs, request));
+}
+
+void ProgramWindows::showTimetablePattern(const TimetablePatternRequest& request) {
+    close(QStringLiteral("PatternForm"));
+    adopt(new TimetablePatternWindow(state_.dialogs, request));
 }
 
 void ProgramWindows::showChartChooser() {

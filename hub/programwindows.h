@@ -28,6 +28,7 @@ public:
     // The route editor on the route in RouteData, replacing an open one.
     void showRouteEditor();
     void showSaveRoute(const SaveRouteRequest& request) override;
+    void showTimetablePattern(const TimetablePatternRequest& request) override;
     void showChartChooser() override;
     void showPreferences() override;
     void showClickReference() override;

@@ -26,6 +26,16 @@ struct SaveRouteRequest {
     std::function<QString(const QString& path, const QString& dir, const QString& base)> save;
 };
 
+// What the timetable pattern window needs from the editor: the ship to start
+// with, the route as it stands whenever asked, and the change itself, which
+// takes the route with the service written in as one step and returns why it
+// could not, empty on success.
+struct TimetablePatternRequest {
+    int ship = 1;
+    std::function<const RouteData&()> route;
+    std::function<QString(const RouteData& after)> apply;
+};
+
 class WindowHub : public QObject {
     Q_OBJECT
 public:
@@ -62,6 +72,8 @@ public:
 
     // The save route file window for the route editor.
     virtual void showSaveRoute(const SaveRouteRequest& request) = 0;
+    // The timetable pattern window for the route editor.
+    virtual void showTimetablePattern(const TimetablePatternRequest& request) = 0;
     // The chart bitmap chooser and the display details window of the route editor.
     virtual void showChartChooser() = 0;
     // The settings window and the click reference window.

@@ -264,16 +264,20 @@ int changedTable(const RouteData& before, const RouteData& after, int shown) {
     return -1;
 }
 
+QString timetablesLockedText() {
+    return QStringLiteral(
+        "就航船の数が変更されているため、スケジュールを開けません。\r"
+        "スケジュールを変更するときは、[CTRL]と[S]キーで現在の設定保存して"
+        "から、もう一度「航路ファイル」を編集モードで開きなおしてください。");
+}
+
 TableChoice chooseTable(EditorState& s, const RouteData& d, int index) {
     if (index < 0) {
         return {};
     }
     // A ship change locks every timetable, even of a ship that is gone now.
     if (index >= kFirstTimetable && s.schedulesOpenable != QLatin1String("YES")) {
-        return {false, QStringLiteral(
-                           "就航船の数が変更されているため、スケジュールを開けません。\r"
-                           "スケジュールを変更するときは、[CTRL]と[S]キーで現在の設定保存して"
-                           "から、もう一度「航路ファイル」を編集モードで開きなおしてください。")};
+        return {false, timetablesLockedText()};
     }
     if (index >= kFirstTimetable + d.MAX_SHIP) {
         return {};

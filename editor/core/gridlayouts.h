@@ -76,4 +76,7 @@ struct TableChoice {
 };
 TableChoice chooseTable(EditorState& state, const RouteData& data, int index);
 
+// Why the timetables cannot be opened or written once the ship count changed.
+QString timetablesLockedText();
+
 }  // namespace navello

@@ -304,11 +304,24 @@ TEST_F(RouteEditorTest, AShipInsertLocksTheTimetables) {
 
     QComboBox* selector = editor->tableSelector();
     selector->setFocus();
+    dialogs.answers = {Answer::No};
     QTest::keyClick(selector, Qt::Key_End);  // the last entry: ship 2's timetable
     ASSERT_FALSE(dialogs.messages.isEmpty());
     EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("就航船の数が変更されているため")));
+    EXPECT_TRUE(lastMessage().endsWith(QStringLiteral("今すぐ上書き保存して、開き直しますか？")));
     EXPECT_EQ(editor->tableSelector()->currentIndex(), 4);
     EXPECT_EQ(editor->grid()->columnCount(), 10);  // still the ships
+
+    // Yes: saved, opened again, and the timetable asked for is shown.
+    dialogs.answers = {Answer::Yes};
+    QTest::keyClick(selector, Qt::Key_End);
+    RouteData back;
+    ASSERT_TRUE(openRouteFile(path, back, SideFiles::ReadOnly).ok());
+    EXPECT_EQ(back.MAX_SHIP, 3);
+    EXPECT_EQ(editor->tableSelector()->count(), 7 + 3);
+    EXPECT_EQ(editor->tableSelector()->currentIndex(), 7 + 1);  // ship 2's, as chosen
+    EXPECT_EQ(editor->grid()->columnCount(), 7);  // a timetable
+    EXPECT_FALSE(editor->action("menu_undo")->isEnabled());
 }
 
 TEST_F(RouteEditorTest, UndoAndRedoShowEachValueInTurn) {

@@ -12,6 +12,7 @@ public:
     // One line per request: "showInformation", "showPicture 4", "openViewer DOC HLPOPEN", ...
     QStringList requests;
     SaveRouteRequest lastSave;
+    TimetablePatternRequest lastPattern;
     InformationRequest lastInformation;
 
     void showOpenRoute(const QString& startDir) override {
@@ -38,6 +39,10 @@ public:
     void showSaveRoute(const SaveRouteRequest& request) override {
         requests.append(QStringLiteral("showSaveRoute ") + request.startDir);
         lastSave = request;
+    }
+    void showTimetablePattern(const TimetablePatternRequest& request) override {
+        requests.append(QStringLiteral("showTimetablePattern %1").arg(request.ship));
+        lastPattern = request;
     }
     void showChartChooser() override { requests.append(QStringLiteral("showChartChooser")); }
     void showPreferences() override { requests.append(QStringLiteral("showPreferences")); }
