@@ -290,8 +290,8 @@ void RouteEditor::placeRowsFromDegrees() {
         return;
     }
     hidePopups();
-    // Rows chosen by a selection over more than one row; one cell chosen
-    // means every row that has no position yet.
+    // Rows chosen by a selection over more than one row; else every row
+    // that has no position yet, or when all have one, the row of the cursor.
     QVector<int> rows;
     for (const QTableWidgetSelectionRange& range : grid_->selectedRanges()) {
         for (int r = range.topRow(); r <= range.bottomRow(); ++r) {
@@ -302,16 +302,18 @@ void RouteEditor::placeRowsFromDegrees() {
         rows.clear();
     }
     const RouteData before = state_.routeData;
-    const PlacedRows result = placeFromDegrees(state_.routeData, kind, rows);
+    PlacedRows result = placeFromDegrees(state_.routeData, kind, rows);
+    if (rows.isEmpty() && result.placed.isEmpty() && result.notPlaced.isEmpty() &&
+        grid_->gridRow() >= 1) {
+        result = placeFromDegrees(state_.routeData, kind, {grid_->gridRow()});
+    }
     if (!result.placed.isEmpty()) {
         changed();
         recorded(before, QStringLiteral("緯度・経度から位置"));
         showRecordRows();
     }
     if (result.placed.isEmpty() && result.notPlaced.isEmpty()) {
-        statusBar()->showMessage(QStringLiteral("位置のない行はありません。計算し直す行は、"
-                                                "行を選んでから実行してください。"),
-                                 10000);
+        statusBar()->showMessage(QStringLiteral("位置を計算する行がありません。"), 10000);
         return;
     }
     statusBar()->showMessage(

@@ -7,6 +7,7 @@
 #include "editor/editorgrid.h"
 #include "editor/routeeditor.h"
 #include "editor/saveroutewindow.h"
+#include "editor/timetablepatternwindow.h"
 #include "hub/programwindows.h"
 #include "monitor/chartscene.h"
 #include "monitor/openroutewindow.h"
@@ -22,16 +23,25 @@
 #include <QDir>
 #include <QFile>
 #include <QInputMethodEvent>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
+#include <QSpinBox>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
 
 namespace navello {
 namespace {
@@ -156,6 +166,166 @@ TEST(EditRoute, ANewRouteStartsFromTheTemplateAndIsSavedUnderItsName) {
     f.w.tick();
     ASSERT_EQ(f.w.tracks().size(), 2);
     EXPECT_EQ(f.state.routeData.routeFilePath, path);
+}
+
+// Keys go to the window the user is in: shortcuts need it active.
+void activate(QWidget& window) {
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
+void clickCell(RouteEditor& editor, int row, int column) {
+    EditorGrid* g = editor.grid();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
+                      g->viewport()->mapFrom(g, g->gridCellRect(row, column).center()));
+}
+
+// A grid cell typed as a user does: a double click opens its box, Return commits.
+void typeIntoCell(RouteEditor& editor, int row, int column, const QString& text) {
+    EditorGrid* g = editor.grid();
+    const QPoint at = g->gridCellRect(row, column).center();
+    QWidget* target = g->viewport();
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(g, at));
+    QTest::mouseDClick(target, Qt::LeftButton, {}, target->mapFrom(g, at));
+    QTest::keyClick(editor.text3(), Qt::Key_A, Qt::ControlModifier);
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QCoreApplication::sendEvent(editor.text3(), &commit);
+    QTest::keyClick(editor.text3(), Qt::Key_Return);
+}
+
+void chooseTable(RouteEditor& editor, int table) {
+    QComboBox* c = editor.tableSelector();
+    while (c->currentIndex() != table) {
+        QTest::keyClick(c, c->currentIndex() < table ? Qt::Key_Down : Qt::Key_Up);
+    }
+}
+
+// Every ship's chart position as navroute puts it at the instant.
+std::map<int, QPointF> positionsByNavroute(const QString& route, const QString& at) {
+    QProcess tool;
+    tool.start(QStringLiteral(NAVELLO_PROGRAM_DIR "/navroute"),
+               {QStringLiteral("positions"), route, QStringLiteral("--at"), at});
+    tool.waitForFinished(30000);
+    std::map<int, QPointF> ships;
+    int n = 0;
+    for (const QByteArray& line : tool.readAllStandardOutput().trimmed().split('\n')) {
+        const QJsonObject o = QJsonDocument::fromJson(line).object();
+        ships[++n] = {o[QStringLiteral("ShipX")].toDouble(), o[QStringLiteral("ShipY")].toDouble()};
+    }
+    return ships;
+}
+
+// A two-port ferry line from nothing: the template, both ports placed from
+// their latitude and longitude, a second ship, a daily service for ship 1 and
+// a weekends-only one for ship 2 from the pattern window, saved, and run.
+TEST(EditRoute, ANewFerryLineFromNothingRunsAsItsPatternsSay) {
+    MonitorAndEditor f;
+    QTest::keyClick(&f.w, Qt::Key_N, Qt::ControlModifier);
+    RouteEditor* editor = f.form15();
+    ASSERT_NE(editor, nullptr);
+    auto* save = qobject_cast<SaveRouteWindow*>(f.windows.window(QStringLiteral("Form16")));
+    ASSERT_NE(save, nullptr);
+    editor->routeNameBox()->setText(QStringLiteral("宇野高松フェリー"));
+    save->fileNameBox()->setText(QStringLiteral("UNO.nvd"));
+    QTest::mouseClick(save->okButton(), Qt::LeftButton);
+    const QString path = f.routes.filePath(QStringLiteral("UNO.nvd"));
+    ASSERT_TRUE(QFile::exists(path));
+
+    // The ports where they really are, each placed by the points already known.
+    chooseTable(*editor, 1);
+    const struct {
+        int row;
+        const char *lon, *lat;
+    } ports[] = {{1, "133.96", "34.49"}, {2, "134.06", "34.34"}};
+    for (const auto& p : ports) {
+        typeIntoCell(*editor, p.row, 5, QString::fromLatin1(p.lon));
+        typeIntoCell(*editor, p.row, 6, QString::fromLatin1(p.lat));
+        clickCell(*editor, p.row, 2);
+        activate(*editor);
+        QTest::keyClick(editor->grid(), Qt::Key_L, Qt::ControlModifier);
+    }
+    EXPECT_EQ(f.state.routeData.port[2].latitude, QStringLiteral("34.34"));
+    // On the sample chart: 2,550 twips a degree east from 130.6°E, 3,075 south from 35.1°N.
+    EXPECT_NEAR(f.state.routeData.port[1].x.toDouble(), (133.96 - 130.6) * 2550, 1);
+    EXPECT_NEAR(f.state.routeData.port[1].y.toDouble(), (35.1 - 34.49) * 3075, 1);
+    EXPECT_NEAR(f.state.routeData.port[2].x.toDouble(), (134.06 - 130.6) * 2550, 1);
+    EXPECT_NEAR(f.state.routeData.port[2].y.toDouble(), (35.1 - 34.34) * 3075, 1);
+
+    // A second ship, named.
+    chooseTable(*editor, 4);
+    clickCell(*editor, 1, 2);
+    editor->action("menu_lastlineins")->trigger();
+    ASSERT_EQ(f.state.routeData.MAX_SHIP, 2);
+    typeIntoCell(*editor, 2, 3, QStringLiteral("第二船"));
+
+    const auto pattern = [&](int ship, const std::function<void(TimetablePatternWindow&)>& fill) {
+        clickCell(*editor, ship, 2);
+        activate(*editor);
+        QTest::keyClick(editor->grid(), Qt::Key_P, Qt::ControlModifier);
+        auto* w =
+            qobject_cast<TimetablePatternWindow*>(f.windows.window(QStringLiteral("PatternForm")));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->shipBox()->currentData().toInt(), ship);
+        fill(*w);
+        QTest::mouseClick(w->okButton(), Qt::LeftButton);
+        EXPECT_EQ(f.windows.window(QStringLiteral("PatternForm")), nullptr);
+    };
+    // Ship 1 daily at 7:00 and 13:00. The new ship locked the timetables:
+    // the editor saves and opens the route again, and the service goes in.
+    f.dialogs.answers = {Answer::Yes};
+    pattern(1, [](TimetablePatternWindow& w) {
+        QTest::keyClick(w.sailingsBox(), Qt::Key_Up);
+        w.intervalBox()->setText(QStringLiteral("6:00"));
+        EXPECT_EQ(w.preview()->item(1)->text(),
+                  QStringLiteral("毎日 13:00 Ａ港発 → 14:00 Ｂ港着、14:30 Ｂ港発 → 15:30 Ａ港着"));
+    });
+    ASSERT_EQ(f.state.routeData.MAX_SCHD[1], 1);
+    EXPECT_EQ(f.state.routeData.schedule[1][1].mode, QStringLiteral("DAILY"));
+    // Ship 2 on weekends.
+    chooseTable(*editor, 4);
+    pattern(2, [](TimetablePatternWindow& w) {
+        QRadioButton* weekends = w.daysButton(PatternDays::Weekends);
+        QTest::mouseClick(weekends, Qt::LeftButton, {}, QPoint(8, weekends->height() / 2));
+        EXPECT_EQ(w.preview()->count(), 3);  // Saturday, Sunday, and what it writes
+    });
+    ASSERT_EQ(f.state.routeData.MAX_SCHD[2], 1);
+    EXPECT_EQ(f.state.routeData.schedule[2][1].mode, QStringLiteral("SAT"));
+
+    // Saved, and OK back to the monitor.
+    f.dialogs.answers = {Answer::Ok};
+    QTest::mouseClick(editor->button(1), Qt::LeftButton);
+    ASSERT_TRUE(f.w.timer().isActive());
+    RouteData back;
+    ASSERT_TRUE(openRouteFile(path, back, SideFiles::ReadOnly).ok());
+    EXPECT_TRUE(checkRoute(back, f.state.messages.modeKeywords(), 2026).isEmpty());
+
+    // The next Saturday at 7:30 both ships are under way where navroute puts
+    // them; on the Monday after, ship 2 is moored at its home port.
+    QDate saturday = QDate::currentDate().addDays(1);
+    while (saturday.dayOfWeek() != Qt::Saturday) {
+        saturday = saturday.addDays(1);
+    }
+    const auto at = [&](const QDate& day) {
+        const Instant when = makeInstant(day, 7 * 3600 + 30 * 60);
+        f.state.clockOffset = when - currentInstant();
+        f.w.tick();
+        return day.toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral(" 7:30:00");
+    };
+    const std::map<int, QPointF> expected = positionsByNavroute(path, at(saturday));
+    ASSERT_EQ(f.w.tracks().size(), 3);
+    for (int ship : {1, 2}) {
+        const ShipTrack& t = f.w.tracks()[ship];
+        EXPECT_TRUE(t.placed) << ship;
+        EXPECT_TRUE(t.CourseDX != 0 || t.CourseDY != 0) << ship;
+        EXPECT_NEAR(t.ShipX, expected.at(ship).x(), 0.5) << ship;
+        EXPECT_NEAR(t.ShipY, expected.at(ship).y(), 0.5) << ship;
+    }
+    at(saturday.addDays(2));
+    const ShipTrack& moored = f.w.tracks()[2];
+    EXPECT_EQ(moored.CourseDX, 0);
+    EXPECT_EQ(moored.ShipX, back.port[1].x.toDouble());
+    EXPECT_TRUE(f.w.tracks()[1].CourseDX != 0 || f.w.tracks()[1].CourseDY != 0);
 }
 
 TEST(EditRoute, AnotherFileFromTheEditorReplacesItWithoutWakingTheMonitor) {
