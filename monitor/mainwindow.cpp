@@ -65,6 +65,16 @@ MainWindow::MainWindow(AppState& state, WindowHub& windows, QWidget* parent)
     });
     // Point picking: the user is told what a double click on the chart will set.
     connect(&windows_, &WindowHub::pointPickStarted, this, [this](const QString& record) {
+        // The route being edited on the chart, even from the title screen or
+        // an older state of it: built from RouteData, nothing closed or lost.
+        if (state_.monitorState != QLatin1String("active") || !scene_ || !showsCurrentRoute()) {
+            const bool running = timer_.isActive();
+            state_.monitorState = QStringLiteral("active");
+            reload();
+            if (!running) {
+                timer_.stop();
+            }
+        }
         comeForward();
         status_->setText(QStringLiteral("　海図をダブルクリックすると、") + record +
                          QStringLiteral("の位置が設定されます。"));

@@ -194,10 +194,10 @@ void typeIntoCell(RouteEditor& editor, int row, int column, const QString& text)
     QTest::keyClick(editor.text3(), Qt::Key_Return);
 }
 
-void chooseTable(RouteEditor& editor, int table) {
-    QComboBox* c = editor.tableSelector();
-    while (c->currentIndex() != table) {
-        QTest::keyClick(c, c->currentIndex() < table ? Qt::Key_Down : Qt::Key_Up);
+void choose(RouteEditor* editor, int table) {
+    QComboBox* tables = editor->tableSelector();
+    while (tables->currentIndex() != table) {
+        QTest::keyClick(tables, tables->currentIndex() < table ? Qt::Key_Down : Qt::Key_Up);
     }
 }
 
@@ -233,7 +233,7 @@ TEST(EditRoute, ANewFerryLineFromNothingRunsAsItsPatternsSay) {
     ASSERT_TRUE(QFile::exists(path));
 
     // The ports where they really are, each placed by the points already known.
-    chooseTable(*editor, 1);
+    choose(editor, 1);
     const struct {
         int row;
         const char *lon, *lat;
@@ -253,7 +253,7 @@ TEST(EditRoute, ANewFerryLineFromNothingRunsAsItsPatternsSay) {
     EXPECT_NEAR(f.state.routeData.port[2].y.toDouble(), (35.1 - 34.34) * 3075, 1);
 
     // A second ship, named.
-    chooseTable(*editor, 4);
+    choose(editor, 4);
     clickCell(*editor, 1, 2);
     editor->action("menu_lastlineins")->trigger();
     ASSERT_EQ(f.state.routeData.MAX_SHIP, 2);
@@ -283,7 +283,7 @@ TEST(EditRoute, ANewFerryLineFromNothingRunsAsItsPatternsSay) {
     ASSERT_EQ(f.state.routeData.MAX_SCHD[1], 1);
     EXPECT_EQ(f.state.routeData.schedule[1][1].mode, QStringLiteral("DAILY"));
     // Ship 2 on weekends.
-    chooseTable(*editor, 4);
+    choose(editor, 4);
     pattern(2, [](TimetablePatternWindow& w) {
         QRadioButton* weekends = w.daysButton(PatternDays::Weekends);
         QTest::mouseClick(weekends, Qt::LeftButton, {}, QPoint(8, weekends->height() / 2));
@@ -366,13 +366,6 @@ void typeIntoCell(RouteEditor* editor, int row, int column, const QString& text)
     commit.setCommitString(text);
     QCoreApplication::sendEvent(box, &commit);
     QTest::keyClick(box, Qt::Key_Return);
-}
-
-void choose(RouteEditor* editor, int table) {
-    QComboBox* tables = editor->tableSelector();
-    while (tables->currentIndex() != table) {
-        QTest::keyClick(tables, tables->currentIndex() < table ? Qt::Key_Down : Qt::Key_Up);
-    }
 }
 
 TEST(EditRoute, SavedEditsShowOnTheMonitorAtOnce) {
@@ -531,6 +524,37 @@ TEST(EditRoute, AProblemChosenAndAnUndoShowTheirRecordInView) {
     EXPECT_NE(f.state.routeData.port[2].name, QStringLiteral("高松港"));
     EXPECT_EQ(g->cellText(2, 2), f.state.routeData.port[2].name);
     testing::shot(*editor, "undo-shows-ports.png");
+}
+
+// From the title screen, F3 brings the edited route's chart up for the pick,
+// the editor staying open with every edit.
+TEST(EditRoute, APickFromTheTitleScreenShowsTheEditedRoutesChart) {
+    MonitorAndEditor f;
+    f.w.action("mn_backtotitle")->trigger();
+    ASSERT_EQ(f.state.monitorState, QStringLiteral("sleep"));
+    ASSERT_EQ(f.w.chartView(), nullptr);
+    f.w.action("mn_editroute")->trigger();
+    f.openInForm14(f.route);
+    RouteEditor* editor = f.form15();
+    ASSERT_NE(editor, nullptr);
+    editor->routeNameBox()->setText(QStringLiteral("まだ保存していない名前"));
+    choose(editor, 2);
+    EditorGrid* g = editor->grid();
+    const QPoint cell = g->visualItemRect(g->item(0, 2)).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cell);
+    QTest::keyClick(editor->text3(), Qt::Key_F3);
+    ASSERT_NE(f.w.chartView(), nullptr);
+    EXPECT_EQ(f.state.monitorState, QStringLiteral("active"));
+    EXPECT_TRUE(f.w.statusLine()->text().contains(QStringLiteral("ダブルクリック")));
+    EXPECT_EQ(f.form15(), editor);
+
+    const QPoint at = f.w.chartView()->mapFromScene(QPointF(9000, 2250) / 15.0);
+    QTest::mouseClick(f.w.chartView()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(f.w.chartView()->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(f.state.routeData.location[1].x, QStringLiteral("9000"));
+    EXPECT_EQ(f.form15(), editor);
+    EXPECT_EQ(editor->routeNameBox()->text(), QStringLiteral("まだ保存していない名前"));
 }
 
 TEST(EditRoute, APickOnTheMonitorsChartReachesTheEditor) {
