@@ -19,16 +19,6 @@ void RouteEditor::tableChosen(int index) {
     // An open pop-up belongs to the table it was opened on.
     hidePopups();
     const TableChoice choice = chooseTable(editor_, state_.routeData, index);
-    if (!choice.shown && index >= kFirstTimetable &&
-        editor_.schedulesOpenable != QLatin1String("YES")) {
-        if (offerSaveAndReopen() && index < combo1_->count()) {
-            combo1_->setCurrentIndex(index);  // chosen again, now open
-            tableChosen(index);
-        } else {
-            combo1_->setCurrentIndex(editor_.currentTable);
-        }
-        return;
-    }
     if (!choice.shown) {
         state_.dialogs.message(programTitle(), choice.message);
         // The selector names the table the grid still shows.

@@ -304,24 +304,33 @@ TEST_F(RouteEditorTest, AShipInsertLocksTheTimetables) {
 
     QComboBox* selector = editor->tableSelector();
     selector->setFocus();
-    dialogs.answers = {Answer::No};
     QTest::keyClick(selector, Qt::Key_End);  // the last entry: ship 2's timetable
     ASSERT_FALSE(dialogs.messages.isEmpty());
     EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("就航船の数が変更されているため")));
-    EXPECT_TRUE(lastMessage().endsWith(QStringLiteral("今すぐ上書き保存して、開き直しますか？")));
     EXPECT_EQ(editor->tableSelector()->currentIndex(), 4);
     EXPECT_EQ(editor->grid()->columnCount(), 10);  // still the ships
 
-    // Yes: saved, opened again, and the timetable asked for is shown.
+    // The pattern window's service offers to save and open again at once:
+    // No writes nothing; Yes saves, opens again and writes the service.
+    editor->action("menu_pattern")->trigger();
+    ASSERT_TRUE(hub.requests.last().startsWith(QStringLiteral("showTimetablePattern ")));
+    RouteData after = state.routeData;
+    after.schedule[1][1].remarks = QStringLiteral("パターンの便");
+    dialogs.answers = {Answer::No};
+    EXPECT_EQ(hub.lastPattern.apply(after), QStringLiteral("運航パターンは書き込んでいません。"));
+    EXPECT_TRUE(lastMessage().endsWith(QStringLiteral("今すぐ上書き保存して、開き直しますか？")));
+    EXPECT_NE(state.routeData.schedule[1][1].remarks, QStringLiteral("パターンの便"));
     dialogs.answers = {Answer::Yes};
-    QTest::keyClick(selector, Qt::Key_End);
+    EXPECT_EQ(hub.lastPattern.apply(after), QString());
+    EXPECT_EQ(state.routeData.schedule[1][1].remarks, QStringLiteral("パターンの便"));
     RouteData back;
     ASSERT_TRUE(openRouteFile(path, back, SideFiles::ReadOnly).ok());
-    EXPECT_EQ(back.MAX_SHIP, 3);
+    EXPECT_EQ(back.MAX_SHIP, 3);  // saved before the service went in
     EXPECT_EQ(editor->tableSelector()->count(), 7 + 3);
-    EXPECT_EQ(editor->tableSelector()->currentIndex(), 7 + 1);  // ship 2's, as chosen
-    EXPECT_EQ(editor->grid()->columnCount(), 7);  // a timetable
-    EXPECT_FALSE(editor->action("menu_undo")->isEnabled());
+    EXPECT_TRUE(editor->action("menu_undo")->isEnabled());  // the service, as one step
+    editor->action("menu_undo")->trigger();
+    EXPECT_EQ(state.routeData.schedule, back.schedule);
+    EXPECT_EQ(state.routeData.MAX_SCHD, back.MAX_SCHD);
 }
 
 TEST_F(RouteEditorTest, UndoAndRedoShowEachValueInTurn) {
