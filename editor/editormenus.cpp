@@ -79,6 +79,7 @@ void RouteEditor::buildMenus() {
                   buildProgramVersionText(state_.paths.programDir, state_.messages));
           },
           "Ctrl+Z"}});
+    openMenusFromKeyboard(bar, "FEOI");
 }
 
 }  // namespace navello

@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace navello {
 namespace {
@@ -43,6 +44,13 @@ RouteEditor::RouteEditor(AppState& state, WindowHub& windows, QWidget* parent)
     resizeDocks({problemsDock_}, {kProblemsHeight}, Qt::Vertical);
     move(twipsToPixels(QPoint(180, 900)));
     load();
+    // The table selector from the keyboard; Tab leaves the route information box.
+    auto* tables = new QShortcut(QKeySequence(QStringLiteral("Alt+T")), this);
+    connect(tables, &QShortcut::activated, this, [this] {
+        hidePopups();
+        combo1_->setFocus(Qt::ShortcutFocusReason);
+    });
+    text5_->setTabChangesFocus(true);
     // Typing after the changes were let go makes them worth asking about again.
     connect(text1_, &QLineEdit::textEdited, this, [this] { released_ = false; });
     connect(text2_, &QLineEdit::textEdited, this, [this] { released_ = false; });

@@ -9,6 +9,7 @@
 #include "platform/clicklabel.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/twips.h"
+#include "platform/menus.h"
 #include "platform/placement.h"
 #include "platform/printing.h"
 #include "state/appstate.h"
@@ -89,6 +90,7 @@ void InfoWindow::buildMenus() {
                     [this] { request(QStringLiteral("CopyWr")); });
     help->addAction(QStringLiteral("バージョン情報"), QKeySequence(QStringLiteral("Ctrl+Z")), this,
                     &InfoWindow::showVersionBox);
+    openMenusFromKeyboard(*menuBar(), "FH");
 }
 
 // The day asked for (the program clock's by default), drawn as a page and

@@ -5,6 +5,7 @@
 #include "platform/clicklabel.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/twips.h"
+#include "platform/menus.h"
 #include "platform/placement.h"
 #include "platform/printing.h"
 #include "state/appstate.h"
@@ -55,6 +56,7 @@ PictureWindow::PictureWindow(AppState& state, int ship, QWidget* parent)
     menu->addSeparator();
     menu->addAction(QStringLiteral("画像を閉じる"), QKeySequence(QStringLiteral("Ctrl+Q")), this,
                     &QWidget::close);
+    openMenusFromKeyboard(*menuBar(), "M");
 
     auto* client = new QWidget(this);
     setCentralWidget(client);

@@ -71,6 +71,7 @@ void MainWindow::buildMenus() {
                       buildProgramVersionText(state_.paths.programDir, state_.messages));
               }}});
     connect(this, &MainWindow::informationRequested, &windows_, &WindowHub::showInformation);
+    openMenusFromKeyboard(bar, "FOI");
 }
 
 }  // namespace navello

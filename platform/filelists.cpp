@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QStorageInfo>
 
 namespace navello {
@@ -84,6 +85,19 @@ FileList::FileList(QWidget* parent) : QListWidget(parent) {
             [this](QListWidgetItem* item) { Q_EMIT fileClicked(item->text()); });
     connect(this, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* item) { Q_EMIT fileDoubleClicked(item->text()); });
+}
+
+void FileList::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem()) {
+        Q_EMIT fileDoubleClicked(currentItem()->text());
+        return;
+    }
+    const QListWidgetItem* before = currentItem();
+    QListWidget::keyPressEvent(event);
+    if (currentItem() && currentItem() != before) {
+        currentItem()->setSelected(true);
+        Q_EMIT fileClicked(currentItem()->text());
+    }
 }
 
 void FileList::setPath(const QString& dir) {

@@ -50,8 +50,13 @@ public:
     QString fileName() const;  // the selected name, empty when none
     QStringList fileNames() const;
 Q_SIGNALS:
+    // A file chosen, by a click or by the arrow keys moving the highlight.
     void fileClicked(const QString& name);
+    // A file taken, by a double click or Return on the highlight.
     void fileDoubleClicked(const QString& name);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void refresh();

@@ -1,6 +1,8 @@
 // Menu tables into QMenu and QAction.
 #include "platform/menus.h"
 
+#include <QShortcut>
+
 namespace navello {
 
 QMenu* addMenu(QMenuBar& bar, const char* name, const char16_t* caption,
@@ -26,6 +28,22 @@ QMenu* addMenu(QMenuBar& bar, const char* name, const char16_t* caption,
         }
     }
     return menu;
+}
+
+void openMenusFromKeyboard(QMenuBar& bar, const char* letters) {
+    QWidget* window = bar.window();
+    const QList<QAction*> menus = bar.actions();
+    const auto opens = [&bar](const QKeySequence& keys, QAction* menu, QWidget* in) {
+        auto* shortcut = new QShortcut(keys, in);
+        QObject::connect(shortcut, &QShortcut::activated, &bar,
+                         [&bar, menu] { bar.setActiveAction(menu); });
+    };
+    if (!menus.isEmpty()) {
+        opens(QKeySequence(Qt::Key_F10), menus.first(), window);
+    }
+    for (qsizetype i = 0; i < menus.size() && letters[i] != '\0'; ++i) {
+        opens(QKeySequence(QStringLiteral("Alt+") + QLatin1Char(letters[i])), menus[i], window);
+    }
 }
 
 }  // namespace navello

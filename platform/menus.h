@@ -25,4 +25,9 @@ struct MenuItem {
 QMenu* addMenu(QMenuBar& bar, const char* name, const char16_t* caption,
                std::initializer_list<MenuItem> items);
 
+// The bar's menus opened from the keyboard, their captions kept as designed:
+// F10 opens the first, Alt with a letter each one's own (letters[i] for the
+// bar's i-th menu). The arrow keys and Enter do the rest.
+void openMenusFromKeyboard(QMenuBar& bar, const char* letters);
+
 }  // namespace navello

@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -394,6 +396,47 @@ TEST_F(RouteEditorTest, CtrlLPlacesRowsFromTheirDegreesAsOneStep) {
 }
 
 // The editor's shortcuts reach its menus from inside the header boxes too.
+// Every menu opens from the keyboard with its caption as designed; the table
+// selector has its key; Tab leaves the route information box.
+TEST_F(RouteEditorTest, MenusTablesAndBoxesAreReachedFromTheKeyboard) {
+    open();
+    QMenuBar* bar = editor->menuBar();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* menu;
+    } keys[] = {{Qt::Key_F, Qt::AltModifier, "menu_file"},
+                {Qt::Key_E, Qt::AltModifier, "menu_edit"},
+                {Qt::Key_O, Qt::AltModifier, "menu_option"},
+                {Qt::Key_I, Qt::AltModifier, "menu_info"},
+                {Qt::Key_F10, Qt::NoModifier, "menu_file"}};
+    const QString name = editor->routeNameBox()->text();
+    for (const auto& k : keys) {
+        editor->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+        editor->routeNameBox()->setFocus();
+        QTest::keyClick(editor->routeNameBox(), k.key, k.modifiers);
+        auto* menu = editor->findChild<QMenu*>(QString::fromLatin1(k.menu));
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(menu->isVisible()) << k.menu;
+        menu->close();
+        EXPECT_EQ(editor->routeNameBox()->text(), name) << k.menu;  // nothing typed
+    }
+    EXPECT_EQ(bar->actions()[0]->text(), QStringLiteral("ファイル"));
+
+    QTest::keyClick(editor->routeNameBox(), Qt::Key_T, Qt::AltModifier);
+    EXPECT_TRUE(editor->tableSelector()->hasFocus());
+    QTest::keyClick(editor->tableSelector(), Qt::Key_Down);
+    EXPECT_EQ(editor->tableSelector()->currentIndex(), 1);
+
+    QPlainTextEdit* info = editor->routeInfoBox();
+    info->setFocus();
+    const QString before = info->toPlainText();
+    QTest::keyClick(info, Qt::Key_Tab);
+    EXPECT_FALSE(info->hasFocus());
+    EXPECT_EQ(info->toPlainText(), before);
+}
+
 TEST_F(RouteEditorTest, MenuShortcutsWinInTheHeaderBoxes) {
     open();
     choose(1);

@@ -75,6 +75,30 @@ TEST(FileLists, ClickingAFileTellsItsName) {
     EXPECT_EQ(list.fileName(), QStringLiteral("a.nvd"));
 }
 
+// The arrow keys choose as a click does, and Return takes the file as a double click.
+TEST(FileLists, ArrowKeysChooseAndReturnTakes) {
+    QTemporaryDir dir;
+    for (const char* name : {"a.nvd", "b.nvd", "c.nvd"}) {
+        touch(dir.filePath(QString::fromLatin1(name)));
+    }
+    FileList list;
+    list.setPath(dir.path());
+    list.show();
+    list.setFocus();
+    QSignalSpy clicked(&list, &FileList::fileClicked);
+    QSignalSpy taken(&list, &FileList::fileDoubleClicked);
+    QTest::keyClick(&list, Qt::Key_Down);
+    QTest::keyClick(&list, Qt::Key_Down);
+    ASSERT_GE(clicked.count(), 1);
+    EXPECT_EQ(clicked.last().first().toString(), list.fileName());
+    EXPECT_FALSE(list.fileName().isEmpty());
+    const QString chosen = list.fileName();
+    EXPECT_EQ(taken.count(), 0);
+    QTest::keyClick(&list, Qt::Key_Return);
+    ASSERT_EQ(taken.count(), 1);
+    EXPECT_EQ(taken.first().first().toString(), chosen);
+}
+
 TEST(FileChooser, TellsEveryChoiceAndThePathChosen) {
     QTemporaryDir dir;
     QDir(dir.path()).mkdir(QStringLiteral("routes"));
