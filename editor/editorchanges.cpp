@@ -251,6 +251,8 @@ RouteEditor::ReturnOutcome RouteEditor::confirmAndReturn() {
                                  "元のデータはすべて失われますがよろしいですか？");
     if (state_.dialogs.message(QStringLiteral("上書きの確認"), question, Buttons::OkCancel,
                                Answer::Cancel) != Answer::Ok) {
+        // Enter takes the question's default, Cancel: the user is told nothing was written.
+        statusBar()->showMessage(QStringLiteral("キャンセルしたため、保存していません"), 10000);
         return ReturnOutcome::Cancelled;
     }
     const RouteData& d = state_.routeData;

@@ -4,13 +4,14 @@
 #include "base/instant.h"
 #include "monitor/core/programclock.h"
 #include "platform/closing.h"
+#include "platform/core/dialogs.h"
 #include "platform/placement.h"
 #include "state/appstate.h"
 
-#include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -21,8 +22,14 @@
 namespace navello {
 namespace {
 
-QDateTime dateTimeOf(Instant t) {
-    return QDateTime(instantDate(t), QTime(0, 0).addSecs(timeOfDay(t)));
+// "2026/12/21 7:30:00", the form the box reads back.
+QString instantText(Instant t) {
+    const qint64 s = timeOfDay(t);
+    return QStringLiteral("%1 %2:%3:%4")
+        .arg(dateText(instantDate(t)))
+        .arg(s / 3600)
+        .arg(s % 3600 / 60, 2, 10, QLatin1Char('0'))
+        .arg(s % 60, 2, 10, QLatin1Char('0'));
 }
 
 int nearestStep(int speed) {
@@ -45,14 +52,14 @@ PlaybackWindow::PlaybackWindow(AppState& state, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     const PlaybackClock& clock = state_.playback;
 
-    instant_ = new QDateTimeEdit;
+    // Typed text, not sections: a date typed whole must read as typed.
+    instant_ = new QLineEdit;
     instant_->setObjectName(QStringLiteral("PlaybackInstant"));
-    instant_->setDisplayFormat(QStringLiteral("yyyy/MM/dd H:mm:ss"));
-    instant_->setCalendarPopup(true);
+    instant_->setPlaceholderText(QStringLiteral("2026/12/21 7:30:00"));
     const Instant now =
         clock.active() ? clock.instant()
                        : monitorTimeFor(currentInstant() + state_.clockOffset, state_.preferences);
-    instant_->setDateTime(dateTimeOf(now));
+    instant_->setText(instantText(now));
     slider_ = new QSlider(Qt::Horizontal);
     slider_->setObjectName(QStringLiteral("PlaybackSpeedSlider"));
     slider_->setRange(0, int(std::size(PlaybackClock::kSpeeds)) - 1);
@@ -108,11 +115,12 @@ PlaybackWindow::PlaybackWindow(AppState& state, QWidget* parent)
         slider_->setValue(nearestStep(speed));
     });
     connect(play, &QPushButton::clicked, this, &PlaybackWindow::play);
+    connect(instant_, &QLineEdit::returnPressed, this, &PlaybackWindow::play);
     connect(pause_, &QPushButton::toggled, this,
             [this](bool paused) { state_.playback.setPaused(paused); });
     const auto stepBy = [this](qint64 seconds) {
-        if (!state_.playback.active()) {
-            this->play();
+        if (!state_.playback.active() && !this->play()) {
+            return;
         }
         state_.playback.step(seconds);
         showPlaybackInstant();
@@ -130,15 +138,21 @@ PlaybackWindow::PlaybackWindow(AppState& state, QWidget* parent)
     centreOnScreen(*this, size());
 }
 
-void PlaybackWindow::play() {
-    const QDateTime at = instant_->dateTime();
-    state_.playback.start(makeInstant(at.date(), at.time().msecsSinceStartOfDay() / 1000),
-                          speed_->value());
+bool PlaybackWindow::play() {
+    const auto at = parseDateTimeText(instant_->text().trimmed(), QDate::currentDate().year());
+    if (!at) {
+        state_.dialogs.message(programTitle(),
+                               QStringLiteral("日時「%1」が読めません。\r例－2026/12/21 7:30:00")
+                                   .arg(instant_->text()));
+        return false;
+    }
+    state_.playback.start(*at, speed_->value());
     state_.playback.setPaused(pause_->isChecked());
+    return true;
 }
 
 void PlaybackWindow::showPlaybackInstant() {
-    instant_->setDateTime(dateTimeOf(state_.playback.instant()));
+    instant_->setText(instantText(state_.playback.instant()));
 }
 
 }  // namespace navello

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include "platform/namedcontrols.h"
 
-class QDateTimeEdit;
+class QLineEdit;
 class QPushButton;
 class QSlider;
 class QSpinBox;
@@ -18,16 +18,18 @@ class PlaybackWindow : public QWidget, public NamedControls<PlaybackWindow> {
 public:
     explicit PlaybackWindow(AppState& state, QWidget* parent = nullptr);
 
-    QDateTimeEdit* instantEdit() const { return instant_; }
+    // The instant to play from, typed as "yyyy/mm/dd H:mm:ss"; Enter plays from it.
+    QLineEdit* instantBox() const { return instant_; }
     QSlider* speedSlider() const { return slider_; }
     QSpinBox* speedBox() const { return speed_; }
 
 private:
-    void play();
+    // Plays from the instant typed; false (and told) when it does not read.
+    bool play();
     void showPlaybackInstant();
 
     AppState& state_;
-    QDateTimeEdit* instant_;
+    QLineEdit* instant_;
     QSlider* slider_;
     QSpinBox* speed_;
     QPushButton* pause_;

@@ -111,6 +111,8 @@ TEST_F(EditorSavingTest, CtrlSSavesInPlaceAndOkAsksThenReturns) {
                   QStringLiteral("）で上書き保存します。\r元のデータはすべて失われますがよろし"
                                  "いですか？"));
     EXPECT_TRUE(filesIn(routes.path()) == before);
+    EXPECT_EQ(editor->statusBar()->currentMessage(),
+              QStringLiteral("キャンセルしたため、保存していません"));
     EXPECT_FALSE(hub.requests.contains(QStringLiteral("returnToMonitor")));
     EXPECT_EQ(state.routeData.LINED, QStringLiteral("瀬戸内冬ダイヤ"));
 

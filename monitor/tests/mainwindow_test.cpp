@@ -3,6 +3,7 @@
 
 #include "monitor/chartscene.h"
 #include "monitor/infoboard.h"
+#include "monitor/playbackwindow.h"
 
 #include "platform/core/scripteddialogs.h"
 #include "routedata/routefile.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -41,6 +43,40 @@ struct Form1 {
     testing::RecordingHub hub;
     MainWindow w{state, hub};
 };
+
+// A date and time typed whole reads as typed, and Enter plays from it.
+TEST(Playback, ATypedInstantIsTakenWholeAndEnterPlaysFromIt) {
+    Form1 f;
+    PlaybackWindow w(f.state);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QLineEdit* box = w.instantBox();
+    const struct {
+        const char* typed;
+        bool plays;
+    } cases[] = {{"2026/12/21 7:30:00", true},
+                 {"2026/12/21 7:30", true},
+                 {"21/12/2026 7:30:00", false},
+                 {"2026/13/01 7:30:00", false}};
+    for (const auto& c : cases) {
+        f.state.playback.stop();
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        const qsizetype told = f.dialogs.messages.size();
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(f.state.playback.active(), c.plays) << c.typed;
+        if (c.plays) {
+            EXPECT_EQ(f.state.playback.instant(),
+                      makeInstant(QDate(2026, 12, 21), 7 * 3600 + 30 * 60));
+            EXPECT_EQ(box->text(), QString::fromLatin1(c.typed));
+        } else {
+            ASSERT_EQ(f.dialogs.messages.size(), told + 1) << c.typed;
+            EXPECT_TRUE(
+                f.dialogs.messages.last().text.contains(QStringLiteral("例－2026/12/21 7:30:00")));
+        }
+    }
+}
 
 TEST(MainWindow, TitleScreenShowsPictureWelcomeAndStatus) {
     Form1 f;
