@@ -9,6 +9,7 @@
 #include "platform/filelists.h"
 #include "state/appstate.h"
 
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -224,6 +225,11 @@ bool RouteEditor::eventFilter(QObject* watched, QEvent* event) {
     }
     const auto* key = static_cast<QKeyEvent*>(event);
     const int k = key->key();
+    // Return in the table selector goes on into the table's grid.
+    if (watched == combo1_ && isEnter(k) && !combo1_->view()->isVisible()) {
+        grid_->setFocus(Qt::TabFocusReason);
+        return true;
+    }
     if (watched == text5_ && k == Qt::Key_F2) {
         text5Height_ = text5Height_ != 3000 ? 3000 : 495;
         layoutControls();

@@ -128,6 +128,7 @@ void RouteEditor::buildControls() {
     combo1_ = new QComboBox(frame1_);
     combo1_->setObjectName(QStringLiteral("Combo1"));
     combo1_->setMaxVisibleItems(16);
+    combo1_->installEventFilter(this);
     combo3_ = new QComboBox(frame1_);
     combo3_->setObjectName(QStringLiteral("Combo3"));
     grid_ = new EditorGrid(frame1_);

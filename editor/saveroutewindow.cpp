@@ -51,6 +51,10 @@ SaveRouteWindow::SaveRouteWindow(Dialogs& dialogs, SaveRouteRequest request, QWi
         save();
     });
     connect(frame_.cancel, &QPushButton::clicked, this, &QWidget::close);
+    // The name is what the user came to type; Return in it saves.
+    connect(fileName_, &QLineEdit::returnPressed, this, &SaveRouteWindow::save);
+    fileName_->setFocus();
+    fileName_->selectAll();
     closeOnEscape(*this);
     centreOnScreen(*this, size());
 }

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -144,6 +145,11 @@ TimetablePatternWindow::TimetablePatternWindow(Dialogs& dialogs, TimetablePatter
     connect(ok_, &QPushButton::clicked, this, &TimetablePatternWindow::accept);
     connect(cancel_, &QPushButton::clicked, this, &QWidget::close);
     closeOnEscape(*this);
+    // Return anywhere in the window is OK, as in a dialog.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this,
+                &TimetablePatternWindow::accept);
+    }
 
     for (QLineEdit* box : {first_, interval_, crossing_, dwell_, waypoints_, start_, end_}) {
         connect(box, &QLineEdit::textChanged, this, &TimetablePatternWindow::refresh);

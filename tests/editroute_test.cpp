@@ -19,6 +19,7 @@
 #include "tests/support/shots.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -42,6 +43,7 @@
 
 #include <functional>
 #include <map>
+#include <tuple>
 
 namespace navello {
 namespace {
@@ -326,6 +328,123 @@ TEST(EditRoute, ANewFerryLineFromNothingRunsAsItsPatternsSay) {
     EXPECT_EQ(moored.CourseDX, 0);
     EXPECT_EQ(moored.ShipX, back.port[1].x.toDouble());
     EXPECT_TRUE(f.w.tracks()[1].CourseDX != 0 || f.w.tracks()[1].CourseDY != 0);
+}
+
+// The same line with the keyboard alone, not one mouse event, up to a saved route.
+TEST(EditRoute, ANewFerryLineWithTheKeyboardAlone) {
+    MonitorAndEditor f;
+    const auto keys = [](QWidget* to, Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier,
+                         int times = 1) {
+        ASSERT_NE(to, nullptr);
+        for (int i = 0; i < times; ++i) {
+            QTest::keyClick(to, key, m);
+        }
+    };
+    const auto focused = [] { return QApplication::focusWidget(); };
+    const auto typed = [&](const QString& text) {
+        QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(focused(), text);
+    };
+    keys(&f.w, Qt::Key_N, Qt::ControlModifier);
+    RouteEditor* editor = f.form15();
+    auto* save = qobject_cast<SaveRouteWindow*>(f.windows.window(QStringLiteral("Form16")));
+    ASSERT_NE(save, nullptr);
+    save->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(save));
+    ASSERT_EQ(focused(), save->fileNameBox());
+    typed(QStringLiteral("KEYS.nvd"));
+    keys(focused(), Qt::Key_Return);
+    const QString path = f.routes.filePath(QStringLiteral("KEYS.nvd"));
+    ASSERT_TRUE(QFile::exists(path));
+
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    const auto table = [&](int index) {
+        keys(focused(), Qt::Key_T, Qt::AltModifier);
+        ASSERT_EQ(focused(), editor->tableSelector());
+        while (editor->tableSelector()->currentIndex() != index) {
+            keys(focused(),
+                 editor->tableSelector()->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
+        }
+        keys(focused(), Qt::Key_Return);
+        ASSERT_EQ(focused(), editor->grid());
+    };
+    // A cell edited from the grid: F2 opens it, Return commits.
+    const auto cell = [&](const QString& text) {
+        keys(editor->grid(), Qt::Key_F2);
+        ASSERT_TRUE(editor->text3()->isVisible());
+        typed(text);
+        keys(editor->text3(), Qt::Key_Return);
+    };
+    const auto to = [&](int row, int column) {
+        EditorGrid* g = editor->grid();
+        while (g->gridRow() != row) {
+            keys(g, g->gridRow() < row ? Qt::Key_Down : Qt::Key_Up);
+        }
+        while (g->gridColumn() != column) {
+            keys(g, g->gridColumn() < column ? Qt::Key_Right : Qt::Key_Left);
+        }
+    };
+    table(1);
+    for (const auto& [row, lon, lat] : {std::tuple{1, "133.96", "34.49"}, {2, "134.06", "34.34"}}) {
+        to(row, 5);
+        cell(QString::fromLatin1(lon));
+        to(row, 6);
+        cell(QString::fromLatin1(lat));
+        keys(editor->grid(), Qt::Key_L, Qt::ControlModifier);
+    }
+    EXPECT_NEAR(f.state.routeData.port[2].x.toDouble(), (134.06 - 130.6) * 2550, 1);
+
+    table(4);
+    keys(editor->grid(), Qt::Key_Insert, Qt::ControlModifier);
+    ASSERT_EQ(f.state.routeData.MAX_SHIP, 2);
+    to(2, 2);
+    cell(QStringLiteral("S2"));
+
+    // The services from the pattern window: Ctrl+P, its keys, and Return for OK.
+    f.dialogs.answers = {Answer::Yes};  // saved and opened again: the new ship unlocks
+    const auto pattern = [&](int ship, const std::function<void(TimetablePatternWindow&)>& fill) {
+        to(ship, 2);
+        keys(editor->grid(), Qt::Key_P, Qt::ControlModifier);
+        auto* w =
+            qobject_cast<TimetablePatternWindow*>(f.windows.window(QStringLiteral("PatternForm")));
+        ASSERT_NE(w, nullptr);
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        fill(*w);
+        keys(focused(), Qt::Key_Return);
+        ASSERT_EQ(f.windows.window(QStringLiteral("PatternForm")), nullptr);
+        editor->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    };
+    pattern(1, [&](TimetablePatternWindow& w) {
+        keys(focused(), Qt::Key_N, Qt::AltModifier);
+        ASSERT_EQ(focused(), w.sailingsBox());
+        keys(focused(), Qt::Key_Up);
+        keys(focused(), Qt::Key_I, Qt::AltModifier);
+        typed(QStringLiteral("6:00"));
+    });
+    ASSERT_EQ(f.state.routeData.MAX_SCHD[1], 1);
+    EXPECT_EQ(f.state.routeData.schedule[1][1].mode, QStringLiteral("DAILY"));
+    table(4);
+    pattern(2, [&](TimetablePatternWindow& w) {
+        keys(focused(), Qt::Key_K, Qt::AltModifier);
+        // A button's key clicks it the way a button press shows: a moment later.
+        for (int i = 0; i < 50 && !w.daysButton(PatternDays::Weekends)->isChecked(); ++i) {
+            QTest::qWait(20);
+        }
+        EXPECT_TRUE(w.daysButton(PatternDays::Weekends)->isChecked());
+    });
+    EXPECT_EQ(f.state.routeData.schedule[2][1].mode, QStringLiteral("SAT"));
+
+    keys(editor->grid(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(editor->statusBar()->currentMessage(), QStringLiteral("保存しました"));
+    RouteData back;
+    ASSERT_TRUE(openRouteFile(path, back, SideFiles::ReadOnly).ok());
+    EXPECT_EQ(back.MAX_SHIP, 2);
+    EXPECT_EQ(back.ship[2].code, QStringLiteral("S2"));
+    EXPECT_EQ(back.schedule[2][1].mode, QStringLiteral("SAT"));
+    EXPECT_TRUE(checkRoute(back, f.state.messages.modeKeywords(), 2026).isEmpty());
 }
 
 TEST(EditRoute, AnotherFileFromTheEditorReplacesItWithoutWakingTheMonitor) {
