@@ -109,6 +109,7 @@ void RouteEditor::refreshProblems() {
     problems_->clear();
     for (const Problem& p : std::as_const(problemRecords_)) {
         problems_->addItem(p.text);
+        problems_->item(problems_->count() - 1)->setToolTip(p.text);
         if (p.warning) {
             problems_->item(problems_->count() - 1)->setForeground(QColor(0x8a, 0x5a, 0x00));
         }

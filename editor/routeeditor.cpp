@@ -248,6 +248,7 @@ void RouteEditor::buildProblemsDock() {
     problemsDock_->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     problems_ = new QListWidget(problemsDock_);
     problems_->setObjectName(QStringLiteral("Problems"));
+    problems_->setWordWrap(true);  // a warning says what happens and what to do: read whole
     problemsDock_->setWidget(problems_);
     addDockWidget(Qt::BottomDockWidgetArea, problemsDock_);
     connect(problems_, &QListWidget::itemDoubleClicked, this,
@@ -256,7 +257,8 @@ void RouteEditor::buildProblemsDock() {
 
 void RouteEditor::load() {
     const RouteData& d = state_.routeData;
-    setWindowTitle(QStringLiteral("航路の設定－") + d.routeFilePath);
+    setWindowTitle(QStringLiteral("航路の設定－") +
+                   (d.routeFilePath.isEmpty() ? QStringLiteral("新しい航路") : d.routeFilePath));
     text1_->setText(d.LINED);
     text2_->setText(d.LTDD);
     text5_->setPlainText(boxText(d.routeInfoText));

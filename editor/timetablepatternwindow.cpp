@@ -164,7 +164,7 @@ TimetablePatternWindow::TimetablePatternWindow(Dialogs& dialogs, TimetablePatter
     for (QCheckBox* box : weekdays_) {
         connect(box, &QCheckBox::toggled, this, &TimetablePatternWindow::refresh);
     }
-    resize(520, 640);
+    resize(640, 660);
     centreOnScreen(*this, size());
     refresh();
 }

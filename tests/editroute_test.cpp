@@ -228,6 +228,7 @@ TEST(EditRoute, ANewFerryLineFromNothingRunsAsItsPatternsSay) {
     ASSERT_NE(editor, nullptr);
     auto* save = qobject_cast<SaveRouteWindow*>(f.windows.window(QStringLiteral("Form16")));
     ASSERT_NE(save, nullptr);
+    testing::screenShot(*editor, "new-route-template.png");
     editor->routeNameBox()->setText(QStringLiteral("宇野高松フェリー"));
     save->fileNameBox()->setText(QStringLiteral("UNO.nvd"));
     QTest::mouseClick(save->okButton(), Qt::LeftButton);
@@ -279,6 +280,7 @@ TEST(EditRoute, ANewFerryLineFromNothingRunsAsItsPatternsSay) {
     pattern(1, [](TimetablePatternWindow& w) {
         QTest::keyClick(w.sailingsBox(), Qt::Key_Up);
         w.intervalBox()->setText(QStringLiteral("6:00"));
+        testing::shot(w, "pattern-helper.png");
         EXPECT_EQ(w.preview()->item(1)->text(),
                   QStringLiteral("毎日 13:00 Ａ港発 → 14:00 Ｂ港着、14:30 Ｂ港発 → 15:30 Ａ港着"));
     });

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QInputMethodEvent>
@@ -488,6 +489,28 @@ TEST_F(RouteEditorTest, TheProblemsListFollowsEveryChangeAndLeadsToTheRecord) {
     QTest::mouseDClick(problems->viewport(), Qt::LeftButton, {}, at.center());
     EXPECT_EQ(editor->tableSelector()->currentIndex(), 0);
     EXPECT_EQ(editor->grid()->gridRow(), 3);
+    editor->action("menu_undo")->trigger();
+    EXPECT_EQ(problems->count(), 0);
+}
+
+// A timetable that runs, but not as meant, shows as a warning of its own colour.
+TEST_F(RouteEditorTest, TheProblemsListWarnsOfTimetableTraps) {
+    open();
+    QListWidget* problems = editor->problemsList();
+    ASSERT_EQ(problems->count(), 0);
+    choose(7);
+    doubleClick(1, 5);
+    QComboBox* combo2 = editor->combo2();
+    ASSERT_TRUE(combo2->isVisible());
+    QTest::keyClick(combo2->lineEdit(), Qt::Key_Down);  // daily becomes Mondays
+    ASSERT_EQ(state.routeData.schedule[1][1].mode, QStringLiteral("MON"));
+    ASSERT_EQ(problems->count(), 1);
+    EXPECT_TRUE(problems->item(0)->text().startsWith(
+        QStringLiteral("S1D1: 注意: 航路が運航の周期（7日）を埋めていない")))
+        << problems->item(0)->text().toStdString();
+    EXPECT_NE(problems->item(0)->foreground().color(), problems->palette().text().color());
+    EXPECT_EQ(editor->problemsDock()->windowTitle(), QStringLiteral("問題点（1）"));
+    testing::shot(*editor, "timetable-warnings.png");
     editor->action("menu_undo")->trigger();
     EXPECT_EQ(problems->count(), 0);
 }
