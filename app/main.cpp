@@ -159,6 +159,11 @@ int main(int argc, char** argv) {
     }
     StartOptions o;
     if (const auto exitStatus = readCommandLine(arguments, o)) {
+        // The help or the version must have reached its reader.
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            std::fprintf(stderr, "navello: the output could not be written\n");
+            return 3;
+        }
         return *exitStatus;
     }
 

@@ -27,7 +27,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -42,17 +45,72 @@ enum Exit {
     kNotWritten = 3,    // the output could not be written
 };
 
+const char* const kUsage =
+    "usage: navroute dump ROUTE.nvd\n"
+    "       navroute rewrite IN.nvd OUT.nvd\n"
+    "       navroute check ROUTE.nvd\n"
+    "       navroute positions ROUTE.nvd [--at \"yyyy/mm/dd H:mm:ss\"]\n"
+    "       navroute geojson ROUTE.nvd [--at \"yyyy/mm/dd H:mm:ss\"]\n"
+    "       navroute timetable ROUTE.nvd SHIPCODE --date yyyy/mm/dd\n"
+    "       navroute edit IN.nvd OUT.nvd OPS.txt\n"
+    "       navroute new OUT.nvd [--chart CHART.bmp]\n"
+    "       navroute --help | --version\n";
+
+// The whole help; the manual page is made from it.
+const char* const kHelp =
+    "\n"
+    "Reads, checks and writes NAVELLO route data files (a .nvd main file in Shift-JIS with\n"
+    "its side files) from the command line, by the same rules as the program itself.\n"
+    "\n"
+    "Commands:\n"
+    "  dump ROUTE.nvd\n"
+    "      Prints the whole route as JSON.\n"
+    "  rewrite IN.nvd OUT.nvd\n"
+    "      Reads the route and writes it with its side files under a new name, checked\n"
+    "      as the editor's save checks it: a result that would read back differently\n"
+    "      names the record and field and writes nothing.\n"
+    "  check ROUTE.nvd\n"
+    "      Prints one line per problem, each starting with the record key, then the\n"
+    "      timetable warnings (\"KEY: 注意: ...\"): timetables that run, but not as meant.\n"
+    "      Warnings alone do not fail the check.\n"
+    "  positions ROUTE.nvd [--at INSTANT]\n"
+    "      Prints every ship's computed position at the instant (now by default), one\n"
+    "      JSON object a line. Instants are ISO 8601 with the local offset; a ship with\n"
+    "      no position has null coordinates and a reason.\n"
+    "  geojson ROUTE.nvd [--at INSTANT]\n"
+    "      Prints the ports, locations, seaways, sightseeing points and ships at the\n"
+    "      instant as a GeoJSON FeatureCollection; what has no position is a feature\n"
+    "      without geometry that says why.\n"
+    "  timetable ROUTE.nvd SHIPCODE --date yyyy/mm/dd\n"
+    "      Prints the ship's sailings of the day.\n"
+    "  edit IN.nvd OUT.nvd OPS.txt\n"
+    "      Applies the route editor's operations from a UTF-8 script, one a line (show\n"
+    "      TABLE, set ROW COL TEXT, insert ROW, delete ROW, append, answer yes|no), and\n"
+    "      writes the result under OUT, which may be IN. Blank lines and lines starting\n"
+    "      with # are skipped.\n"
+    "  new OUT.nvd [--chart CHART.bmp]\n"
+    "      Writes a new route from the template: two ports, a waypoint, a seaway, one\n"
+    "      ship and a daily round trip. Never writes over an existing file.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help\n"
+    "      Prints this help and ends.\n"
+    "  --version\n"
+    "      Prints the version and ends.\n"
+    "\n"
+    "Exit status:\n"
+    "  0\n"
+    "      Done.\n"
+    "  1\n"
+    "      The route has a problem: check found one, or an operation or its result was\n"
+    "      refused.\n"
+    "  2\n"
+    "      A usage error, or an input that cannot be read or is refused.\n"
+    "  3\n"
+    "      The output could not be written (a full disk, a closed pipe).\n";
+
 int usage() {
-    std::fputs(
-        "usage: navroute dump ROUTE.nvd\n"
-        "       navroute rewrite IN.nvd OUT.nvd\n"
-        "       navroute check ROUTE.nvd\n"
-        "       navroute positions ROUTE.nvd [--at \"yyyy/mm/dd H:mm:ss\"]\n"
-        "       navroute edit IN.nvd OUT.nvd OPS.txt\n"
-        "       navroute new OUT.nvd [--chart CHART.bmp]\n"
-        "       navroute geojson ROUTE.nvd [--at \"yyyy/mm/dd H:mm:ss\"]\n"
-        "       navroute timetable ROUTE.nvd SHIPCODE --date yyyy/mm/dd\n",
-        stderr);
+    std::fputs(kUsage, stderr);
     return kUnusable;
 }
 
@@ -119,8 +177,12 @@ int edit(const QString& in, const QString& out, const QString& ops) {
 }
 
 QJsonValue instantValue(Instant t) {
-    return t == 0 ? QJsonValue()
-                  : QJsonValue(formatInstant(t, QStringLiteral("yyyy/mm/dd hh:mm:ss")));
+    return t == 0 ? QJsonValue() : QJsonValue(isoDateTimeText(t));
+}
+
+// A number a reader takes as it stands: no float noise past what the data holds.
+QJsonValue coordinate(double value, bool known) {
+    return known ? QJsonValue(std::round(value * 1e6) / 1e6) : QJsonValue();
 }
 
 QJsonValue optionalText(const std::optional<QString>& text) {
@@ -129,6 +191,8 @@ QJsonValue optionalText(const std::optional<QString>& text) {
 
 // One ship's results as the board would show them.
 QJsonObject trackJson(int ship, const RouteData& d, const ShipTrack& t) {
+    // A ship with no position has none, not one at 0°E 0°N.
+    const bool placed = t.skipped.isEmpty() && t.placed;
     QJsonObject o{{QStringLiteral("ship"), ship},
                   {QStringLiteral("name"), d.ship[ship].name},
                   {QStringLiteral("SchedId"), t.SchedId},
@@ -156,16 +220,19 @@ QJsonObject trackJson(int ship, const RouteData& d, const ShipTrack& t) {
                   {QStringLiteral("NextLocname"), t.NextLocname},
                   {QStringLiteral("PastPortName"), t.PastPortName},
                   {QStringLiteral("NextPortName"), t.NextPortName},
-                  {QStringLiteral("ShipX"), t.ShipX},
-                  {QStringLiteral("ShipY"), t.ShipY},
-                  {QStringLiteral("ShipLat"), t.ShipLat},
-                  {QStringLiteral("ShipLon"), t.ShipLon},
-                  {QStringLiteral("position"),
-                   t.skipped.isEmpty() ? QJsonValue(t.positionText) : QJsonValue()},
+                  {QStringLiteral("ShipX"), coordinate(t.ShipX, placed)},
+                  {QStringLiteral("ShipY"), coordinate(t.ShipY, placed)},
+                  {QStringLiteral("ShipLat"), coordinate(t.ShipLat, placed)},
+                  {QStringLiteral("ShipLon"), coordinate(t.ShipLon, placed)},
+                  {QStringLiteral("position"), placed ? QJsonValue(t.positionText) : QJsonValue()},
                   {QStringLiteral("course"), optionalText(t.courseText)},
                   {QStringLiteral("ports"), optionalText(t.portsText)}};
     if (!t.skipped.isEmpty()) {
         o.insert(QStringLiteral("skipped"), t.skipped);
+    }
+    if (!placed) {
+        o.insert(QStringLiteral("reason"),
+                 t.skipped.isEmpty() ? QStringLiteral("no position at this instant") : t.skipped);
     }
     return o;
 }
@@ -193,16 +260,21 @@ int newRoute(const QString& path, const QString& chart) {
     return write(data, path);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    navello::returnLargeBlocksWhenFreed();
-    QCoreApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments().mid(1);
+int run(const QStringList& args) {
     if (args.isEmpty()) {
         return usage();
     }
     const QString command = args[0];
+    if (args.size() == 1 &&
+        (command == QLatin1String("--help") || command == QLatin1String("-h"))) {
+        std::fputs(kUsage, stdout);
+        std::fputs(kHelp, stdout);
+        return kDone;
+    }
+    if (args.size() == 1 && command == QLatin1String("--version")) {
+        std::puts("navroute (NAVELLO) 1.21");
+        return kDone;
+    }
     RouteData data;
     if (command == QLatin1String("dump") && args.size() == 2) {
         if (!read(QFileInfo(args[1]).absoluteFilePath(), data)) {
@@ -300,4 +372,20 @@ int main(int argc, char** argv) {
         return kDone;
     }
     return usage();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    navello::returnLargeBlocksWhenFreed();
+    QCoreApplication app(argc, argv);
+    const int status = run(QCoreApplication::arguments().mid(1));
+    // What was printed must have reached its file or pipe: a full disk or a
+    // closed reader is a failure, not a short answer taken for a whole one.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) || std::fclose(stdout) != 0) {
+        std::fprintf(stderr, "navroute: the output could not be written: %s\n",
+                     std::strerror(errno));
+        return kNotWritten;
+    }
+    return status;
 }

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QStringList>
 #include <QTime>
+#include <QTimeZone>
 
 namespace navello {
 namespace {
@@ -140,6 +141,17 @@ QString timeText(int secondsOfDay) {
 
 QString dateTimeText(Instant t) {
     return dateText(instantDate(t)) + QLatin1Char(' ') + timeText(timeOfDay(t));
+}
+
+QString isoDateTimeText(Instant t) {
+    const QDateTime local(instantDate(t), QTime(0, 0).addSecs(int(timeOfDay(t))),
+                          QTimeZone::systemTimeZone());
+    QString text = local.toString(Qt::ISODate);
+    if (text.endsWith(QLatin1Char('Z'))) {
+        text.chop(1);
+        text += QStringLiteral("+00:00");  // one form for every zone
+    }
+    return text;
 }
 
 QString formatInstant(Instant t, const QString& pattern) {

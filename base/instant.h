@@ -45,6 +45,10 @@ QString dateText(const QDate& date);
 QString timeText(int secondsOfDay);
 QString dateTimeText(Instant t);
 
+// ISO 8601 with the offset of the system's time zone at that local time:
+// "2026-12-25T06:50:00+09:00" (an instant is the monitor's local clock).
+QString isoDateTimeText(Instant t);
+
 // Formats with a date pattern made of yyyy, yy, mm (the month, or minutes right
 // after an hour), dd, ddd (日 月 火 水 木 金 土), hh, nn, ss and literal characters:
 // "yyyy/mm/dd (ddd) hh:mm:ss", "yyyy/mm/dd", "yyyymmddhhmmss", "hh:nn".

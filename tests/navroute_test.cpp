@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -284,8 +285,11 @@ TEST(Navroute, PositionsPrintOneObjectPerShip) {
     EXPECT_EQ(shuttle[QStringLiteral("ship")].toInt(), 5);
     EXPECT_EQ(shuttle[QStringLiteral("name")].toString(), QStringLiteral("しまじまⅢ"));
     EXPECT_EQ(shuttle[QStringLiteral("PastLpDtl")].toString(), QStringLiteral("B"));
-    EXPECT_EQ(shuttle[QStringLiteral("Pastdaytime")].toString(),
-              QStringLiteral("2027/03/10 07:40:00"));
+    // ISO 8601 with the offset of the local zone.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^2027-03-10T07:40:00(\\+|-)\\d\\d:\\d\\d$"))
+                    .match(shuttle[QStringLiteral("Pastdaytime")].toString())
+                    .hasMatch())
+        << shuttle[QStringLiteral("Pastdaytime")].toString().toStdString();
     EXPECT_EQ(shuttle[QStringLiteral("course")].toString(),
               QStringLiteral("尾道にて乗船開始中です"));
     EXPECT_EQ(shuttle[QStringLiteral("ports")].toString(), QStringLiteral("尾道／今治"));
@@ -512,6 +516,58 @@ TEST(Navroute, GeoJsonOfTheSampleIsValidAndHoldsThePassesPositions) {
     EXPECT_GT(compared, 1);
 }
 
+// Where no timetable is in force a ship has no position: null, and why.
+TEST(Navroute, AShipWithoutAPositionHasNullCoordinatesAndAReason) {
+    const ToolRun r = navroute({QStringLiteral("positions"),
+                                QDir(kSampleDir).filePath(QStringLiteral("SETOUCHI.nvd")),
+                                QStringLiteral("--at"), QStringLiteral("2040/01/01 12:00:00")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QList<QByteArray> lines = r.out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 6);
+    for (const QByteArray& line : lines) {
+        const QJsonObject ship = QJsonDocument::fromJson(line).object();
+        for (const char* key : {"ShipLon", "ShipLat", "ShipX", "ShipY", "position"}) {
+            EXPECT_TRUE(ship[QLatin1String(key)].isNull()) << key << line.constData();
+        }
+        EXPECT_FALSE(ship[QStringLiteral("reason")].toString().isEmpty()) << line.constData();
+    }
+}
+
+// Both programs answer --help and --version on standard output; a verb whose
+// output cannot be written says so and fails.
+TEST(Navroute, HelpVersionAndOutputsThatCannotBeWritten) {
+    for (const char* ask : {"--help", "-h"}) {
+        const ToolRun help = navroute({QString::fromLatin1(ask)});
+        EXPECT_EQ(help.exitCode, 0) << ask;
+        EXPECT_TRUE(help.out.startsWith("usage: navroute dump")) << ask;
+        EXPECT_TRUE(help.out.contains("Exit status:")) << ask;
+        EXPECT_TRUE(help.err.isEmpty()) << ask;
+    }
+    const ToolRun version = navroute({QStringLiteral("--version")});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "navroute (NAVELLO) 1.21\n");
+    const ToolRun wrong = navroute({QStringLiteral("--helpme")});
+    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_TRUE(wrong.out.isEmpty());
+    EXPECT_TRUE(wrong.err.startsWith("usage:"));
+
+    const QString sample = QDir(kSampleDir).filePath(QStringLiteral("SETOUCHI.nvd"));
+    for (const QStringList& verb :
+         {QStringList{QStringLiteral("dump"), sample},
+          QStringList{QStringLiteral("geojson"), sample},
+          QStringList{QStringLiteral("positions"), sample},
+          QStringList{QStringLiteral("timetable"), sample, QStringLiteral("S1"),
+                      QStringLiteral("--date"), QStringLiteral("2027/03/10")}}) {
+        QProcess p;
+        p.setStandardOutputFile(QStringLiteral("/dev/full"));
+        p.start(QStringLiteral(NAVROUTE), verb);
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 3) << verb.first().toStdString();
+        EXPECT_TRUE(p.readAllStandardError().contains("could not be written"))
+            << verb.first().toStdString();
+    }
+}
+
 TEST(Navroute, GeoJsonLeavesOutWhatHasNoPositionAndSaysWhy) {
     QTemporaryDir dir;
     copySample(dir);
@@ -530,6 +586,29 @@ TEST(Navroute, GeoJsonLeavesOutWhatHasNoPositionAndSaysWhy) {
     ASSERT_FALSE(skipped.isEmpty());
     EXPECT_EQ(skipped[0].toObject()[QStringLiteral("key")].toString(), QStringLiteral("PO1"));
     EXPECT_FALSE(skipped[0].toObject()[QStringLiteral("reason")].toString().isEmpty());
+    // The same as a feature without geometry, which tools that keep features keep.
+    int unplaced = 0;
+    for (const QJsonValue& f : o[QStringLiteral("features")].toArray()) {
+        const QJsonObject feature = f.toObject();
+        const QJsonObject properties = feature[QStringLiteral("properties")].toObject();
+        if (feature[QStringLiteral("geometry")].isNull()) {
+            ++unplaced;
+            EXPECT_FALSE(properties[QStringLiteral("reason")].toString().isEmpty());
+        } else {
+            // Coordinates to six decimals at most.
+            const QJsonValue c =
+                feature[QStringLiteral("geometry")].toObject()[QStringLiteral("coordinates")];
+            const QByteArray text = QJsonDocument(QJsonArray{c}).toJson(QJsonDocument::Compact);
+            EXPECT_FALSE(QRegularExpression(QStringLiteral("\\.\\d{7,}"))
+                             .match(QString::fromLatin1(text))
+                             .hasMatch())
+                << text.constData();
+        }
+        if (properties[QStringLiteral("kind")] == QStringLiteral("ship")) {
+            EXPECT_TRUE(properties[QStringLiteral("at")].toString().contains(u'T'));
+        }
+    }
+    EXPECT_EQ(unplaced, skipped.size());
 }
 
 TEST(Navroute, TimetablePrintsTheDaysSailingsOfAShip) {

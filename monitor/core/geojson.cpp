@@ -11,13 +11,18 @@
 namespace navello {
 namespace {
 
+// Degrees to 6 decimals (about 0.1 m): what the data holds, without float noise.
+double degrees(double value) {
+    return std::round(value * 1e6) / 1e6;
+}
+
 std::optional<QJsonArray> position(const QString& longitude, const QString& latitude) {
     const auto lon = numericValue(longitude);
     const auto lat = numericValue(latitude);
     if (!lon || !lat || std::abs(*lon) > 180 || std::abs(*lat) > 90) {
         return std::nullopt;
     }
-    return QJsonArray{*lon, *lat};
+    return QJsonArray{degrees(*lon), degrees(*lat)};
 }
 
 QJsonObject feature(const QJsonObject& geometry, const QJsonObject& properties) {
@@ -31,7 +36,7 @@ QJsonObject point(const QJsonArray& at) {
 }
 
 QJsonValue instantValue(Instant t) {
-    return t == 0 ? QJsonValue() : QJsonValue(dateTimeText(t));
+    return t == 0 ? QJsonValue() : QJsonValue(isoDateTimeText(t));
 }
 
 QJsonValue optionalText(const std::optional<QString>& text) {
@@ -44,10 +49,18 @@ QJsonObject routeGeoJson(const RouteData& d, const QVector<ShipTrack>& tracks, I
     QJsonArray features;
     QJsonArray skipped;
     const QString noPosition = QStringLiteral("no longitude and latitude");
-    auto skip = [&skipped](const QString& kind, const QString& key, const QString& reason) {
-        skipped.append(QJsonObject{{QStringLiteral("kind"), kind},
-                                   {QStringLiteral("key"), key},
-                                   {QStringLiteral("reason"), reason}});
+    const QString instant = isoDateTimeText(at);
+    // What has no position is also a feature without geometry, so that tools
+    // that keep only features (ogr2ogr to GeoPackage or KML) keep it and why.
+    auto skip = [&](const QString& kind, const QString& key, const QString& reason) {
+        const QJsonObject properties{{QStringLiteral("kind"), kind},
+                                     {QStringLiteral("key"), key},
+                                     {QStringLiteral("reason"), reason},
+                                     {QStringLiteral("at"), instant}};
+        skipped.append(properties);
+        features.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("Feature")},
+                                    {QStringLiteral("geometry"), QJsonValue()},
+                                    {QStringLiteral("properties"), properties}});
     };
     auto chartPoint = [&](const QString& kind, const ChartPoint& p) {
         if (const auto at = position(p.longitude, p.latitude)) {
@@ -113,8 +126,9 @@ QJsonObject routeGeoJson(const RouteData& d, const QVector<ShipTrack>& tracks, I
             continue;
         }
         features.append(
-            feature(point(QJsonArray{t.ShipLon, t.ShipLat}),
+            feature(point(QJsonArray{degrees(t.ShipLon), degrees(t.ShipLat)}),
                     {{QStringLiteral("kind"), QStringLiteral("ship")},
+                     {QStringLiteral("at"), instant},
                      {QStringLiteral("ship"), i},
                      {QStringLiteral("key"), s.key},
                      {QStringLiteral("code"), s.code},
@@ -128,7 +142,7 @@ QJsonObject routeGeoJson(const RouteData& d, const QVector<ShipTrack>& tracks, I
                      {QStringLiteral("nextPortTime"), instantValue(t.NextPortdaytime)}}));
     }
     return {{QStringLiteral("type"), QStringLiteral("FeatureCollection")},
-            {QStringLiteral("at"), dateTimeText(at)},
+            {QStringLiteral("at"), instant},
             {QStringLiteral("features"), features},
             {QStringLiteral("skipped"), skipped}};
 }
