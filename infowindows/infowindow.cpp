@@ -116,9 +116,11 @@ void InfoWindow::printShipTimetable() {
         const auto day = parseDateText(answer->trimmed(), instantDate(now).year());
         if (day) {
             const DayTimetable table = shipTimetable(state_.routeData, state_.messages, ship, *day);
-            printImage(timetablePage(table), QPrinterInfo::defaultPrinter(), state_.dialogs,
-                       joinPath(QDir::homePath(), QStringLiteral("navello-timetable.pdf")),
-                       QStringLiteral("時刻表"));
+            printDrawing([&table](QPainter& p) { drawTimetablePage(p, table); }, kTimetablePageSize,
+                         QStringLiteral("%1 時刻表 %2").arg(table.shipName, dateText(table.day)),
+                         QPrinterInfo::defaultPrinter(), state_.dialogs,
+                         joinPath(QDir::homePath(), QStringLiteral("navello-timetable.pdf")),
+                         QStringLiteral("時刻表"));
             return;
         }
         state_.dialogs.message(programTitle(), state_.messages[msg::kDateForm]);

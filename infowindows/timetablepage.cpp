@@ -18,11 +18,17 @@ QString callTime(const std::optional<Instant>& t, const QDate& day) {
 }  // namespace
 
 QImage timetablePage(const DayTimetable& t) {
-    QImage page(1240, 1754, QImage::Format_RGB32);
+    QImage page(kTimetablePageSize, QImage::Format_RGB32);
     page.setDotsPerMeterX(5906);  // 150 dpi
     page.setDotsPerMeterY(5906);
     page.fill(Qt::white);
     QPainter p(&page);
+    drawTimetablePage(p, t);
+    p.end();
+    return page;
+}
+
+void drawTimetablePage(QPainter& p, const DayTimetable& t) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     QFont title(QStringLiteral("IPAPMincho"));
@@ -53,9 +59,7 @@ QImage timetablePage(const DayTimetable& t) {
     for (const Sailing& s : t.sailings) {
         p.setFont(heading);
         p.setPen(Qt::black);
-        p.drawText(left, y,
-                   QStringLiteral("便 %1（%2）　%3 発")
-                       .arg(s.entryKey, s.mode, formatInstant(s.start, QStringLiteral("hh:nn"))));
+        p.drawText(left, y, sailingHeading(s, t.day));
         y += 44;
         p.setFont(body);
         p.fillRect(QRect(left, y - 30, right - left, 40), QColor(225, 232, 245));
@@ -86,8 +90,6 @@ QImage timetablePage(const DayTimetable& t) {
         p.drawText(left, qMin(y, 1700), problem);
         y += 36;
     }
-    p.end();
-    return page;
 }
 
 }  // namespace navello

@@ -10,24 +10,31 @@
 namespace navello {
 namespace {
 
-bool paintOnto(const QImage& image, QPrinter& printer) {
+// Paints onto the printer's page in logical units, scaled to fit it.
+bool paintOnto(QPrinter& printer, const QSize& logical,
+               const std::function<void(QPainter&)>& draw) {
     QPainter painter;
     if (!painter.begin(&printer)) {
         return false;
     }
     const QRect page = painter.viewport();
-    QSize size = image.size();
+    QSize size = logical;
     size.scale(page.size(), Qt::KeepAspectRatio);
     painter.setViewport(page.x(), page.y(), size.width(), size.height());
-    painter.setWindow(image.rect());
-    painter.drawImage(0, 0, image);
+    painter.setWindow(QRect(QPoint(0, 0), logical));
+    draw(painter);
     return painter.end();
 }
 
-}  // namespace
+bool paintOnto(const QImage& image, QPrinter& printer) {
+    return paintOnto(printer, image.size(),
+                     [&image](QPainter& painter) { painter.drawImage(0, 0, image); });
+}
 
-bool printImage(const QImage& image, const QPrinterInfo& printerInfo, Dialogs& dialogs,
-                const QString& suggestedPdfPath, const QString& what) {
+// On the printer, or saved as a PDF when there is none and the user agrees.
+bool printWith(const std::function<bool(QPrinter&)>& paint, const QString& title,
+               const QPrinterInfo& printerInfo, Dialogs& dialogs, const QString& suggestedPdfPath,
+               const QString& what) {
     if (printerInfo.isNull()) {
         const Answer answer = dialogs.message(
             programTitle(),
@@ -46,7 +53,9 @@ bool printImage(const QImage& image, const QPrinterInfo& printerInfo, Dialogs& d
         QPrinter pdf(QPrinter::HighResolution);
         pdf.setOutputFormat(QPrinter::PdfFormat);
         pdf.setOutputFileName(path);
-        if (!paintOnto(image, pdf)) {
+        pdf.setDocName(title);
+        pdf.setCreator(QStringLiteral("NAVELLO"));
+        if (!paint(pdf)) {
             dialogs.message(programTitle(),
                             QStringLiteral("PDFファイルを保存できませんでした。\r") + path);
             return false;
@@ -54,12 +63,28 @@ bool printImage(const QImage& image, const QPrinterInfo& printerInfo, Dialogs& d
         return true;
     }
     QPrinter printer(printerInfo, QPrinter::HighResolution);
-    if (!paintOnto(image, printer)) {
+    printer.setDocName(title);
+    if (!paint(printer)) {
         dialogs.message(programTitle(), QStringLiteral("印刷できませんでした。\rプリンタ：") +
                                             printerInfo.printerName());
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool printImage(const QImage& image, const QPrinterInfo& printer, Dialogs& dialogs,
+                const QString& suggestedPdfPath, const QString& what) {
+    return printWith([&image](QPrinter& p) { return paintOnto(image, p); }, what, printer, dialogs,
+                     suggestedPdfPath, what);
+}
+
+bool printDrawing(const std::function<void(QPainter&)>& draw, const QSize& logical,
+                  const QString& title, const QPrinterInfo& printer, Dialogs& dialogs,
+                  const QString& suggestedPdfPath, const QString& what) {
+    return printWith([&](QPrinter& p) { return paintOnto(p, logical, draw); }, title, printer,
+                     dialogs, suggestedPdfPath, what);
 }
 
 bool printWindowImage(QWidget& window, Dialogs& dialogs, const QString& suggestedPdfPath) {

@@ -4,6 +4,10 @@
 #include <QImage>
 #include <QPrinterInfo>
 
+#include <functional>
+
+class QPainter;
+
 class QWidget;
 
 namespace navello {
@@ -18,6 +22,13 @@ class Dialogs;
 bool printImage(const QImage& image, const QPrinterInfo& printer, Dialogs& dialogs,
                 const QString& suggestedPdfPath,
                 const QString& what = QStringLiteral("画面の画像"));
+
+// A page drawn by draw in logical units of the given size, scaled to fit the
+// printer's page, as text and lines (a PDF keeps its text searchable), with
+// the title as the document's name. No printer: as printImage.
+bool printDrawing(const std::function<void(QPainter&)>& draw, const QSize& logical,
+                  const QString& title, const QPrinterInfo& printer, Dialogs& dialogs,
+                  const QString& suggestedPdfPath, const QString& what);
 
 // The window's own image on the default printer.
 bool printWindowImage(QWidget& window, Dialogs& dialogs, const QString& suggestedPdfPath);

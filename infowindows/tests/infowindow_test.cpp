@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QProcess>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -59,6 +60,19 @@ TEST(InfoWindow, AShipsTimetableIsPrintedWithThePdfFallback) {
         EXPECT_TRUE(f.dialogs.messages[1].text.contains(QStringLiteral("時刻表をPDF")));
         EXPECT_TRUE(QFileInfo(pdf).size() > 1000);
         EXPECT_TRUE(readWholeFile(pdf).bytes.startsWith("%PDF"));
+        // Text, not a picture of it: the ship, the departure and the title are found.
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        ASSERT_TRUE(text.waitForFinished(30000));
+        const QString found = QString::fromUtf8(text.readAllStandardOutput());
+        EXPECT_TRUE(found.contains(f.state.routeData.ship[1].name)) << found.toStdString();
+        EXPECT_TRUE(found.contains(QStringLiteral("18:30 発"))) << found.toStdString();
+        EXPECT_TRUE(found.contains(QStringLiteral("00:00 開始"))) << found.toStdString();
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        ASSERT_TRUE(info.waitForFinished(30000));
+        EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput())
+                        .contains(f.state.routeData.ship[1].name + QStringLiteral(" 時刻表")));
     }
     // The page itself: the ship, the day and the overnight call.
     const QImage page =

@@ -123,14 +123,25 @@ DayTimetable shipTimetable(const RouteData& d, const MessageTable& m, int ship, 
     return table;
 }
 
+QString sailingHeading(const Sailing& s, const QDate& day) {
+    QString heading = QStringLiteral("便 %1（%2）　%3 開始")
+                          .arg(s.entryKey, s.mode, formatInstant(s.start, QStringLiteral("hh:nn")));
+    for (const PortCall& c : s.calls) {
+        if (c.departure) {
+            heading += QStringLiteral("　%1 %2 発").arg(c.port, callTime(c.departure, day));
+            break;
+        }
+    }
+    return heading;
+}
+
 QString timetableText(const DayTimetable& t) {
     QString text = QStringLiteral("%1  %2 の時刻表\n").arg(t.shipName, dateText(t.day));
     if (t.sailings.isEmpty()) {
         text += QStringLiteral("この日に始まる便はありません。\n");
     }
     for (const Sailing& s : t.sailings) {
-        text += QStringLiteral("\n便 %1（%2） %3 発\n")
-                    .arg(s.entryKey, s.mode, formatInstant(s.start, QStringLiteral("hh:nn")));
+        text += QLatin1Char('\n') + sailingHeading(s, t.day) + QLatin1Char('\n');
         text += QStringLiteral("港\t入港\t乗船\t出港\n");
         for (const PortCall& c : s.calls) {
             text += c.port + QLatin1Char('\t') + callTime(c.arrival, t.day) + QLatin1Char('\t') +

@@ -28,6 +28,11 @@ struct Sailing {
     QVector<PortCall> calls;
 };
 
+// A sailing's heading: its entry and mode, the time its voyage starts from
+// (the entry's start time, which is not a departure), and its first departure.
+// "便 S1D1（MOD2_0）　00:00 開始　神戸 18:30 発"
+QString sailingHeading(const Sailing& sailing, const QDate& day);
+
 struct DayTimetable {
     int ship = 0;
     QString shipName;
