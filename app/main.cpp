@@ -8,6 +8,7 @@
 #include "platform/core/dialogs.h"
 #include "platform/core/memory.h"
 #include "platform/fonts.h"
+#include "platform/identity.h"
 #include "platform/qtdialogs.h"
 #include "platform/translations.h"
 #include "state/appstate.h"
@@ -168,6 +169,7 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
+    navello::applyProgramIdentity(QCoreApplication::applicationDirPath());
     navello::installFontSubstitutions();
     navello::installJapaneseTranslations();
     navello::QtDialogs dialogs;

@@ -46,7 +46,7 @@ TEST(DesktopInstall, InstallsTheProgramItsEntryTypeAndIcon) {
           "share/navello/navhlp.htm", "share/navello/welcome.jpg", "share/navello/Basic.txt",
           "share/navello/sample/SETOUCHI.nvd", "share/navello/sample/setouchi.bmp",
           "share/applications/navello.desktop", "share/mime/packages/navello.xml",
-          "share/icons/hicolor/scalable/apps/navello.svg"}) {
+          "share/icons/hicolor/scalable/apps/navello.svg", "share/navello/navello.png"}) {
         EXPECT_TRUE(QFileInfo::exists(root.filePath(QString::fromLatin1(file)))) << file;
     }
     EXPECT_TRUE(QFileInfo(root.filePath(QStringLiteral("bin/navello"))).isSymLink());
@@ -58,7 +58,10 @@ TEST(DesktopInstall, InstallsTheProgramItsEntryTypeAndIcon) {
     const QString mime = QString::fromUtf8(
         readWholeFile(root.filePath(QStringLiteral("share/mime/packages/navello.xml"))).bytes);
     EXPECT_TRUE(mime.contains(QStringLiteral("type=\"application/x-navello-route\"")));
-    EXPECT_TRUE(mime.contains(QStringLiteral("<glob pattern=\"*.nvd\"/>")));
+    // The program opens ".nvd" in lower case only, and the release notes are text.
+    EXPECT_TRUE(mime.contains(QStringLiteral("<glob pattern=\"*.nvd\" case-sensitive=\"true\"/>")));
+    EXPECT_TRUE(mime.contains(QStringLiteral("<mime-type type=\"text/plain\">")));
+    EXPECT_TRUE(mime.contains(QStringLiteral("pattern=\"release.doc\"")));
     EXPECT_TRUE(mime.contains(QStringLiteral("value=\"NAVELLO \"")));
 
     const QString entry = root.filePath(QStringLiteral("share/applications/navello.desktop"));

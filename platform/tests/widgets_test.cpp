@@ -3,12 +3,14 @@
 #include "platform/filechooser.h"
 #include "platform/filelists.h"
 #include "platform/fonts.h"
+#include "platform/identity.h"
 #include "platform/printing.h"
 #include "platform/qtdialogs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
@@ -132,6 +134,19 @@ TEST(FileChooser, TellsEveryChoiceAndThePathChosen) {
 
     chooser.setFilesShown(false);
     EXPECT_FALSE(files->isVisible());
+}
+
+// The desktop entry and the window icon; the program directory's icon where no theme has one.
+TEST(Identity, TheProgramNamesItsDesktopEntryAndCarriesAnIcon) {
+    QTemporaryDir dir;
+    QImage icon(48, 48, QImage::Format_ARGB32);
+    icon.fill(Qt::blue);
+    ASSERT_TRUE(icon.save(dir.filePath(QStringLiteral("navello.png"))));
+    applyProgramIdentity(dir.path());
+    EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("navello"));
+    EXPECT_FALSE(QGuiApplication::windowIcon().isNull());
+    QWidget w;
+    EXPECT_FALSE(w.windowIcon().isNull());
 }
 
 TEST(Translations, StandardButtonsSpeakJapanese) {
