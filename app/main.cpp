@@ -38,7 +38,20 @@ struct StartOptions {
 // program ends here.
 std::optional<int> readCommandLine(const QStringList& arguments, StartOptions& o) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("NAVELLO voyage monitor"));
+    parser.setApplicationDescription(QStringLiteral(
+        "Shows ferries and cruise ships moving along their sea routes in simulated real time,\n"
+        "from a route data file (.nvd), with the route editor, the settings windows and the\n"
+        "help pages beside it. Without a route it starts on its title screen.\n"
+        "\n"
+        "Exit status:\n"
+        "  0\n"
+        "      Ended as asked.\n"
+        "  1\n"
+        "      A file the program needs could not be read, or the screenshot not saved.\n"
+        "  2\n"
+        "      A usage error.\n"
+        "  3\n"
+        "      The help or the version could not be written."));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help."));
     const QCommandLineOption version(QStringLiteral("version"),

@@ -568,6 +568,39 @@ TEST(Navroute, HelpVersionAndOutputsThatCannotBeWritten) {
     }
 }
 
+// The manual pages are made from the programs' own help and render.
+TEST(Navroute, ManualPagesRenderFromTheirHelp) {
+    const QString manDir =
+        QFileInfo(QStringLiteral(NAVROUTE)).absolutePath() + QStringLiteral("/man");
+    for (const char* name : {"navroute", "navello"}) {
+        const QString page = manDir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".1");
+        QProcess man;
+        man.start(QStringLiteral("man"),
+                  {QStringLiteral("-l"), QStringLiteral("-P"), QStringLiteral("cat"), page});
+        ASSERT_TRUE(man.waitForFinished(30000)) << name;
+        EXPECT_EQ(man.exitCode(), 0) << name;
+        const QString text = QString::fromUtf8(man.readAllStandardOutput());
+        for (const char* heading : {"NAME", "SYNOPSIS", "DESCRIPTION", "EXIT STATUS", "OPTIONS"}) {
+            EXPECT_TRUE(text.contains(QLatin1String(heading))) << name << " " << heading;
+        }
+        EXPECT_TRUE(text.contains(QStringLiteral("--version"))) << name;
+        QProcess unzip;
+        unzip.start(QStringLiteral("gzip"), {QStringLiteral("-dc"), page + QStringLiteral(".gz")});
+        ASSERT_TRUE(unzip.waitForFinished(30000));
+        EXPECT_EQ(unzip.readAllStandardOutput(), readWholeFile(page).bytes) << name;
+    }
+    QProcess man;
+    man.start(QStringLiteral("man"),
+              {QStringLiteral("-l"), QStringLiteral("-P"), QStringLiteral("cat"),
+               manDir + QStringLiteral("/navroute.1")});
+    ASSERT_TRUE(man.waitForFinished(30000));
+    const QString text = QString::fromUtf8(man.readAllStandardOutput());
+    for (const char* verb :
+         {"dump", "rewrite", "check", "positions", "geojson", "timetable", "edit", "new"}) {
+        EXPECT_TRUE(text.contains(QStringLiteral("navroute ") + QLatin1String(verb))) << verb;
+    }
+}
+
 TEST(Navroute, GeoJsonLeavesOutWhatHasNoPositionAndSaysWhy) {
     QTemporaryDir dir;
     copySample(dir);
