@@ -41,15 +41,32 @@ TEST(DesktopInstall, InstallsTheProgramItsEntryTypeAndIcon) {
                                    QStringLiteral("--prefix"), prefix.path()});
     ASSERT_EQ(installed.exitCode, 0) << installed.err.constData();
     const QDir root(prefix.path());
-    for (const char* file :
-         {"bin/navello", "bin/navroute", "share/navello/navello", "share/navello/NAVELLO.INI",
-          "share/navello/navhlp.htm", "share/navello/welcome.jpg", "share/navello/Basic.txt",
-          "share/navello/sample/SETOUCHI.nvd", "share/navello/sample/setouchi.bmp",
-          "share/applications/navello.desktop", "share/mime/packages/navello.xml",
-          "share/icons/hicolor/scalable/apps/navello.svg", "share/navello/navello.png"}) {
+    for (const char* file : {"bin/navello",
+                             "bin/navroute",
+                             "lib/navello/navello",
+                             "lib/navello/navroute",
+                             "lib/navello/NAVELLO.INI",
+                             "lib/navello/sample/SETOUCHI.nvd",
+                             "share/navello/NAVELLO.INI",
+                             "share/man/man1/navroute.1.gz",
+                             "share/man/man1/navello.1.gz",
+                             "share/doc/navello/copyright",
+                             "share/doc/navello/changelog.gz",
+                             "share/navello/navhlp.htm",
+                             "share/navello/welcome.jpg",
+                             "share/navello/Basic.txt",
+                             "share/navello/sample/SETOUCHI.nvd",
+                             "share/navello/sample/setouchi.bmp",
+                             "share/applications/navello.desktop",
+                             "share/mime/packages/navello.xml",
+                             "share/icons/hicolor/scalable/apps/navello.svg",
+                             "share/navello/navello.png"}) {
         EXPECT_TRUE(QFileInfo::exists(root.filePath(QString::fromLatin1(file)))) << file;
     }
+    // The programs under lib, the data under share seen from the program directory by links.
     EXPECT_TRUE(QFileInfo(root.filePath(QStringLiteral("bin/navello"))).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(root.filePath(QStringLiteral("share/navello/navello"))));
+    EXPECT_TRUE(QFileInfo(root.filePath(QStringLiteral("lib/navello/NAVELLO.INI"))).isSymLink());
     for (int size : {48, 256}) {
         const QImage icon(
             root.filePath(QStringLiteral("share/icons/hicolor/%1x%1/apps/navello.png").arg(size)));
@@ -92,20 +109,28 @@ TEST(DesktopInstall, InstallsTheProgramItsEntryTypeAndIcon) {
     EXPECT_TRUE(QFileInfo(config.filePath(QStringLiteral("navello/NAVELLO.INI"))).isFile());
 }
 
+// The libraries come from the binaries; what the program loads without linking
+// is a dependency, what it works without is recommended, and each is a real
+// Debian package: the project's set-up installed them all here.
 TEST(DesktopInstall, TheDebianPackageDependsOnPackagesThatExist) {
     const QString cpack = QString::fromUtf8(
         readWholeFile(QStringLiteral(NAVELLO_BUILD_DIR "/CPackConfig.cmake")).bytes);
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("set\\(CPACK_DEBIAN_PACKAGE_DEPENDS \"([^\"]*)\"\\)"))
-            .match(cpack);
-    ASSERT_TRUE(m.hasMatch());
-    const QStringList depends = m.captured(1).split(QStringLiteral(", "));
-    for (const char* needed : {"libqt6widgets6", "qt6-qpa-plugins", "fonts-ipafont-mincho",
-                               "fonts-liberation", "xdg-utils"}) {
+    const auto field = [&](const char* name) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("set\\(%1 \"([^\"]*)\"\\)").arg(QLatin1String(name)))
+                .match(cpack);
+        return m.hasMatch() ? m.captured(1).split(QStringLiteral(", ")) : QStringList();
+    };
+    EXPECT_EQ(field("CPACK_DEBIAN_PACKAGE_SHLIBDEPS"), QStringList({QStringLiteral("ON")}));
+    const QStringList depends = field("CPACK_DEBIAN_PACKAGE_DEPENDS");
+    const QStringList recommends = field("CPACK_DEBIAN_PACKAGE_RECOMMENDS");
+    for (const char* needed : {"qt6-qpa-plugins", "qt6-translations-l10n"}) {
         EXPECT_TRUE(depends.contains(QString::fromLatin1(needed))) << needed;
     }
-    // Each is a real Debian package: the project's set-up installed them all here.
-    for (const QString& package : depends) {
+    for (const char* wanted : {"xdg-utils", "fonts-ipafont-mincho", "fonts-liberation"}) {
+        EXPECT_TRUE(recommends.contains(QString::fromLatin1(wanted))) << wanted;
+    }
+    for (const QString& package : depends + recommends) {
         const ToolRun status = run(QStringLiteral("dpkg-query"),
                                    {QStringLiteral("-W"), QStringLiteral("-f=${Status}"), package});
         EXPECT_TRUE(status.out.contains("install ok installed")) << package.toStdString();
