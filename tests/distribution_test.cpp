@@ -4,7 +4,10 @@
 #include "base/wholefile.h"
 
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +16,38 @@ namespace {
 using namespace navello;
 
 const QDir kProgramDir(QStringLiteral(NAVELLO_PROGRAM_DIR));
+
+// The help pictures come out byte for byte the same from two program folders
+// rendered one after the other: no path of the build, no clock of the day.
+TEST(Distribution, HelpPicturesAreTheSameFromAnyBuild) {
+    const char* const pictures[] = {"welcome.jpg", "infob1.jpg", "infob2.jpg", "nvdedit1.jpg",
+                                    "nvdedit2.jpg"};
+    QTemporaryDir first, second;
+    const QDir programs[] = {QDir(first.filePath(QStringLiteral("a"))),
+                             QDir(second.filePath(QStringLiteral("another/folder")))};
+    for (const QDir& program : programs) {
+        ASSERT_TRUE(QDir().mkpath(program.filePath(QStringLiteral("sample"))));
+        for (const QString& name : kProgramDir.entryList(QDir::Files)) {
+            if (name.endsWith(QLatin1String(".txt")) || name.endsWith(QLatin1String(".bmp")) ||
+                name == QLatin1String("NAVELLO.INI")) {
+                QFile::copy(kProgramDir.filePath(name), program.filePath(name));
+            }
+        }
+        const QDir sample(kProgramDir.filePath(QStringLiteral("sample")));
+        for (const QString& name : sample.entryList(QDir::Files)) {
+            QFile::copy(sample.filePath(name), program.filePath(QStringLiteral("sample/") + name));
+        }
+        QProcess shots;
+        shots.start(QStringLiteral(MAKESHOTS), {program.path()});
+        ASSERT_TRUE(shots.waitForFinished(120000));
+        ASSERT_EQ(shots.exitCode(), 0) << shots.readAllStandardError().constData();
+    }
+    for (const char* picture : pictures) {
+        const QByteArray a = readWholeFile(programs[0].filePath(QLatin1String(picture))).bytes;
+        EXPECT_GT(a.size(), 1000) << picture;
+        EXPECT_EQ(a, readWholeFile(programs[1].filePath(QLatin1String(picture))).bytes) << picture;
+    }
+}
 
 TEST(Distribution, HelpPagesLinkOnlyToFilesThatExist) {
     const QStringList pages = kProgramDir.entryList({QStringLiteral("*.htm")}, QDir::Files);

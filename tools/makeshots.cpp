@@ -2,6 +2,7 @@
 // the title screen, the monitor with the board's ship list and with a ship's
 // board, the open route window and the route information window.
 // Usage: makeshots <program dir>  (the sample route lies in its sample/ folder)
+#include "base/instant.h"
 #include "hub/programwindows.h"
 #include "infowindows/infowindow.h"
 #include "monitor/chartscene.h"
@@ -17,6 +18,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <cstdio>
@@ -46,6 +50,24 @@ int main(int argc, char** argv) {
     const QDir dir(QString::fromLocal8Bit(argv[1]));
     navello::ScriptedDialogs dialogs;
     navello::AppState state(dir.path(), dialogs);
+    // The pictures are the same from any build, on any day: the clock stands
+    // at one fixed instant (a Friday evening: the cruise ship has just left
+    // Kobe), and the sample is shown from one neutral folder.
+    state.playback.start(navello::makeInstant(QDate(2027, 3, 12), 19 * 3600 + 20 * 60), 1);
+    state.playback.setPaused(true);
+    QLockFile lock(QStringLiteral("/tmp/navello-help-pictures.lock"));
+    lock.lock();
+    QDir neutral(QStringLiteral("/tmp/navello-help"));
+    neutral.removeRecursively();
+    if (!neutral.mkpath(QStringLiteral("sample"))) {
+        std::fprintf(stderr, "makeshots: cannot make %s\n", qPrintable(neutral.path()));
+        return 1;
+    }
+    const QDir sampleDir(dir.filePath(QStringLiteral("sample")));
+    for (const QString& name : sampleDir.entryList(QDir::Files)) {
+        QFile::copy(sampleDir.filePath(name), neutral.filePath(QStringLiteral("sample/") + name));
+    }
+    const auto tidy = qScopeGuard([&neutral] { neutral.removeRecursively(); });
     navello::ProgramWindows windows(state);
     navello::MainWindow window(state, windows);
     windows.followTracks(window);
@@ -57,15 +79,12 @@ int main(int argc, char** argv) {
     window.show();
     bool ok = save(window, dir.filePath(QStringLiteral("welcome.jpg")));
 
-    const QString sample = dir.filePath(QStringLiteral("sample/SETOUCHI.nvd"));
+    const QString sample = neutral.filePath(QStringLiteral("sample/SETOUCHI.nvd"));
     if (!navello::openRouteFile(sample, state.routeData, navello::SideFiles::ReadOnly).ok()) {
         std::fprintf(stderr, "makeshots: cannot read %s\n", qPrintable(sample));
         return 1;
     }
     state.monitorState = QStringLiteral("active");
-    // A Friday evening: the cruise ship has just left Kobe.
-    state.clockOffset =
-        navello::makeInstant(QDate(2027, 3, 12), 19 * 3600 + 20 * 60) - navello::currentInstant();
     if (!window.load()) {
         return 1;
     }
@@ -75,7 +94,7 @@ int main(int argc, char** argv) {
     window.tick();
     ok = save(window, dir.filePath(QStringLiteral("infob2.jpg"))) && ok;
 
-    navello::OpenRouteWindow open(state, dir.filePath(QStringLiteral("sample")));
+    navello::OpenRouteWindow open(state, neutral.filePath(QStringLiteral("sample")));
     open.show();
     if (open.fileList()->count() > 0) {
         open.fileList()->setCurrentRow(0);
