@@ -15,6 +15,21 @@
 namespace navello {
 namespace {
 
+// The programs of the set travel without their symbol tables.
+TEST(InstallRound, TheSetsProgramsAreStripped) {
+    for (const char* program : {"navello.ex_", "install"}) {
+        QProcess sections;
+        sections.start(
+            QStringLiteral("readelf"),
+            {QStringLiteral("-S"), QStringLiteral(NAVELLO_DIST_DIR "/") + QLatin1String(program)});
+        ASSERT_TRUE(sections.waitForFinished(30000)) << program;
+        const QByteArray out = sections.readAllStandardOutput();
+        EXPECT_TRUE(out.contains(".text")) << program;
+        EXPECT_FALSE(out.contains(".symtab")) << program;
+        EXPECT_FALSE(out.contains(".debug_info")) << program;
+    }
+}
+
 TEST(InstallRound, TheInstalledProgramReachesTheMonitorScreen) {
     const QString dist = QStringLiteral(NAVELLO_DIST_DIR);
     ASSERT_TRUE(QFileInfo(QDir(dist).filePath(QStringLiteral("navello.ex_"))).isFile());
