@@ -269,6 +269,34 @@ TEST(Navroute, NewMakesARouteThatChecksCleanAndRuns) {
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("B.nvd"))));
 }
 
+// The edit script the README shows runs as written on the sample.
+TEST(Navroute, TheReadmesEditExampleRunsAsWritten) {
+    const QString readme =
+        QString::fromUtf8(readWholeFile(QStringLiteral(NAVELLO_SOURCE_DIR "/README.md")).bytes);
+    const qsizetype from = readme.indexOf(QStringLiteral("<!-- navroute-edit-example -->\n"));
+    const qsizetype to = readme.indexOf(QStringLiteral("<!-- /navroute-edit-example -->"));
+    ASSERT_GE(from, 0);
+    ASSERT_GT(to, from);
+    QString script;
+    for (const QString& line : readme.mid(from, to - from).split(QLatin1Char('\n')).mid(1)) {
+        script += line.mid(4) + QLatin1Char('\n');  // the code block's indent
+    }
+    QTemporaryDir dir;
+    copySample(dir);
+    const QString route = dir.filePath(QStringLiteral("SETOUCHI.nvd"));
+    const QString ops = dir.filePath(QStringLiteral("ops.txt"));
+    ASSERT_TRUE(writeWholeFile(ops, script.toUtf8()).ok());
+    const ToolRun r = navroute({QStringLiteral("edit"), route, route, ops});
+    ASSERT_EQ(r.exitCode, 0) << r.out.constData() << r.err.constData();
+    const QJsonObject o =
+        QJsonDocument::fromJson(navroute({QStringLiteral("dump"), route}).out).object();
+    EXPECT_EQ(o[QStringLiteral("ports")].toArray()[0].toObject()[QStringLiteral("name")].toString(),
+              QStringLiteral("神戸港"));
+    const QJsonObject onomichi = o[QStringLiteral("routePoints")].toArray()[29].toObject();
+    EXPECT_EQ(onomichi[QStringLiteral("key")].toString(), QStringLiteral("RO30"));
+    EXPECT_EQ(onomichi[QStringLiteral("departureTime")].toString(), QStringLiteral("08:15"));
+}
+
 TEST(Navroute, PositionsPrintOneObjectPerShip) {
     const ToolRun r = navroute({QStringLiteral("positions"),
                                 QDir(kSampleDir).filePath(QStringLiteral("SETOUCHI.nvd")),
