@@ -7,8 +7,7 @@ build="$(cd "${1:?usage: check-package.sh BUILD_DIR}" && pwd)"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
-(cd "$build" && cpack -G DEB -B "$out" >/dev/null)
-deb="$(ls "$out"/navello_*_amd64.deb)"
+deb="$("$root/scripts/make-package.sh" "$build" "$out")"
 status=0
 report="$(lintian --fail-on error,warning --tag-display-limit 0 "$deb" 2>&1)" || status=$?
 grep -v 'running with root' <<<"$report" || true
