@@ -17,4 +17,8 @@ namespace navello {
 // be placed, is listed under "skipped" with the reason instead.
 QJsonObject routeGeoJson(const RouteData& data, const QVector<ShipTrack>& tracks, Instant at);
 
+// The same in two parts: the route that stands still, and the moving ships.
+QJsonObject routeOnlyGeoJson(const RouteData& data, Instant at);
+QJsonObject shipsGeoJson(const RouteData& data, const QVector<ShipTrack>& tracks, Instant at);
+
 }  // namespace navello

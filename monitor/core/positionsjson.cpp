@@ -1,0 +1,82 @@
+// The ships' computed positions as JSON: what navroute positions prints and the server serves.
+#include "monitor/core/positionsjson.h"
+
+#include <QJsonArray>
+
+#include <cmath>
+
+namespace navello {
+namespace {
+
+QJsonValue instantValue(Instant t) {
+    return t == 0 ? QJsonValue() : QJsonValue(isoDateTimeText(t));
+}
+
+// A number a reader takes as it stands: no float noise past what the data holds.
+QJsonValue coordinate(double value, bool known) {
+    return known ? QJsonValue(std::round(value * 1e6) / 1e6) : QJsonValue();
+}
+
+QJsonValue optionalText(const std::optional<QString>& text) {
+    return text ? QJsonValue(*text) : QJsonValue();
+}
+
+}  // namespace
+
+// One ship's results as the board would show them.
+QJsonObject trackJson(int ship, const RouteData& d, const ShipTrack& t) {
+    // A ship with no position has none, not one at 0°E 0°N.
+    const bool placed = t.skipped.isEmpty() && t.placed;
+    QJsonObject o{{QStringLiteral("ship"), ship},
+                  {QStringLiteral("name"), d.ship[ship].name},
+                  {QStringLiteral("SchedId"), t.SchedId},
+                  {QStringLiteral("ExactSchtype"), t.ExactSchtype},
+                  {QStringLiteral("BaseDayTime"), instantValue(t.BaseDayTime)},
+                  {QStringLiteral("PastRoute"), t.PastRoute},
+                  {QStringLiteral("PastRcode"), t.PastRcode},
+                  {QStringLiteral("PastRlorpm"), t.PastRlorpm},
+                  {QStringLiteral("PastLpDtl"), t.PastLpDtl},
+                  {QStringLiteral("Pastdaytime"), instantValue(t.Pastdaytime)},
+                  {QStringLiteral("NextRoute"), t.NextRoute},
+                  {QStringLiteral("NextRcode"), t.NextRcode},
+                  {QStringLiteral("NextRlorpm"), t.NextRlorpm},
+                  {QStringLiteral("NextLpDtl"), t.NextLpDtl},
+                  {QStringLiteral("Nextdaytime"), instantValue(t.Nextdaytime)},
+                  {QStringLiteral("PastPortRoute"), t.PastPortRoute},
+                  {QStringLiteral("PastPortdaytime"), instantValue(t.PastPortdaytime)},
+                  {QStringLiteral("NextPortRoute"), t.NextPortRoute},
+                  {QStringLiteral("NextPortdaytime"), instantValue(t.NextPortdaytime)},
+                  {QStringLiteral("RouteChkST"), t.RouteChkST},
+                  {QStringLiteral("RouteChkEND"), t.RouteChkEND},
+                  {QStringLiteral("TRY2_Need"), t.TRY2_Need},
+                  {QStringLiteral("TRY2_Which"), t.TRY2_Which},
+                  {QStringLiteral("Pastlocname"), t.Pastlocname},
+                  {QStringLiteral("NextLocname"), t.NextLocname},
+                  {QStringLiteral("PastPortName"), t.PastPortName},
+                  {QStringLiteral("NextPortName"), t.NextPortName},
+                  {QStringLiteral("ShipX"), coordinate(t.ShipX, placed)},
+                  {QStringLiteral("ShipY"), coordinate(t.ShipY, placed)},
+                  {QStringLiteral("ShipLat"), coordinate(t.ShipLat, placed)},
+                  {QStringLiteral("ShipLon"), coordinate(t.ShipLon, placed)},
+                  {QStringLiteral("position"), placed ? QJsonValue(t.positionText) : QJsonValue()},
+                  {QStringLiteral("course"), optionalText(t.courseText)},
+                  {QStringLiteral("ports"), optionalText(t.portsText)}};
+    if (!t.skipped.isEmpty()) {
+        o.insert(QStringLiteral("skipped"), t.skipped);
+    }
+    if (!placed) {
+        o.insert(QStringLiteral("reason"),
+                 t.skipped.isEmpty() ? QStringLiteral("no position at this instant") : t.skipped);
+    }
+    return o;
+}
+
+QJsonArray positionsJson(const RouteData& d, const QVector<ShipTrack>& tracks) {
+    QJsonArray ships;
+    for (int i = 1; i < tracks.size() && i <= d.MAX_SHIP; ++i) {
+        ships.append(trackJson(i, d, tracks[i]));
+    }
+    return ships;
+}
+
+}  // namespace navello
