@@ -1,0 +1,153 @@
+// The resource table of the monitor's server and the bodies of one instant.
+#include "serve/core/feeds.h"
+
+#include "monitor/core/geojson.h"
+#include "monitor/core/positionsjson.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <iterator>
+
+namespace navello {
+
+namespace {
+
+struct Resource {
+    const char* path;
+    const char* type;
+    const char* cacheControl;
+    bool live;  // changes with the monitor's time (else with the route only)
+};
+
+// The whole table: nothing outside it is answered.
+const Resource kResources[] = {
+    {"/", "text/html; charset=utf-8", "no-cache", false},
+    {"/positions.json", "application/json", "no-cache", true},
+    {"/route.geojson", "application/geo+json", "no-cache", false},
+    {"/ships.geojson", "application/geo+json", "no-cache", true},
+    {"/healthz", "text/plain; charset=utf-8", "no-store", true},
+};
+
+const Resource* findResource(const QByteArray& path) {
+    for (const Resource& r : kResources) {
+        if (path == r.path) {
+            return &r;
+        }
+    }
+    return nullptr;
+}
+
+QByteArray json(const QJsonObject& o) {
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+http::Response plain(int status, const QByteArray& text) {
+    http::Response r;
+    r.status = status;
+    r.headers = {{"Content-Type", "text/plain; charset=utf-8"},
+                 {"Cache-Control", "no-store"},
+                 {"X-Content-Type-Options", "nosniff"}};
+    r.body = text + '\n';
+    return r;
+}
+
+}  // namespace
+
+LiveFeeds::LiveFeeds() = default;
+LiveFeeds::~LiveFeeds() = default;
+
+void LiveFeeds::setRoute(RouteData route) {
+    pass_.reset();
+    route_ = std::move(route);
+    pass_ = std::make_unique<TrackPass>(route_, messages_);
+    tracks_.clear();
+    ++revision_;
+    bodies_.clear();
+}
+
+void LiveFeeds::advance(Instant at, qint64 utcNow) {
+    if (at != at_ || bodies_.isEmpty()) {
+        bodies_.clear();
+    }
+    at_ = at;
+    utc_ = utcNow;
+    if (pass_) {
+        pass_->run(at, tracks_);
+        for (int i = 1; i < tracks_.size(); ++i) {
+            describeTrack(tracks_[i], messages_, at);
+        }
+    }
+}
+
+QByteArray LiveFeeds::positionsBody() const {
+    return body("/positions.json");
+}
+
+QByteArray LiveFeeds::body(const QByteArray& path) const {
+    auto it = bodies_.constFind(path);
+    if (it != bodies_.constEnd()) {
+        return *it;
+    }
+    QByteArray made;
+    if (path == "/positions.json") {
+        made = json({{QStringLiteral("at"), isoDateTimeText(at_)},
+                     {QStringLiteral("ships"), positionsJson(route_, tracks_)}});
+    } else if (path == "/route.geojson") {
+        made = json(routeOnlyGeoJson(route_, at_));
+    } else if (path == "/ships.geojson") {
+        made = json(shipsGeoJson(route_, tracks_, at_));
+    } else if (path == "/healthz") {
+        made = "ok " + isoDateTimeText(at_).toUtf8() + '\n';
+    } else if (path == "/") {
+        // Until the live page is built: the feeds, by name.
+        made =
+            "<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\">"
+            "<title>NAVELLO</title></head><body><h1>" +
+            route_.LINED.toHtmlEscaped().toUtf8() +
+            "</h1><ul><li><a href=\"/positions.json\">positions.json</a></li>"
+            "<li><a href=\"/route.geojson\">route.geojson</a></li>"
+            "<li><a href=\"/ships.geojson\">ships.geojson</a></li>"
+            "<li><a href=\"/healthz\">healthz</a></li></ul></body></html>\n";
+    }
+    bodies_.insert(path, made);
+    return made;
+}
+
+http::Response LiveFeeds::answer(const http::Request& request) const {
+    if (request.method != "GET" && request.method != "HEAD") {
+        http::Response r = plain(405, "only GET and HEAD");
+        r.headers.append(qMakePair(QByteArray("Allow"), QByteArray("GET, HEAD")));
+        return r;
+    }
+    const Resource* resource = findResource(request.path);
+    if (!resource) {
+        return plain(404, "not found");
+    }
+    http::Response r;
+    // Strong per second of monitor time (and per route read): the bytes are
+    // the same for every request within it.
+    const QByteArray tag = '"' + QByteArray(resource->path + 1).replace('/', '-') + '-' +
+                           QByteArray::number(revision_) + '-' +
+                           QByteArray::number(resource->live ? at_ : 0) + '"';
+    r.headers = {{"Content-Type", resource->type},
+                 {"Cache-Control", resource->cacheControl},
+                 {"ETag", tag},
+                 {"Last-Modified", http::httpDate(utc_)},
+                 {"X-Content-Type-Options", "nosniff"}};
+    if (QByteArray(resource->type).startsWith("text/html")) {
+        r.headers.append(qMakePair(
+            QByteArray("Content-Security-Policy"),
+            QByteArray("default-src 'self'; img-src 'self' data:; frame-ancestors 'self'")));
+    }
+    const QByteArray match = request.header("if-none-match");
+    if (!match.isEmpty() && (match == tag || match == "*")) {
+        r.status = 304;
+        return r;
+    }
+    r.body = body(request.path);
+    return r;
+}
+
+}  // namespace navello

@@ -1,0 +1,54 @@
+// What the monitor's server answers from: one route, its ships at one instant, and a fixed
+// table of resources. No part of a request ever reaches the file system.
+#pragma once
+
+#include "base/instant.h"
+#include "monitor/core/shiptrack.h"
+#include "monitor/core/trackpass.h"
+#include "routedata/routedata.h"
+#include "serve/core/http.h"
+#include "state/messagetable.h"
+
+#include <QByteArray>
+#include <QHash>
+
+#include <memory>
+
+namespace navello {
+
+class LiveFeeds {
+public:
+    LiveFeeds();
+    ~LiveFeeds();
+    LiveFeeds(const LiveFeeds&) = delete;
+    LiveFeeds& operator=(const LiveFeeds&) = delete;
+
+    // A route to serve (read again after a save); the ships follow at the next advance.
+    void setRoute(RouteData route);
+    const RouteData& route() const { return route_; }
+    // The ships at the monitor instant; utcNow is when, for Last-Modified.
+    void advance(Instant at, qint64 utcNow);
+    Instant instant() const { return at_; }
+
+    // The answer to a request: GET and HEAD of the fixed table only, with
+    // Cache-Control, a strong ETag per second of monitor time, Last-Modified,
+    // 304 for a matching If-None-Match, 404 and 405 otherwise.
+    http::Response answer(const http::Request& request) const;
+
+    // The bodies, for the tests and the benchmarks.
+    QByteArray positionsBody() const;
+
+private:
+    QByteArray body(const QByteArray& path) const;
+
+    const MessageTable messages_;
+    RouteData route_;
+    std::unique_ptr<TrackPass> pass_;
+    QVector<ShipTrack> tracks_;
+    Instant at_ = 0;
+    qint64 utc_ = 0;
+    int revision_ = 0;                              // of the route, in every ETag
+    mutable QHash<QByteArray, QByteArray> bodies_;  // of the instant, made when first asked
+};
+
+}  // namespace navello

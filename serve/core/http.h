@@ -1,0 +1,68 @@
+// HTTP/1.1 for the monitor's server: requests read within fixed bounds, answers written whole.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+
+namespace navello::http {
+
+// Bounds past which a request is refused: a request line longer than
+// kLongestRequestLine is 414, headers beyond kLongestHeaders bytes or
+// kMostHeaders lines are 431.
+inline constexpr qsizetype kLongestRequestLine = 8 * 1024;
+inline constexpr qsizetype kLongestHeaders = 16 * 1024;
+inline constexpr int kMostHeaders = 64;
+
+struct Request {
+    QByteArray method;
+    QByteArray path;   // without the query
+    QByteArray query;  // after '?', without it
+    QByteArray version;
+    QList<QPair<QByteArray, QByteArray>> headers;  // names in lower case
+    QByteArray header(const QByteArray& lowerName) const;
+    // Whether the connection stays open after the answer.
+    bool keepAlive() const;
+};
+
+// Reads one request at a time from the bytes of a connection. A request has
+// no body: one that says it has one is refused (413), as are the methods it
+// may not use only once the server has read their headers (405).
+class RequestReader {
+public:
+    enum class State { Incomplete, Complete, Refused };
+
+    // Takes more bytes; the bytes past a complete request stay for the next.
+    State feed(const QByteArray& bytes);
+    // After Complete: the request, and the reader set for the next one.
+    Request take();
+    // After Refused: the status to answer with (400, 413, 414, 431, 505).
+    int refusal() const { return refusal_; }
+
+private:
+    State refuse(int status);
+    State parse();
+
+    QByteArray pending_;
+    Request request_;
+    int refusal_ = 0;
+    bool done_ = false;
+};
+
+struct Response {
+    int status = 200;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+};
+
+// The whole answer on the wire; HEAD gets the headers alone (with the length
+// the body would have).
+QByteArray serialize(const Response& response, bool head, bool keepAlive);
+
+// The reason phrase of a status.
+QByteArray reason(int status);
+
+// The HTTP date of a UTC time in seconds since 1970 ("Sun, 06 Nov 1994 08:49:37 GMT").
+QByteArray httpDate(qint64 secondsSinceEpoch);
+
+}  // namespace navello::http

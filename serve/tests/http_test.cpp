@@ -1,0 +1,82 @@
+// The request reader's bounds and forms, and the answer on the wire.
+#include "serve/core/http.h"
+
+#include <gtest/gtest.h>
+
+namespace navello::http {
+namespace {
+
+TEST(Http, RequestsAreReadWithinTheirBounds) {
+    const QByteArray longPath =
+        "GET /" + QByteArray(kLongestRequestLine, 'a') + " HTTP/1.1\r\n\r\n";
+    QByteArray manyHeaders = "GET / HTTP/1.1\r\n";
+    for (int i = 0; i <= kMostHeaders; ++i) {
+        manyHeaders += "X-" + QByteArray::number(i) + ": 1\r\n";
+    }
+    manyHeaders += "\r\n";
+    const QByteArray bigHeader =
+        "GET / HTTP/1.1\r\nX-Big: " + QByteArray(kLongestHeaders, 'b') + "\r\n\r\n";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        RequestReader::State state;
+        int refusal;
+    } cases[] = {
+        {"a plain GET", "GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n", RequestReader::State::Complete,
+         0},
+        {"not yet whole", "GET /healthz HTTP/1.1\r\nHost:", RequestReader::State::Incomplete, 0},
+        {"a long request line", longPath, RequestReader::State::Refused, 414},
+        {"a long line not yet ended", "GET /" + QByteArray(kLongestRequestLine + 10, 'a'),
+         RequestReader::State::Refused, 414},
+        {"too many headers", manyHeaders, RequestReader::State::Refused, 431},
+        {"a header too big", bigHeader, RequestReader::State::Refused, 431},
+        {"a body", "GET / HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello",
+         RequestReader::State::Refused, 413},
+        {"no path", "GET index HTTP/1.1\r\n\r\n", RequestReader::State::Refused, 400},
+        {"another protocol", "GET / HTTP/2.0\r\n\r\n", RequestReader::State::Refused, 505},
+        {"a header without a name", "GET / HTTP/1.1\r\n: x\r\n\r\n", RequestReader::State::Refused,
+         400},
+        {"garbage", QByteArray("\x16\x03\x01\x02\x00\r\n\r\n", 9), RequestReader::State::Refused,
+         400},
+    };
+    for (const auto& c : cases) {
+        RequestReader reader;
+        EXPECT_EQ(reader.feed(c.bytes), c.state) << c.name;
+        if (c.state == RequestReader::State::Refused) {
+            EXPECT_EQ(reader.refusal(), c.refusal) << c.name;
+        }
+    }
+}
+
+// Two requests on one connection, the second in pieces; names in lower case.
+TEST(Http, PipelinedRequestsComeOneAtATime) {
+    RequestReader reader;
+    ASSERT_EQ(reader.feed("HEAD /positions.json?x=1 HTTP/1.1\r\nIf-None-Match: \"a\"\r\n\r\nGET /"),
+              RequestReader::State::Complete);
+    const Request first = reader.take();
+    EXPECT_EQ(first.method, "HEAD");
+    EXPECT_EQ(first.path, "/positions.json");
+    EXPECT_EQ(first.query, "x=1");
+    EXPECT_EQ(first.header("if-none-match"), "\"a\"");
+    EXPECT_TRUE(first.keepAlive());
+    ASSERT_EQ(reader.feed("healthz HTTP/1.0\r\n"), RequestReader::State::Incomplete);
+    ASSERT_EQ(reader.feed("\r\n"), RequestReader::State::Complete);
+    const Request second = reader.take();
+    EXPECT_EQ(second.path, "/healthz");
+    EXPECT_FALSE(second.keepAlive());  // HTTP/1.0 without keep-alive
+}
+
+TEST(Http, AnswersAreWrittenWholeAndHeadLeavesTheBodyOut) {
+    Response r;
+    r.headers = {{"Content-Type", "text/plain"}};
+    r.body = "ok\n";
+    EXPECT_EQ(serialize(r, false, false),
+              "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 3\r\n"
+              "Connection: close\r\n\r\nok\n");
+    EXPECT_TRUE(
+        serialize(r, true, true).endsWith("Content-Length: 3\r\nConnection: keep-alive\r\n\r\n"));
+    EXPECT_EQ(httpDate(784111777), "Sun, 06 Nov 1994 08:49:37 GMT");
+}
+
+}  // namespace
+}  // namespace navello::http

@@ -1,0 +1,244 @@
+// The server on a free loopback port: every resource, the ETag path, the refusals, the bounds on
+// connections, and the positions against navroute's.
+#include "serve/server.h"
+
+#include "routedata/routefile.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace navello {
+namespace {
+
+const QString kSample = QStringLiteral(NAVELLO_PROGRAM_DIR "/sample/SETOUCHI.nvd");
+// A function, not a constant: instants are made once main() has run.
+Instant at() {
+    return makeInstant(QDate(2027, 3, 10), 7 * 3600 + 45 * 60);
+}
+
+struct Served {
+    explicit Served(ServerLimits limits = {}) : server(feeds, limits) {
+        RouteData d;
+        EXPECT_TRUE(openRouteFile(kSample, d, SideFiles::ReadOnly).ok());
+        feeds.setRoute(std::move(d));
+        feeds.advance(at(), 1800000000);
+        EXPECT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    }
+    LiveFeeds feeds;
+    MonitorServer server;
+};
+
+// Runs the event loop until the predicate holds or the time is up.
+bool pumpUntil(const std::function<bool()>& done, int milliseconds = 5000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return done();
+}
+
+struct Answer {
+    int status = 0;
+    QByteArray head;
+    QByteArray body;
+    QByteArray header(const QByteArray& name) const {
+        for (const QByteArray& line : head.split('\n')) {
+            if (line.toLower().startsWith(name.toLower() + ':')) {
+                return line.mid(name.size() + 1).trimmed();
+            }
+        }
+        return {};
+    }
+};
+
+// Sends the bytes on a new connection and reads one answer (or what comes before it closes).
+Answer exchange(quint16 port, const QByteArray& request, bool head = false) {
+    QTcpSocket socket;
+    bool closed = false;
+    QObject::connect(&socket, &QTcpSocket::disconnected, [&closed] { closed = true; });
+    QObject::connect(&socket, &QTcpSocket::errorOccurred, [&closed] { closed = true; });
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    socket.write(request);  // sent once connected
+    QByteArray got;
+    const auto whole = [&] {
+        got += socket.readAll();
+        const qsizetype end = got.indexOf("\r\n\r\n");
+        if (end < 0) {
+            return closed;
+        }
+        Answer a;
+        a.head = got.left(end);
+        const QByteArray length = a.header("Content-Length");
+        return head || closed || length.isEmpty() || got.size() - end - 4 >= length.toLongLong();
+    };
+    pumpUntil(whole);
+    got += socket.readAll();
+    Answer a;
+    const qsizetype end = got.indexOf("\r\n\r\n");
+    a.head = end < 0 ? got : got.left(end);
+    a.body = end < 0 ? QByteArray() : got.mid(end + 4);
+    a.status = a.head.startsWith("HTTP/1.1 ") ? a.head.mid(9, 3).toInt() : 0;
+    return a;
+}
+
+TEST(Server, EveryResourceAndEveryRefusal) {
+    Served s;
+    const struct {
+        const char* request;
+        int status;
+        const char* type;
+    } cases[] = {
+        {"GET / HTTP/1.1\r\n\r\n", 200, "text/html; charset=utf-8"},
+        {"GET /positions.json HTTP/1.1\r\n\r\n", 200, "application/json"},
+        {"GET /positions.json?ship=1 HTTP/1.1\r\n\r\n", 200, "application/json"},
+        {"GET /route.geojson HTTP/1.1\r\n\r\n", 200, "application/geo+json"},
+        {"GET /ships.geojson HTTP/1.1\r\n\r\n", 200, "application/geo+json"},
+        {"GET /healthz HTTP/1.0\r\n\r\n", 200, "text/plain; charset=utf-8"},
+        {"GET /nothing HTTP/1.1\r\n\r\n", 404, "text/plain; charset=utf-8"},
+        {"GET /../../etc/passwd HTTP/1.1\r\n\r\n", 404, "text/plain; charset=utf-8"},
+        {"GET /sample/SETOUCHI.nvd HTTP/1.1\r\n\r\n", 404, "text/plain; charset=utf-8"},
+        {"POST /positions.json HTTP/1.1\r\n\r\n", 405, "text/plain; charset=utf-8"},
+        {"DELETE / HTTP/1.1\r\n\r\n", 405, "text/plain; charset=utf-8"},
+    };
+    for (const auto& c : cases) {
+        const Answer a = exchange(s.server.port(), c.request);
+        EXPECT_EQ(a.status, c.status) << c.request;
+        EXPECT_EQ(a.header("Content-Type"), c.type) << c.request;
+        EXPECT_EQ(a.header("X-Content-Type-Options"), "nosniff") << c.request;
+        EXPECT_EQ(a.body.size(), a.header("Content-Length").toLongLong()) << c.request;
+        EXPECT_FALSE(a.body.contains("navello::"))
+            << c.request;  // nothing of the program's insides
+    }
+    EXPECT_EQ(exchange(s.server.port(), "POST / HTTP/1.1\r\n\r\n").header("Allow"), "GET, HEAD");
+    EXPECT_TRUE(exchange(s.server.port(), "GET / HTTP/1.1\r\n\r\n")
+                    .header("Content-Security-Policy")
+                    .startsWith("default-src 'self'"));
+    // HEAD: the headers of GET and no body.
+    const Answer head = exchange(
+        s.server.port(), "HEAD /positions.json HTTP/1.1\r\nConnection: close\r\n\r\n", true);
+    EXPECT_EQ(head.status, 200);
+    EXPECT_GT(head.header("Content-Length").toLongLong(), 100);
+    EXPECT_TRUE(head.body.isEmpty());
+    // The bounds on the wire.
+    EXPECT_EQ(
+        exchange(s.server.port(), "GET /" + QByteArray(20000, 'a') + " HTTP/1.1\r\n\r\n").status,
+        414);
+    EXPECT_EQ(
+        exchange(s.server.port(), "GET / HTTP/1.1\r\nX: " + QByteArray(20000, 'b') + "\r\n\r\n")
+            .status,
+        431);
+}
+
+// A strong ETag a second of monitor time: the same second answers 304, the next 200 anew.
+TEST(Server, TheETagHoldsForOneSecondOfMonitorTime) {
+    Served s;
+    const Answer first = exchange(s.server.port(), "GET /positions.json HTTP/1.1\r\n\r\n");
+    const QByteArray tag = first.header("ETag");
+    ASSERT_TRUE(tag.startsWith('"') && tag.endsWith('"')) << tag.constData();
+    EXPECT_EQ(first.header("Cache-Control"), "no-cache");
+    EXPECT_TRUE(first.header("Last-Modified").endsWith("GMT"));
+    const Answer again = exchange(
+        s.server.port(), "GET /positions.json HTTP/1.1\r\nIf-None-Match: " + tag + "\r\n\r\n");
+    EXPECT_EQ(again.status, 304);
+    EXPECT_TRUE(again.body.isEmpty());
+    EXPECT_EQ(again.header("ETag"), tag);
+    s.feeds.advance(at() + 1, 1800000001);
+    const Answer later = exchange(
+        s.server.port(), "GET /positions.json HTTP/1.1\r\nIf-None-Match: " + tag + "\r\n\r\n");
+    EXPECT_EQ(later.status, 200);
+    EXPECT_NE(later.header("ETag"), tag);
+    // The route alone does not change with the time.
+    const QByteArray route =
+        exchange(s.server.port(), "GET /route.geojson HTTP/1.1\r\n\r\n").header("ETag");
+    s.feeds.advance(at() + 2, 1800000002);
+    EXPECT_EQ(exchange(s.server.port(), "GET /route.geojson HTTP/1.1\r\n\r\n").header("ETag"),
+              route);
+}
+
+// What the server gives is what navroute prints for the same instant.
+TEST(Server, PositionsAreNavroutesForTheSameInstant) {
+    Served s;
+    const QJsonObject served =
+        QJsonDocument::fromJson(
+            exchange(s.server.port(), "GET /positions.json HTTP/1.1\r\n\r\n").body)
+            .object();
+    EXPECT_EQ(served[QStringLiteral("at")].toString().left(19),
+              QStringLiteral("2027-03-10T07:45:00"));
+    QProcess tool;
+    tool.start(QStringLiteral(NAVROUTE),
+               {QStringLiteral("positions"), kSample, QStringLiteral("--at"),
+                QStringLiteral("2027/03/10 07:45:00")});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    QJsonArray printed;
+    for (const QByteArray& line : tool.readAllStandardOutput().trimmed().split('\n')) {
+        printed.append(QJsonDocument::fromJson(line).object());
+    }
+    ASSERT_EQ(printed.size(), 6);
+    EXPECT_EQ(served[QStringLiteral("ships")].toArray(), printed);
+}
+
+// Connections within bounds: two requests on one, a cap on how many stay
+// open, idle and slow ones closed, and the others answered meanwhile.
+TEST(Server, ConnectionsStayWithinTheirBounds) {
+    ServerLimits limits;
+    limits.mostConnections = 3;
+    limits.idleMilliseconds = 300;
+    limits.requestMilliseconds = 400;
+    Served s(limits);
+    const quint16 port = s.server.port();
+
+    QTcpSocket kept;
+    kept.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(pumpUntil([&] { return kept.state() == QAbstractSocket::ConnectedState; }));
+    kept.write("GET /healthz HTTP/1.1\r\n\r\nGET /healthz HTTP/1.1\r\n\r\n");
+    QByteArray both;
+    ASSERT_TRUE(pumpUntil([&] {
+        both += kept.readAll();
+        return both.count("HTTP/1.1 200 OK") == 2;
+    }));
+
+    // A client that sends a byte now and then is closed; another is answered meanwhile.
+    QTcpSocket slow;
+    slow.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(pumpUntil([&] { return slow.state() == QAbstractSocket::ConnectedState; }));
+    const QByteArray dribble = "GET /healthz HTTP/1.1\r\nX-Slow: ";
+    qsizetype sent = 0;
+    QElapsedTimer clock;
+    clock.start();
+    bool answeredMeanwhile = false;
+    while (slow.state() == QAbstractSocket::ConnectedState && clock.elapsed() < 3000) {
+        slow.write(dribble.mid(sent++ % dribble.size(), 1));
+        pumpUntil([] { return false; }, 60);
+        if (!answeredMeanwhile) {
+            answeredMeanwhile = exchange(port, "GET /healthz HTTP/1.1\r\n\r\n").status == 200;
+        }
+    }
+    EXPECT_NE(slow.state(), QAbstractSocket::ConnectedState);
+    EXPECT_TRUE(answeredMeanwhile);
+
+    // The cap: with three open, the fourth is told to come back.
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < 3; ++i) {
+        idle.push_back(std::make_unique<QTcpSocket>());
+        idle.back()->connectToHost(QHostAddress::LocalHost, port);
+    }
+    ASSERT_TRUE(pumpUntil([&] { return s.server.openConnections() >= 3; }));
+    EXPECT_EQ(exchange(port, "GET /healthz HTTP/1.1\r\n\r\n").status, 503);
+    // Idle ones are closed, and then there is room again.
+    ASSERT_TRUE(pumpUntil([&] { return s.server.openConnections() == 0; }, 3000));
+    EXPECT_EQ(exchange(port, "GET /healthz HTTP/1.1\r\n\r\n").status, 200);
+}
+
+}  // namespace
+}  // namespace navello
