@@ -3,6 +3,7 @@
 
 #include "monitor/core/geojson.h"
 #include "monitor/core/positionsjson.h"
+#include "serve/core/gtfsrt.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -27,6 +28,7 @@ const Resource kResources[] = {
     {"/positions.json", "application/json", "no-cache", true},
     {"/route.geojson", "application/geo+json", "no-cache", false},
     {"/ships.geojson", "application/geo+json", "no-cache", true},
+    {"/gtfs-rt/vehicle-positions", "application/x-protobuf", "no-cache", true},
     {"/healthz", "text/plain; charset=utf-8", "no-store", true},
 };
 
@@ -98,6 +100,10 @@ QByteArray LiveFeeds::body(const QByteArray& path) const {
         made = json(routeOnlyGeoJson(route_, at_));
     } else if (path == "/ships.geojson") {
         made = json(shipsGeoJson(route_, tracks_, at_));
+    } else if (path == "/gtfs-rt/vehicle-positions") {
+        made = vehiclePositionsFeed(route_, tracks_, at_);
+    } else if (path == "/gtfs-rt/vehicle-positions?format=text") {
+        made = vehiclePositionsFeed(route_, tracks_, at_, true);
     } else if (path == "/healthz") {
         made = "ok " + isoDateTimeText(at_).toUtf8() + '\n';
     } else if (path == "/") {
@@ -125,13 +131,17 @@ http::Response LiveFeeds::answer(const http::Request& request) const {
     if (!resource) {
         return plain(404, "not found");
     }
+    // The feed's text form for people, a resource of its own.
+    const bool asText =
+        request.path == "/gtfs-rt/vehicle-positions" && request.query == "format=text";
+    const QByteArray key = asText ? request.path + "?format=text" : request.path;
     http::Response r;
     // Strong per second of monitor time (and per route read): the bytes are
     // the same for every request within it.
-    const QByteArray tag = '"' + QByteArray(resource->path + 1).replace('/', '-') + '-' +
-                           QByteArray::number(revision_) + '-' +
+    const QByteArray tag = '"' + QByteArray(resource->path + 1).replace('/', '-') +
+                           (asText ? "-text" : "") + '-' + QByteArray::number(revision_) + '-' +
                            QByteArray::number(resource->live ? at_ : 0) + '"';
-    r.headers = {{"Content-Type", resource->type},
+    r.headers = {{"Content-Type", asText ? "text/plain; charset=utf-8" : resource->type},
                  {"Cache-Control", resource->cacheControl},
                  {"ETag", tag},
                  {"Last-Modified", http::httpDate(utc_)},
@@ -146,7 +156,7 @@ http::Response LiveFeeds::answer(const http::Request& request) const {
         r.status = 304;
         return r;
     }
-    r.body = body(request.path);
+    r.body = body(key);
     return r;
 }
 

@@ -6,10 +6,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
@@ -186,6 +188,67 @@ TEST(Server, PositionsAreNavroutesForTheSameInstant) {
     }
     ASSERT_EQ(printed.size(), 6);
     EXPECT_EQ(served[QStringLiteral("ships")].toArray(), printed);
+}
+
+// The vehicle positions feed, decoded by protoc against the published field
+// numbers: one entity per ship with a position, where positions.json puts it.
+TEST(Server, TheVehiclePositionsFeedDecodesToTheShipsPositions) {
+    Served s;
+    s.feeds.advance(at() + 3600, 1800003600);  // 8:45: the shuttle is under way
+    const Answer feed =
+        exchange(s.server.port(), "GET /gtfs-rt/vehicle-positions HTTP/1.1\r\n\r\n");
+    ASSERT_EQ(feed.status, 200);
+    EXPECT_EQ(feed.header("Content-Type"), "application/x-protobuf");
+    QProcess protoc;
+    const QString proto = QStringLiteral(GTFS_RT_PROTO);
+    protoc.start(QStringLiteral("protoc"),
+                 {QStringLiteral("--decode=transit_realtime.FeedMessage"),
+                  QStringLiteral("--proto_path=") + QFileInfo(proto).absolutePath(), proto});
+    ASSERT_TRUE(protoc.waitForStarted(10000));
+    protoc.write(feed.body);
+    protoc.closeWriteChannel();
+    ASSERT_TRUE(protoc.waitForFinished(30000));
+    ASSERT_EQ(protoc.exitCode(), 0) << protoc.readAllStandardError().constData();
+    const QString decoded = QString::fromUtf8(protoc.readAllStandardOutput());
+
+    const QJsonArray ships =
+        QJsonDocument::fromJson(
+            exchange(s.server.port(), "GET /positions.json HTTP/1.1\r\n\r\n").body)
+            .object()[QStringLiteral("ships")]
+            .toArray();
+    int placed = 0;
+    for (const QJsonValue& v : ships) {
+        const QJsonObject ship = v.toObject();
+        if (ship[QStringLiteral("ShipLat")].isNull()) {
+            continue;
+        }
+        ++placed;
+        const QString code = s.feeds.route().ship[ship[QStringLiteral("ship")].toInt()].code;
+        const qsizetype at = decoded.indexOf(QStringLiteral("id: \"%1\"").arg(code));
+        ASSERT_GE(at, 0) << code.toStdString();
+        const QString entity =
+            decoded.mid(at, decoded.indexOf(QStringLiteral("\nentity {"), at) - at);
+        const QRegularExpressionMatch lat =
+            QRegularExpression(QStringLiteral("latitude: ([-0-9.]+)")).match(entity);
+        const QRegularExpressionMatch lon =
+            QRegularExpression(QStringLiteral("longitude: ([-0-9.]+)")).match(entity);
+        ASSERT_TRUE(lat.hasMatch() && lon.hasMatch()) << entity.toStdString();
+        EXPECT_NEAR(lat.captured(1).toDouble(), ship[QStringLiteral("ShipLat")].toDouble(), 1e-4);
+        EXPECT_NEAR(lon.captured(1).toDouble(), ship[QStringLiteral("ShipLon")].toDouble(), 1e-4);
+        EXPECT_TRUE(entity.contains(QStringLiteral("trip_id: \"") + code + QLatin1Char('_')));
+        EXPECT_TRUE(entity.contains(QStringLiteral("current_status: STOPPED_AT")) ||
+                    entity.contains(QStringLiteral("current_status: IN_TRANSIT_TO")));
+    }
+    EXPECT_GT(placed, 0);
+    EXPECT_EQ(decoded.count(QStringLiteral("\nentity {")) +
+                  (decoded.startsWith(QStringLiteral("entity {")) ? 1 : 0),
+              placed);
+    EXPECT_TRUE(decoded.contains(QStringLiteral("bearing: ")));  // a ship under way has its course
+    const Answer text =
+        exchange(s.server.port(), "GET /gtfs-rt/vehicle-positions?format=text HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(text.header("Content-Type"), "text/plain; charset=utf-8");
+    EXPECT_TRUE(text.body.startsWith("header {\n  gtfs_realtime_version: \"2.0\""));
+    EXPECT_EQ(text.body.count("\nentity {"), placed);
 }
 
 // Connections within bounds: two requests on one, a cap on how many stay
