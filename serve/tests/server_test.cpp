@@ -2,10 +2,13 @@
 // connections, and the positions against navroute's.
 #include "serve/server.h"
 
+#include "base/wholefile.h"
 #include "routedata/routefile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,6 +16,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -301,6 +305,68 @@ TEST(Server, ConnectionsStayWithinTheirBounds) {
     // Idle ones are closed, and then there is room again.
     ASSERT_TRUE(pumpUntil([&] { return s.server.openConnections() == 0; }, 3000));
     EXPECT_EQ(exchange(port, "GET /healthz HTTP/1.1\r\n\r\n").status, 200);
+}
+
+// The program itself: it says where it serves, reads the route again when a
+// save changes it, keeps the old one when the new set is refused, and ends
+// cleanly on SIGTERM.
+TEST(ServeProgram, FollowsSavesAndStopsOnASignal) {
+    QTemporaryDir dir;
+    const QDir sample(QFileInfo(kSample).absolutePath());
+    for (const QString& name : sample.entryList({QStringLiteral("SETOUCHI.*")}, QDir::Files)) {
+        ASSERT_TRUE(QFile::copy(sample.filePath(name), dir.filePath(name)));
+    }
+    const QString route = dir.filePath(QStringLiteral("SETOUCHI.nvd"));
+    QProcess serve;
+    serve.start(QStringLiteral(NAVELLO_SERVE),
+                {route, QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")});
+    ASSERT_TRUE(serve.waitForStarted(10000));
+    QByteArray said;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            said += serve.readAllStandardOutput();
+            return said.contains('\n');
+        },
+        10000));
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^serving http://127\\.0\\.0\\.1:(\\d+)/"))
+            .match(QString::fromUtf8(said));
+    ASSERT_TRUE(m.hasMatch()) << said.constData();
+    const quint16 port = quint16(m.captured(1).toUInt());
+    const auto firstShip = [&] {
+        return QJsonDocument::fromJson(exchange(port, "GET /positions.json HTTP/1.1\r\n\r\n").body)
+            .object()[QStringLiteral("ships")]
+            .toArray()[0]
+            .toObject()[QStringLiteral("name")]
+            .toString();
+    };
+    EXPECT_EQ(firstShip(), QStringLiteral("さざなみ銀河"));
+
+    // A save renames the first ship: the server follows it.
+    const QString ops = dir.filePath(QStringLiteral("ops.txt"));
+    ASSERT_TRUE(writeWholeFile(ops, "show ships\nset 1 2 さざなみ\n").ok());
+    QProcess edit;
+    edit.start(QStringLiteral(NAVROUTE), {QStringLiteral("edit"), route, route, ops});
+    ASSERT_TRUE(edit.waitForFinished(30000));
+    ASSERT_EQ(edit.exitCode(), 0) << edit.readAllStandardError().constData();
+    EXPECT_TRUE(pumpUntil([&] { return firstShip() == QStringLiteral("さざなみ"); }, 10000));
+
+    // A main file that no longer reads: the route being served stays.
+    ASSERT_TRUE(writeWholeFile(route, "not a route\r").ok());
+    QByteArray told;
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            told += serve.readAllStandardError();
+            return told.contains("stays as it was");
+        },
+        10000))
+        << told.constData();
+    EXPECT_EQ(firstShip(), QStringLiteral("さざなみ"));
+
+    serve.terminate();  // SIGTERM
+    ASSERT_TRUE(serve.waitForFinished(10000));
+    EXPECT_EQ(serve.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(serve.exitCode(), 0);
 }
 
 }  // namespace
