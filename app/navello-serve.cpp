@@ -160,6 +160,7 @@ int main(int argc, char** argv) {
     }
     LiveFeeds feeds;
     feeds.setRoute(std::move(route));
+    loadChart(feeds);
 
     // The monitor's clock: real time, or from --at at --speed times it.
     const Instant startReal = currentInstant();
@@ -211,6 +212,7 @@ int main(int argc, char** argv) {
         RouteData fresh;
         if (readRoute(o.route, fresh)) {
             feeds.setRoute(std::move(fresh));
+            loadChart(feeds);
             advance();
             std::fprintf(stderr, "navello-serve: the route was read again\n");
         } else {

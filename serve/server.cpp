@@ -1,6 +1,11 @@
 // One connection at a time per socket: read within bounds, answer, keep alive or close.
 #include "serve/server.h"
 
+#include "base/wholefile.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -69,6 +74,23 @@ private:
 };
 
 }  // namespace
+
+void loadChart(LiveFeeds& feeds) {
+    const RouteData& d = feeds.route();
+    QImage chart;
+    if (!d.MAPPATH.isEmpty()) {
+        chart.load(absoluteAgainst(d.routeFileDir, d.MAPPATH));
+    }
+    if (chart.isNull()) {
+        chart = QImage(918, 574, QImage::Format_RGB32);
+        chart.fill(QColor(120, 172, 212));  // plain sea, as the monitor draws it
+    }
+    QByteArray png;
+    QBuffer out(&png);
+    out.open(QIODevice::WriteOnly);
+    chart.save(&out, "PNG");
+    feeds.setChart(png, chart.size());
+}
 
 MonitorServer::MonitorServer(LiveFeeds& feeds, ServerLimits limits, QObject* parent)
     : QObject(parent), feeds_(feeds), limits_(limits) {

@@ -15,6 +15,10 @@ struct ServerLimits {
     int requestMilliseconds = 10000;  // a request not whole after this long is closed
 };
 
+// The route's chart (MAPPATH, beside the route file) as PNG for the page; a
+// plain sea when it cannot be read, so that the page still shows the ships.
+void loadChart(LiveFeeds& feeds);
+
 class MonitorServer : public QObject {
     Q_OBJECT
 public:

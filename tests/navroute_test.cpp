@@ -327,7 +327,7 @@ TEST(Navroute, PositionsPrintOneObjectPerShip) {
     EXPECT_TRUE(shuttle[QStringLiteral("TRY2_Which")].isString());
     EXPECT_FALSE(shuttle.contains(QStringLiteral("skipped")));
     for (const QJsonObject& ship : ships) {
-        EXPECT_EQ(ship.size(), 34);
+        EXPECT_EQ(ship.size(), 35);
         EXPECT_TRUE(ship[QStringLiteral("SchedId")].isDouble());
     }
 }

@@ -58,6 +58,9 @@ QJsonObject trackJson(int ship, const RouteData& d, const ShipTrack& t) {
                   {QStringLiteral("ShipY"), coordinate(t.ShipY, placed)},
                   {QStringLiteral("ShipLat"), coordinate(t.ShipLat, placed)},
                   {QStringLiteral("ShipLon"), coordinate(t.ShipLon, placed)},
+                  {QStringLiteral("bearing"), placed && courseBearing(t)
+                                                  ? QJsonValue(*courseBearing(t))
+                                                  : QJsonValue()},
                   {QStringLiteral("position"), placed ? QJsonValue(t.positionText) : QJsonValue()},
                   {QStringLiteral("course"), optionalText(t.courseText)},
                   {QStringLiteral("ports"), optionalText(t.portsText)}};
@@ -69,6 +72,17 @@ QJsonObject trackJson(int ship, const RouteData& d, const ShipTrack& t) {
                  t.skipped.isEmpty() ? QStringLiteral("no position at this instant") : t.skipped);
     }
     return o;
+}
+
+std::optional<double> courseBearing(const ShipTrack& t) {
+    if (t.CourseDX == 0 && t.CourseDY == 0) {
+        return std::nullopt;
+    }
+    double degrees = std::atan2(t.CourseDX, -t.CourseDY) * 180.0 / M_PI;
+    if (degrees < 0) {
+        degrees += 360;
+    }
+    return std::round(degrees * 10) / 10;
 }
 
 QJsonArray positionsJson(const RouteData& d, const QVector<ShipTrack>& tracks) {

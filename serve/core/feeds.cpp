@@ -4,6 +4,7 @@
 #include "monitor/core/geojson.h"
 #include "monitor/core/positionsjson.h"
 #include "serve/core/gtfsrt.h"
+#include "serve/core/kiosk.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,6 +26,10 @@ struct Resource {
 // The whole table: nothing outside it is answered.
 const Resource kResources[] = {
     {"/", "text/html; charset=utf-8", "no-cache", false},
+    {"/app.js", "text/javascript; charset=utf-8", "no-cache", false},
+    {"/app.css", "text/css; charset=utf-8", "no-cache", false},
+    {"/chart.png", "image/png", "no-cache", false},
+    {"/chart.json", "application/json", "no-cache", false},
     {"/positions.json", "application/json", "no-cache", true},
     {"/route.geojson", "application/geo+json", "no-cache", false},
     {"/ships.geojson", "application/geo+json", "no-cache", true},
@@ -69,6 +74,13 @@ void LiveFeeds::setRoute(RouteData route) {
     bodies_.clear();
 }
 
+void LiveFeeds::setChart(QByteArray png, const QSize& pixels) {
+    chartPng_ = std::move(png);
+    chartSize_ = pixels;
+    ++revision_;
+    bodies_.clear();
+}
+
 void LiveFeeds::advance(Instant at, qint64 utcNow) {
     if (at != at_ || bodies_.isEmpty()) {
         bodies_.clear();
@@ -107,15 +119,15 @@ QByteArray LiveFeeds::body(const QByteArray& path) const {
     } else if (path == "/healthz") {
         made = "ok " + isoDateTimeText(at_).toUtf8() + '\n';
     } else if (path == "/") {
-        // Until the live page is built: the feeds, by name.
-        made =
-            "<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\">"
-            "<title>NAVELLO</title></head><body><h1>" +
-            route_.LINED.toHtmlEscaped().toUtf8() +
-            "</h1><ul><li><a href=\"/positions.json\">positions.json</a></li>"
-            "<li><a href=\"/route.geojson\">route.geojson</a></li>"
-            "<li><a href=\"/ships.geojson\">ships.geojson</a></li>"
-            "<li><a href=\"/healthz\">healthz</a></li></ul></body></html>\n";
+        made = kioskPage();
+    } else if (path == "/app.js") {
+        made = kioskScript();
+    } else if (path == "/app.css") {
+        made = kioskStyle();
+    } else if (path == "/chart.png") {
+        made = chartPng_;
+    } else if (path == "/chart.json") {
+        made = chartDescription(route_, chartSize_);
     }
     bodies_.insert(path, made);
     return made;

@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSize>
 
 #include <memory>
 
@@ -26,6 +27,8 @@ public:
     // A route to serve (read again after a save); the ships follow at the next advance.
     void setRoute(RouteData route);
     const RouteData& route() const { return route_; }
+    // The route's chart as PNG and its size in pixels, made by who reads the picture.
+    void setChart(QByteArray png, const QSize& pixels);
     // The ships at the monitor instant; utcNow is when, for Last-Modified.
     void advance(Instant at, qint64 utcNow);
     Instant instant() const { return at_; }
@@ -47,7 +50,9 @@ private:
     QVector<ShipTrack> tracks_;
     Instant at_ = 0;
     qint64 utc_ = 0;
-    int revision_ = 0;                              // of the route, in every ETag
+    int revision_ = 0;  // of the route, in every ETag
+    QByteArray chartPng_;
+    QSize chartSize_;
     mutable QHash<QByteArray, QByteArray> bodies_;  // of the instant, made when first asked
 };
 

@@ -1,6 +1,8 @@
 // A protocol buffers writer just big enough for the vehicle positions feed, and its text form.
 #include "serve/core/gtfsrt.h"
 
+#include "monitor/core/positionsjson.h"
+
 #include <QDateTime>
 #include <QTimeZone>
 
@@ -114,13 +116,8 @@ std::optional<Vehicle> vehicleOf(const RouteData& d, int i, const ShipTrack& t) 
                                 : QByteArray();
     v.latitude = float(t.ShipLat);
     v.longitude = float(t.ShipLon);
-    if (t.CourseDX != 0 || t.CourseDY != 0) {
-        // Chart x grows east and y south: clockwise from north.
-        double degrees = std::atan2(t.CourseDX, -t.CourseDY) * 180.0 / M_PI;
-        if (degrees < 0) {
-            degrees += 360;
-        }
-        v.bearing = float(std::round(degrees * 10) / 10);
+    if (const auto bearing = courseBearing(t)) {
+        v.bearing = float(*bearing);
     }
     // Lying at a port between the two points of one call; else on the way to the next.
     const QByteArray pastPort = pointCode(d, t.PastPortRoute);

@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,7 @@ struct Served {
         RouteData d;
         EXPECT_TRUE(openRouteFile(kSample, d, SideFiles::ReadOnly).ok());
         feeds.setRoute(std::move(d));
+        loadChart(feeds);
         feeds.advance(at(), 1800000000);
         EXPECT_TRUE(server.listen(QHostAddress::LocalHost, 0));
     }
@@ -106,6 +108,11 @@ TEST(Server, EveryResourceAndEveryRefusal) {
         const char* type;
     } cases[] = {
         {"GET / HTTP/1.1\r\n\r\n", 200, "text/html; charset=utf-8"},
+        {"GET /?kiosk=1 HTTP/1.1\r\n\r\n", 200, "text/html; charset=utf-8"},
+        {"GET /app.js HTTP/1.1\r\n\r\n", 200, "text/javascript; charset=utf-8"},
+        {"GET /app.css HTTP/1.1\r\n\r\n", 200, "text/css; charset=utf-8"},
+        {"GET /chart.png HTTP/1.1\r\n\r\n", 200, "image/png"},
+        {"GET /chart.json HTTP/1.1\r\n\r\n", 200, "application/json"},
         {"GET /positions.json HTTP/1.1\r\n\r\n", 200, "application/json"},
         {"GET /positions.json?ship=1 HTTP/1.1\r\n\r\n", 200, "application/json"},
         {"GET /route.geojson HTTP/1.1\r\n\r\n", 200, "application/geo+json"},
@@ -127,6 +134,15 @@ TEST(Server, EveryResourceAndEveryRefusal) {
             << c.request;  // nothing of the program's insides
     }
     EXPECT_EQ(exchange(s.server.port(), "POST / HTTP/1.1\r\n\r\n").header("Allow"), "GET, HEAD");
+    // The chart as PNG at the sample chart's size, and the page's own description of it.
+    const Answer png = exchange(s.server.port(), "GET /chart.png HTTP/1.1\r\n\r\n");
+    EXPECT_TRUE(png.body.startsWith("\x89PNG"));
+    const QJsonObject chart =
+        QJsonDocument::fromJson(exchange(s.server.port(), "GET /chart.json HTTP/1.1\r\n\r\n").body)
+            .object();
+    EXPECT_EQ(chart[QStringLiteral("width")].toInt(), 918);
+    EXPECT_EQ(chart[QStringLiteral("name")].toString(), QStringLiteral("瀬戸内ナベロ航路"));
+    EXPECT_EQ(chart[QStringLiteral("ships")].toArray().size(), 6);
     EXPECT_TRUE(exchange(s.server.port(), "GET / HTTP/1.1\r\n\r\n")
                     .header("Content-Security-Policy")
                     .startsWith("default-src 'self'"));
@@ -307,6 +323,23 @@ TEST(Server, ConnectionsStayWithinTheirBounds) {
     EXPECT_EQ(exchange(port, "GET /healthz HTTP/1.1\r\n\r\n").status, 200);
 }
 
+// Starts navello-serve on a free loopback port; the URL it says it serves (empty when it does not).
+QUrl startServing(QProcess& serve, const QStringList& arguments) {
+    serve.start(QStringLiteral(NAVELLO_SERVE),
+                arguments + QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")});
+    if (!serve.waitForStarted(10000)) {
+        return {};
+    }
+    QByteArray said;
+    pumpUntil(
+        [&] {
+            said += serve.readAllStandardOutput();
+            return said.contains('\n');
+        },
+        10000);
+    return said.startsWith("serving ") ? QUrl(QString::fromUtf8(said.trimmed().mid(8))) : QUrl();
+}
+
 // The program itself: it says where it serves, reads the route again when a
 // save changes it, keeps the old one when the new set is refused, and ends
 // cleanly on SIGTERM.
@@ -318,21 +351,9 @@ TEST(ServeProgram, FollowsSavesAndStopsOnASignal) {
     }
     const QString route = dir.filePath(QStringLiteral("SETOUCHI.nvd"));
     QProcess serve;
-    serve.start(QStringLiteral(NAVELLO_SERVE),
-                {route, QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")});
-    ASSERT_TRUE(serve.waitForStarted(10000));
-    QByteArray said;
-    ASSERT_TRUE(pumpUntil(
-        [&] {
-            said += serve.readAllStandardOutput();
-            return said.contains('\n');
-        },
-        10000));
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("^serving http://127\\.0\\.0\\.1:(\\d+)/"))
-            .match(QString::fromUtf8(said));
-    ASSERT_TRUE(m.hasMatch()) << said.constData();
-    const quint16 port = quint16(m.captured(1).toUInt());
+    const QUrl url = startServing(serve, {route});
+    ASSERT_EQ(url.host(), QStringLiteral("127.0.0.1"));
+    const quint16 port = quint16(url.port());
     const auto firstShip = [&] {
         return QJsonDocument::fromJson(exchange(port, "GET /positions.json HTTP/1.1\r\n\r\n").body)
             .object()[QStringLiteral("ships")]
@@ -367,6 +388,80 @@ TEST(ServeProgram, FollowsSavesAndStopsOnASignal) {
     ASSERT_TRUE(serve.waitForFinished(10000));
     EXPECT_EQ(serve.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(serve.exitCode(), 0);
+}
+
+// Runs headless Chromium on the page; what it prints (the rendered DOM, or nothing for a
+// screenshot).
+QByteArray chromium(const QStringList& arguments) {
+    QProcess browser;
+    browser.start(QStringLiteral("chromium"),
+                  QStringList{QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
+                              QStringLiteral("--disable-gpu"), QStringLiteral("--hide-scrollbars"),
+                              QStringLiteral("--virtual-time-budget=5000")} +
+                      arguments);
+    if (!browser.waitForFinished(90000)) {
+        browser.kill();
+        browser.waitForFinished();
+    }
+    return browser.readAllStandardOutput();
+}
+
+// The page in a real browser: one marker per ship with a position, where
+// positions.json puts it (a chart pixel is 15 twips), the clock, and the board's
+// Japanese route name.
+TEST(ServePage, ABrowserDrawsEveryShipWherePositionsSay) {
+    QProcess serve;
+    const QString url = startServing(serve, {kSample, QStringLiteral("--at"),
+                                             QStringLiteral("2027/03/10 08:15:00")})
+                            .toString();
+    const quint16 port = quint16(QUrl(url).port());
+    ASSERT_GT(port, 0);
+
+    const QString dom = QString::fromUtf8(chromium({QStringLiteral("--dump-dom"), url}));
+    const QJsonArray ships =
+        QJsonDocument::fromJson(exchange(port, "GET /positions.json HTTP/1.1\r\n\r\n").body)
+            .object()[QStringLiteral("ships")]
+            .toArray();
+    ASSERT_EQ(ships.size(), 6);
+    int drawn = 0;
+    for (const QJsonValue& v : ships) {
+        const QJsonObject ship = v.toObject();
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("<div class=\"ship[^\"]*\" data-ship=\"%1\"([^>]*)>")
+                                   .arg(ship[QStringLiteral("ship")].toInt()))
+                .match(dom);
+        if (ship[QStringLiteral("ShipX")].isNull()) {
+            EXPECT_TRUE(!m.hasMatch() || m.captured(1).contains(QStringLiteral("hidden")));
+            continue;
+        }
+        ASSERT_TRUE(m.hasMatch()) << ship[QStringLiteral("ship")].toInt()
+                                  << dom.left(2000).toStdString();
+        const auto value = [&](const char* name) {
+            return QRegularExpression(QStringLiteral("%1=\"([-0-9.]+)\"").arg(QLatin1String(name)))
+                .match(m.captured(1))
+                .captured(1)
+                .toDouble();
+        };
+        EXPECT_NEAR(value("data-x"), ship[QStringLiteral("ShipX")].toDouble() / 15, 1.0);
+        EXPECT_NEAR(value("data-y"), ship[QStringLiteral("ShipY")].toDouble() / 15, 1.0);
+        ++drawn;
+    }
+    EXPECT_GT(drawn, 0);
+    EXPECT_TRUE(dom.contains(QStringLiteral("<h1 id=\"route-name\">瀬戸内ナベロ航路</h1>")));
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("<div id=\"clock\">2027-03-10 08:1\\d:\\d\\d</div>"))
+            .match(dom)
+            .hasMatch());
+    if (const QString shots = qEnvironmentVariable("NAVELLO_SHOTS"); !shots.isEmpty()) {
+        chromium({QStringLiteral("--window-size=1920,1080"),
+                  QStringLiteral("--screenshot=") + shots + QStringLiteral("/serve-1920x1080.png"),
+                  url});
+        chromium({QStringLiteral("--window-size=390,844"),
+                  QStringLiteral("--screenshot=") + shots + QStringLiteral("/serve-390x844.png"),
+                  url});
+    }
+    serve.terminate();
+    ASSERT_TRUE(serve.waitForFinished(10000));
 }
 
 }  // namespace
