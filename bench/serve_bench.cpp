@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -124,11 +125,34 @@ void BM_Serve200ClientsFor60Seconds(benchmark::State& state) {
         const quint16 port =
             quint16(said.mid(said.lastIndexOf(':') + 1).trimmed().chopped(1).toUInt());
         const qint64 pid = serve.processId();
-        std::vector<double> latencies;
-        int errors = 0;
-        std::vector<std::unique_ptr<Poller>> pollers;
-        for (int i = 0; i < 200; ++i) {
-            pollers.push_back(std::make_unique<Poller>(port, latencies, errors));
+        // The pollers on four threads of their own, so that the clients keep up and the
+        // figures are the server's.
+        constexpr int kThreads = 4;
+        constexpr qint64 kRunMs = 60000;
+        std::vector<std::vector<double>> threadLatencies(kThreads);
+        std::vector<int> threadErrors(kThreads, 0);
+        std::vector<std::unique_ptr<QThread>> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back(QThread::create([&, t] {
+                std::vector<std::unique_ptr<Poller>> pollers;
+                for (int i = 0; i < 200 / kThreads; ++i) {
+                    pollers.push_back(std::make_unique<Poller>(port, threadLatencies[size_t(t)],
+                                                               threadErrors[size_t(t)]));
+                }
+                QTimer second;
+                second.setInterval(1000);
+                QObject::connect(&second, &QTimer::timeout, [&] {
+                    for (auto& p : pollers) {
+                        p->poll();
+                    }
+                });
+                second.start();
+                QElapsedTimer clock;
+                clock.start();
+                while (clock.elapsed() < kRunMs) {
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                }
+            }));
         }
         // Faults beside them: slow clients sending a header byte a second, clients that
         // leave mid-answer, malformed requests; each bounded in count.
@@ -157,12 +181,7 @@ void BM_Serve200ClientsFor60Seconds(benchmark::State& state) {
         });
         QTimer second;
         second.setInterval(1000);
-        int seconds = 0;
         QObject::connect(&second, &QTimer::timeout, [&] {
-            ++seconds;
-            for (auto& p : pollers) {
-                p->poll();
-            }
             for (auto& s : slow) {
                 s->write("X");
             }
@@ -172,13 +191,26 @@ void BM_Serve200ClientsFor60Seconds(benchmark::State& state) {
         const double cpuStart = cpuSeconds(pid);
         QElapsedTimer run;
         run.start();
+        for (auto& t : threads) {
+            t->start();
+        }
         second.start();
         faults.start();
-        while (run.elapsed() < 60000) {
+        while (run.elapsed() < kRunMs) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         }
         second.stop();
         faults.stop();
+        for (auto& t : threads) {
+            t->wait();
+        }
+        std::vector<double> latencies;
+        int errors = 0;
+        for (int t = 0; t < kThreads; ++t) {
+            latencies.insert(latencies.end(), threadLatencies[size_t(t)].begin(),
+                             threadLatencies[size_t(t)].end());
+            errors += threadErrors[size_t(t)];
+        }
         const double cpuEnd = cpuSeconds(pid);
         const long rssEnd = residentKilobytes(pid);
         std::sort(latencies.begin(), latencies.end());
@@ -195,7 +227,6 @@ void BM_Serve200ClientsFor60Seconds(benchmark::State& state) {
         state.counters["rss_end_kB"] = double(rssEnd);
         state.counters["malformed_and_left"] = double(malformed);
         state.counters["left_mid_answer"] = double(left);
-        pollers.clear();
         serve.terminate();
         serve.waitForFinished(10000);
     }
