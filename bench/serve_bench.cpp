@@ -72,8 +72,10 @@ public:
         busy_ = true;
         got_.clear();
         clock_.start();
-        socket_.write(vehicles_ ? "GET /gtfs-rt/vehicle-positions HTTP/1.1\r\n\r\n"
-                                : "GET /positions.json HTTP/1.1\r\n\r\n");
+        // As browsers and feed readers ask: compressed.
+        socket_.write(
+            vehicles_ ? "GET /gtfs-rt/vehicle-positions HTTP/1.1\r\nAccept-Encoding: gzip\r\n\r\n"
+                      : "GET /positions.json HTTP/1.1\r\nAccept-Encoding: gzip\r\n\r\n");
         vehicles_ = !vehicles_;
     }
 

@@ -9,7 +9,7 @@ packages=(
     fonts-ipafont-mincho fonts-ipafont-gothic fonts-liberation
     qt6-translations-l10n
     xdg-utils xvfb xauth python3 desktop-file-utils man-db groff-base
-    poppler-utils gdal-bin lintian dpkg-dev protobuf-compiler chromium
+    poppler-utils gdal-bin lintian dpkg-dev protobuf-compiler chromium zlib1g-dev
 )
 
 missing=()

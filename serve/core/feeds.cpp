@@ -147,11 +147,15 @@ http::Response LiveFeeds::answer(const http::Request& request) const {
     const bool asText =
         request.path == "/gtfs-rt/vehicle-positions" && request.query == "format=text";
     const QByteArray key = asText ? request.path + "?format=text" : request.path;
+    // Compressed for who takes it (not the picture, already compressed): a
+    // representation of its own, with a tag of its own.
+    const bool compressed = QByteArray(resource->type) != "image/png" && http::acceptsGzip(request);
     http::Response r;
     // Strong per second of monitor time (and per route read): the bytes are
     // the same for every request within it.
     const QByteArray tag = '"' + QByteArray(resource->path + 1).replace('/', '-') +
-                           (asText ? "-text" : "") + '-' + QByteArray::number(revision_) + '-' +
+                           (asText ? "-text" : "") + (compressed ? "-gzip" : "") + '-' +
+                           QByteArray::number(revision_) + '-' +
                            QByteArray::number(resource->live ? at_ : 0) + '"';
     r.headers = {{"Content-Type", asText ? "text/plain; charset=utf-8" : resource->type},
                  {"Cache-Control", resource->cacheControl},
@@ -163,12 +167,27 @@ http::Response LiveFeeds::answer(const http::Request& request) const {
             QByteArray("Content-Security-Policy"),
             QByteArray("default-src 'self'; img-src 'self' data:; frame-ancestors 'self'")));
     }
+    if (compressed) {
+        r.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
+    }
+    if (QByteArray(resource->type) != "image/png") {
+        r.headers.append(qMakePair(QByteArray("Vary"), QByteArray("Accept-Encoding")));
+    }
     const QByteArray match = request.header("if-none-match");
     if (!match.isEmpty() && (match == tag || match == "*")) {
         r.status = 304;
         return r;
     }
-    r.body = body(key);
+    if (!compressed) {
+        r.body = body(key);
+        return r;
+    }
+    const QByteArray gzKey = key + "#gzip";
+    auto it = bodies_.constFind(gzKey);
+    if (it == bodies_.constEnd()) {
+        it = bodies_.insert(gzKey, http::gzip(body(key)));
+    }
+    r.body = *it;
     return r;
 }
 

@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <zlib.h>
+
 namespace navello::http {
 
 QByteArray Request::header(const QByteArray& lowerName) const {
@@ -102,6 +104,34 @@ Request RequestReader::take() {
     done_ = false;
     parse();  // the bytes already here may hold the next request whole
     return r;
+}
+
+QByteArray gzip(const QByteArray& bytes) {
+    z_stream z{};
+    // 15 + 16: a gzip wrapper around the deflate stream.
+    if (deflateInit2(&z, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        return {};
+    }
+    QByteArray out(qsizetype(deflateBound(&z, uLong(bytes.size()))), Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+    z.avail_in = uInt(bytes.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    const int result = deflate(&z, Z_FINISH);
+    out.truncate(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return result == Z_STREAM_END ? out : QByteArray();
+}
+
+bool acceptsGzip(const Request& request) {
+    for (const QByteArray& part : request.header("accept-encoding").split(',')) {
+        const QList<QByteArray> pieces = part.split(';');
+        if (pieces.first().trimmed().toLower() == "gzip") {
+            const QByteArray q = pieces.size() > 1 ? pieces[1].trimmed() : QByteArray();
+            return q != "q=0" && q != "q=0.0" && q != "q=0.00" && q != "q=0.000";
+        }
+    }
+    return false;
 }
 
 QByteArray reason(int status) {

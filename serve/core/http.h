@@ -59,6 +59,13 @@ struct Response {
 // the body would have).
 QByteArray serialize(const Response& response, bool head, bool keepAlive);
 
+// The bytes compressed as gzip (RFC 1952), at the level that costs little:
+// once a second for every client that asks.
+QByteArray gzip(const QByteArray& bytes);
+
+// Whether the request takes gzip (Accept-Encoding names it, not with q=0).
+bool acceptsGzip(const Request& request);
+
 // The reason phrase of a status.
 QByteArray reason(int status);
 

@@ -66,6 +66,25 @@ TEST(Http, PipelinedRequestsComeOneAtATime) {
     EXPECT_FALSE(second.keepAlive());  // HTTP/1.0 without keep-alive
 }
 
+TEST(Http, GzipIsTakenWhereAskedAndReadsBack) {
+    const struct {
+        const char* header;
+        bool takes;
+    } cases[] = {{"gzip", true},      {"deflate, gzip", true}, {"GZIP;q=0.5", true},
+                 {"gzip;q=0", false}, {"br, deflate", false},  {"", false}};
+    for (const auto& c : cases) {
+        Request r;
+        if (*c.header) {
+            r.headers.append(qMakePair(QByteArray("accept-encoding"), QByteArray(c.header)));
+        }
+        EXPECT_EQ(acceptsGzip(r), c.takes) << c.header;
+    }
+    const QByteArray text = QByteArray("{\"ships\":[]}").repeated(500);
+    const QByteArray packed = gzip(text);
+    ASSERT_TRUE(packed.startsWith("\x1f\x8b"));  // the gzip magic
+    EXPECT_LT(packed.size(), text.size() / 10);
+}
+
 TEST(Http, AnswersAreWrittenWholeAndHeadLeavesTheBodyOut) {
     Response r;
     r.headers = {{"Content-Type", "text/plain"}};

@@ -180,6 +180,27 @@ TEST(Server, TheETagHoldsForOneSecondOfMonitorTime) {
         s.server.port(), "GET /positions.json HTTP/1.1\r\nIf-None-Match: " + tag + "\r\n\r\n");
     EXPECT_EQ(later.status, 200);
     EXPECT_NE(later.header("ETag"), tag);
+    // Compressed for who asks: a representation with a tag of its own that reads back the same.
+    const Answer plainBody = exchange(s.server.port(), "GET /positions.json HTTP/1.1\r\n\r\n");
+    const Answer packed =
+        exchange(s.server.port(), "GET /positions.json HTTP/1.1\r\nAccept-Encoding: gzip\r\n\r\n");
+    EXPECT_EQ(packed.header("Content-Encoding"), "gzip");
+    EXPECT_EQ(packed.header("Vary"), "Accept-Encoding");
+    EXPECT_NE(packed.header("ETag"), plainBody.header("ETag"));
+    EXPECT_LT(packed.body.size(), plainBody.body.size());
+    QProcess gunzip;
+    gunzip.start(QStringLiteral("gzip"), {QStringLiteral("-dc")});
+    ASSERT_TRUE(gunzip.waitForStarted(10000));
+    gunzip.write(packed.body);
+    gunzip.closeWriteChannel();
+    ASSERT_TRUE(gunzip.waitForFinished(10000));
+    EXPECT_EQ(gunzip.readAllStandardOutput(), plainBody.body);
+    EXPECT_EQ(exchange(s.server.port(),
+                       "GET /positions.json HTTP/1.1\r\nAccept-Encoding: gzip\r\n"
+                       "If-None-Match: " +
+                           packed.header("ETag") + "\r\n\r\n")
+                  .status,
+              304);
     // The route alone does not change with the time.
     const QByteArray route =
         exchange(s.server.port(), "GET /route.geojson HTTP/1.1\r\n\r\n").header("ETag");
