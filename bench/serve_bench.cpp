@@ -198,8 +198,12 @@ void BM_Serve200ClientsFor60Seconds(benchmark::State& state) {
         }
         second.start();
         faults.start();
+        long rssWarm = 0;  // once every client has its connection and its first answers
         while (run.elapsed() < kRunMs) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            if (rssWarm == 0 && run.elapsed() > 10000) {
+                rssWarm = residentKilobytes(pid);
+            }
         }
         second.stop();
         faults.stop();
@@ -226,6 +230,7 @@ void BM_Serve200ClientsFor60Seconds(benchmark::State& state) {
         state.counters["p99_ms"] = quantile(0.99);
         state.counters["server_cpu_per_s"] = (cpuEnd - cpuStart) / (double(run.elapsed()) / 1000);
         state.counters["rss_start_kB"] = double(rssStart);
+        state.counters["rss_10s_kB"] = double(rssWarm);
         state.counters["rss_end_kB"] = double(rssEnd);
         state.counters["malformed_and_left"] = double(malformed);
         state.counters["left_mid_answer"] = double(left);
