@@ -12,11 +12,11 @@
 
 #include <QAction>
 #include <QFile>
-#include <QProcess>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>

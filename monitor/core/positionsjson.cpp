@@ -58,9 +58,8 @@ QJsonObject trackJson(int ship, const RouteData& d, const ShipTrack& t) {
                   {QStringLiteral("ShipY"), coordinate(t.ShipY, placed)},
                   {QStringLiteral("ShipLat"), coordinate(t.ShipLat, placed)},
                   {QStringLiteral("ShipLon"), coordinate(t.ShipLon, placed)},
-                  {QStringLiteral("bearing"), placed && courseBearing(t)
-                                                  ? QJsonValue(*courseBearing(t))
-                                                  : QJsonValue()},
+                  {QStringLiteral("bearing"),
+                   placed && courseBearing(t) ? QJsonValue(*courseBearing(t)) : QJsonValue()},
                   {QStringLiteral("position"), placed ? QJsonValue(t.positionText) : QJsonValue()},
                   {QStringLiteral("course"), optionalText(t.courseText)},
                   {QStringLiteral("ports"), optionalText(t.portsText)}};
