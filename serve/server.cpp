@@ -53,6 +53,11 @@ private:
             }
             const http::Request request = reader_.take();
             request_.stop();
+            // Answers pile up unread: the client asks faster than it reads.
+            if (socket_->bytesToWrite() > limits_.mostUnsentBytes) {
+                socket_->abort();
+                return;
+            }
             const bool keep = request.keepAlive();
             socket_->write(http::serialize(feeds_.answer(request), request.method == "HEAD", keep));
             if (!keep) {

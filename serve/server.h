@@ -13,6 +13,7 @@ struct ServerLimits {
     int mostConnections = 256;        // more are answered 503 and closed
     int idleMilliseconds = 15000;     // a connection that sends nothing for this long is closed
     int requestMilliseconds = 10000;  // a request not whole after this long is closed
+    qint64 mostUnsentBytes = 8 * 1024 * 1024;  // a client that asks on but reads nothing is closed
 };
 
 // The route's chart (MAPPATH, beside the route file) as PNG for the page; a

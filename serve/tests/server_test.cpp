@@ -299,6 +299,7 @@ TEST(Server, ConnectionsStayWithinTheirBounds) {
     limits.mostConnections = 3;
     limits.idleMilliseconds = 300;
     limits.requestMilliseconds = 400;
+    limits.mostUnsentBytes = 256 * 1024;
     Served s(limits);
     const quint16 port = s.server.port();
 
@@ -330,6 +331,20 @@ TEST(Server, ConnectionsStayWithinTheirBounds) {
     }
     EXPECT_NE(slow.state(), QAbstractSocket::ConnectedState);
     EXPECT_TRUE(answeredMeanwhile);
+
+    // A client that asks on and on but reads nothing is closed; others are answered.
+    QTcpSocket greedy;
+    greedy.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(pumpUntil([&] { return greedy.state() == QAbstractSocket::ConnectedState; }));
+    greedy.setReadBufferSize(1);  // and takes in next to nothing
+    for (int i = 0; i < 400; ++i) {
+        greedy.write("GET /positions.json HTTP/1.1\r\n\r\n");
+    }
+    EXPECT_TRUE(
+        pumpUntil([&] { return greedy.state() == QAbstractSocket::UnconnectedState; }, 5000));
+    EXPECT_EQ(exchange(port, "GET /healthz HTTP/1.1\r\n\r\n").status, 200);
+    // The clients above have gone; the server has seen them go.
+    ASSERT_TRUE(pumpUntil([&] { return s.server.openConnections() == 0; }, 3000));
 
     // The cap: with three open, the fourth is told to come back.
     std::vector<std::unique_ptr<QTcpSocket>> idle;
