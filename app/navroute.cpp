@@ -10,6 +10,7 @@
 #include "editor/core/newroute.h"
 #include "editor/core/saving.h"
 #include "monitor/core/geojson.h"
+#include "monitor/core/gtfsexport.h"
 #include "monitor/core/positionsjson.h"
 #include "monitor/core/shiptrack.h"
 #include "monitor/core/timetable.h"
@@ -55,6 +56,7 @@ const char* const kUsage =
     "       navroute timetable ROUTE.nvd SHIPCODE --date yyyy/mm/dd\n"
     "       navroute edit IN.nvd OUT.nvd OPS.txt\n"
     "       navroute new OUT.nvd [--chart CHART.bmp]\n"
+    "       navroute gtfs ROUTE.nvd OUTDIR [--from yyyy/mm/dd] [--to yyyy/mm/dd]\n"
     "       navroute --help | --version\n";
 
 // The whole help; the manual page is made from it.
@@ -89,6 +91,12 @@ const char* const kHelp =
     "      TABLE, set ROW COL TEXT, insert ROW, delete ROW, append, answer yes|no), and\n"
     "      writes the result under OUT, which may be IN. Blank lines and lines starting\n"
     "      with # are skipped.\n"
+    "  gtfs ROUTE.nvd OUTDIR [--from yyyy/mm/dd] [--to yyyy/mm/dd]\n"
+    "      Writes the timetables as a GTFS feed into OUTDIR: one trip a voyage, on the days\n"
+    "      the monitor sails it (by default a year from the first timetable's start), trip\n"
+    "      ids SHIPCODE_ENTRYKEY_YYYYMMDD as in navello-serve's real-time feed, and the\n"
+    "      route points' own times in navello_timing_points.txt. A port without latitude\n"
+    "      and longitude stops it (exit 1).\n"
     "  new OUT.nvd [--chart CHART.bmp]\n"
     "      Writes a new route from the template: two ports, a waypoint, a seaway, one\n"
     "      ship and a daily round trip. Never writes over an existing file.\n"
@@ -177,6 +185,73 @@ int edit(const QString& in, const QString& out, const QString& ops) {
     return write(data, out);
 }
 
+// The route's timetables as a GTFS feed in a folder (made when missing), all
+// files replaced together.
+int gtfs(const QStringList& args) {
+    RouteData data;
+    if (!read(QFileInfo(args[1]).absoluteFilePath(), data)) {
+        return kUnusable;
+    }
+    GtfsOptions o;
+    for (qsizetype i = 3; i < args.size(); i += 2) {
+        const bool named = args[i] == QLatin1String("--from") || args[i] == QLatin1String("--to");
+        const auto day = named && i + 1 < args.size()
+                             ? parseDateText(args[i + 1], QDate::currentDate().year())
+                             : std::nullopt;
+        if (!day) {
+            return usage();
+        }
+        (args[i] == QLatin1String("--from") ? o.from : o.to) = *day;
+    }
+    if (!o.from.isValid()) {
+        // The first day any timetable is in force.
+        for (int i = 1; i <= data.MAX_SHIP; ++i) {
+            for (int k = 1; k <= data.MAX_SCHD.value(i); ++k) {
+                const auto start =
+                    parseDateText(data.schedule[i][k].startDate, QDate::currentDate().year());
+                if (start && (!o.from.isValid() || *start < o.from)) {
+                    o.from = *start;
+                }
+            }
+        }
+    }
+    if (!o.from.isValid()) {
+        std::fprintf(stderr, "navroute: the route has no timetable to export\n");
+        return kRouteProblem;
+    }
+    if (!o.to.isValid()) {
+        o.to = o.from.addYears(1).addDays(-1);
+    }
+    const GtfsFeed feed = exportGtfs(data, MessageTable(), o);
+    for (const QString& note : feed.notes) {
+        std::fprintf(stderr, "navroute: %s\n", note.toUtf8().constData());
+    }
+    if (!feed.ok()) {
+        for (const QString& problem : feed.problems) {
+            std::fprintf(stderr, "navroute: %s\n", problem.toUtf8().constData());
+        }
+        return kRouteProblem;
+    }
+    const QString dir = QFileInfo(args[2]).absoluteFilePath();
+    if (!QDir().mkpath(dir)) {
+        std::fprintf(stderr, "navroute: %s: the folder cannot be made\n", qPrintable(dir));
+        return kNotWritten;
+    }
+    // feed_info.txt first: the set's journal stands beside it.
+    std::vector<FileWrite> files{{QDir(dir).filePath(QStringLiteral("feed_info.txt")),
+                                  feed.files.value(QStringLiteral("feed_info.txt"))}};
+    for (auto it = feed.files.cbegin(); it != feed.files.cend(); ++it) {
+        if (it.key() != QLatin1String("feed_info.txt")) {
+            files.push_back({QDir(dir).filePath(it.key()), it.value()});
+        }
+    }
+    if (const WriteResult written = writeFilesTogether(files); !written.ok()) {
+        std::fprintf(stderr, "navroute: %s\n", written.error().toUtf8().constData());
+        return kNotWritten;
+    }
+    return kDone;
+}
+
 // A new route from the template at path, never over a file already there;
 // the chart is named relative to the route's folder when it can be.
 int newRoute(const QString& path, const QString& chart) {
@@ -232,6 +307,9 @@ int run(const QStringList& args) {
     }
     if (command == QLatin1String("edit") && args.size() == 4) {
         return edit(args[1], args[2], args[3]);
+    }
+    if (command == QLatin1String("gtfs") && args.size() >= 3) {
+        return gtfs(args);
     }
     if (command == QLatin1String("new") &&
         (args.size() == 2 || (args.size() == 4 && args[2] == QLatin1String("--chart")))) {

@@ -297,6 +297,40 @@ TEST(Navroute, TheReadmesEditExampleRunsAsWritten) {
     EXPECT_EQ(onomichi[QStringLiteral("departureTime")].toString(), QStringLiteral("08:15"));
 }
 
+// The GTFS feed written as one set of files, every one with its header.
+TEST(Navroute, GtfsWritesTheFeedsFiles) {
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("feed"));
+    const ToolRun r =
+        navroute({QStringLiteral("gtfs"), QDir(kSampleDir).filePath(QStringLiteral("SETOUCHI.nvd")),
+                  out, QStringLiteral("--from"), QStringLiteral("2027/03/08"),
+                  QStringLiteral("--to"), QStringLiteral("2027/03/14")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const struct {
+        const char* file;
+        const char* header;
+    } files[] = {{"agency.txt", "agency_id,agency_name,agency_url,agency_timezone"},
+                 {"stops.txt", "stop_id,stop_name,stop_lat,stop_lon"},
+                 {"routes.txt", "route_id,agency_id,route_short_name,route_long_name,route_type"},
+                 {"trips.txt", "route_id,service_id,trip_id"},
+                 {"stop_times.txt", "trip_id,arrival_time,departure_time,stop_id,stop_sequence"},
+                 {"calendar_dates.txt", "service_id,date,exception_type"},
+                 {"shapes.txt", "shape_id,shape_pt_lat,shape_pt_lon,shape_pt_sequence"},
+                 {"feed_info.txt", "feed_publisher_name,feed_publisher_url,feed_lang"},
+                 {"navello_timing_points.txt", "trip_id,sequence,route_point"}};
+    for (const auto& f : files) {
+        const QByteArray text = readWholeFile(out + QLatin1Char('/') + QLatin1String(f.file)).bytes;
+        EXPECT_TRUE(text.startsWith(f.header)) << f.file;
+        EXPECT_GT(text.count('\n'), 1) << f.file;
+    }
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), int(std::size(files)));
+    EXPECT_EQ(
+        navroute({QStringLiteral("gtfs"), QDir(kSampleDir).filePath(QStringLiteral("SETOUCHI.nvd")),
+                  out, QStringLiteral("--from")})
+            .exitCode,
+        2);
+}
+
 TEST(Navroute, PositionsPrintOneObjectPerShip) {
     const ToolRun r = navroute({QStringLiteral("positions"),
                                 QDir(kSampleDir).filePath(QStringLiteral("SETOUCHI.nvd")),
