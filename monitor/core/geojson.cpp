@@ -2,6 +2,7 @@
 #include "monitor/core/geojson.h"
 
 #include "base/numeric.h"
+#include "monitor/core/positionsjson.h"
 
 #include <QJsonArray>
 
@@ -11,18 +12,13 @@
 namespace navello {
 namespace {
 
-// Degrees to 6 decimals (about 0.1 m): what the data holds, without float noise.
-double degrees(double value) {
-    return std::round(value * 1e6) / 1e6;
-}
-
 std::optional<QJsonArray> position(const QString& longitude, const QString& latitude) {
     const auto lon = numericValue(longitude);
     const auto lat = numericValue(latitude);
     if (!lon || !lat || std::abs(*lon) > 180 || std::abs(*lat) > 90) {
         return std::nullopt;
     }
-    return QJsonArray{degrees(*lon), degrees(*lat)};
+    return QJsonArray{sixDecimals(*lon), sixDecimals(*lat)};
 }
 
 QJsonObject feature(const QJsonObject& geometry, const QJsonObject& properties) {
@@ -33,14 +29,6 @@ QJsonObject feature(const QJsonObject& geometry, const QJsonObject& properties) 
 
 QJsonObject point(const QJsonArray& at) {
     return {{QStringLiteral("type"), QStringLiteral("Point")}, {QStringLiteral("coordinates"), at}};
-}
-
-QJsonValue instantValue(Instant t) {
-    return t == 0 ? QJsonValue() : QJsonValue(isoDateTimeText(t));
-}
-
-QJsonValue optionalText(const std::optional<QString>& text) {
-    return text ? QJsonValue(*text) : QJsonValue();
 }
 
 }  // namespace
@@ -136,7 +124,7 @@ public:
                 continue;
             }
             features_.append(
-                feature(point(QJsonArray{degrees(t.ShipLon), degrees(t.ShipLat)}),
+                feature(point(QJsonArray{sixDecimals(t.ShipLon), sixDecimals(t.ShipLat)}),
                         {{QStringLiteral("kind"), QStringLiteral("ship")},
                          {QStringLiteral("at"), instant_},
                          {QStringLiteral("ship"), i},
@@ -144,12 +132,12 @@ public:
                          {QStringLiteral("code"), s.code},
                          {QStringLiteral("name"), s.name},
                          {QStringLiteral("englishName"), s.englishName},
-                         {QStringLiteral("course"), optionalText(t.courseText)},
+                         {QStringLiteral("course"), optionalTextJson(t.courseText)},
                          {QStringLiteral("status"), t.positionText},
                          {QStringLiteral("previousPort"), t.PastPortName},
-                         {QStringLiteral("previousPortTime"), instantValue(t.PastPortdaytime)},
+                         {QStringLiteral("previousPortTime"), instantJson(t.PastPortdaytime)},
                          {QStringLiteral("nextPort"), t.NextPortName},
-                         {QStringLiteral("nextPortTime"), instantValue(t.NextPortdaytime)}}));
+                         {QStringLiteral("nextPortTime"), instantJson(t.NextPortdaytime)}}));
         }
     }
 

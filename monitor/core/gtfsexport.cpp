@@ -41,19 +41,13 @@ QString gtfsTime(qint64 seconds) {
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-// Whether a voyage of the mode starts on the day.
-bool sailsOn(const Mode& mode, const QDate& day) {
-    switch (kindOf(mode.schmode)) {
-        case ModeKind::Daily:
-            return true;
-        case ModeKind::Weekday:
-            return day.dayOfWeek() % 7 + 1 == mode.DW;  // 1 = Sunday
-        case ModeKind::Cyclic:
-            return day.day() % mode.dvdnom == mode.modNom;
-        case ModeKind::None:
-            break;
-    }
-    return false;
+// Whether a voyage of the entry starts on the day: the base instant the pass
+// works out at the day's start time is that very instant.
+bool sailsOn(const Mode& mode, const QDate& day, int startTimeOfDay) {
+    const Instant start = makeInstant(day, startTimeOfDay);
+    const ModeKind kind = kindOf(mode.schmode);
+    return kind != ModeKind::None && baseTime(kind, mode.DW, mode.dvdnom, mode.modNom,
+                                              Today::of(start), startTimeOfDay) == start;
 }
 
 }  // namespace
@@ -105,7 +99,7 @@ GtfsFeed exportGtfs(const RouteData& d, const MessageTable& m, const GtfsOptions
         }
         for (QDate day = o.from; day.isValid() && day <= o.to; day = day.addDays(1)) {
             for (const Entry& e : entries) {
-                if (!sailsOn(e.mode, day)) {
+                if (!sailsOn(e.mode, day, e.period.startTimeOfDay)) {
                     continue;
                 }
                 // The voyage's base, and the entry in force there as the pass chooses it.

@@ -6,19 +6,23 @@
 #include <cmath>
 
 namespace navello {
-namespace {
 
-QJsonValue instantValue(Instant t) {
+QJsonValue instantJson(Instant t) {
     return t == 0 ? QJsonValue() : QJsonValue(isoDateTimeText(t));
 }
 
-// A number a reader takes as it stands: no float noise past what the data holds.
-QJsonValue coordinate(double value, bool known) {
-    return known ? QJsonValue(std::round(value * 1e6) / 1e6) : QJsonValue();
+QJsonValue optionalTextJson(const std::optional<QString>& text) {
+    return text ? QJsonValue(*text) : QJsonValue();
 }
 
-QJsonValue optionalText(const std::optional<QString>& text) {
-    return text ? QJsonValue(*text) : QJsonValue();
+double sixDecimals(double value) {
+    return std::round(value * 1e6) / 1e6;
+}
+
+namespace {
+
+QJsonValue coordinate(double value, bool known) {
+    return known ? QJsonValue(sixDecimals(value)) : QJsonValue();
 }
 
 }  // namespace
@@ -27,25 +31,26 @@ QJsonValue optionalText(const std::optional<QString>& text) {
 QJsonObject trackJson(int ship, const RouteData& d, const ShipTrack& t) {
     // A ship with no position has none, not one at 0°E 0°N.
     const bool placed = t.skipped.isEmpty() && t.placed;
+    const std::optional<double> bearing = placed ? courseBearing(t) : std::nullopt;
     QJsonObject o{{QStringLiteral("ship"), ship},
                   {QStringLiteral("name"), d.ship[ship].name},
                   {QStringLiteral("SchedId"), t.SchedId},
                   {QStringLiteral("ExactSchtype"), t.ExactSchtype},
-                  {QStringLiteral("BaseDayTime"), instantValue(t.BaseDayTime)},
+                  {QStringLiteral("BaseDayTime"), instantJson(t.BaseDayTime)},
                   {QStringLiteral("PastRoute"), t.PastRoute},
                   {QStringLiteral("PastRcode"), t.PastRcode},
                   {QStringLiteral("PastRlorpm"), t.PastRlorpm},
                   {QStringLiteral("PastLpDtl"), t.PastLpDtl},
-                  {QStringLiteral("Pastdaytime"), instantValue(t.Pastdaytime)},
+                  {QStringLiteral("Pastdaytime"), instantJson(t.Pastdaytime)},
                   {QStringLiteral("NextRoute"), t.NextRoute},
                   {QStringLiteral("NextRcode"), t.NextRcode},
                   {QStringLiteral("NextRlorpm"), t.NextRlorpm},
                   {QStringLiteral("NextLpDtl"), t.NextLpDtl},
-                  {QStringLiteral("Nextdaytime"), instantValue(t.Nextdaytime)},
+                  {QStringLiteral("Nextdaytime"), instantJson(t.Nextdaytime)},
                   {QStringLiteral("PastPortRoute"), t.PastPortRoute},
-                  {QStringLiteral("PastPortdaytime"), instantValue(t.PastPortdaytime)},
+                  {QStringLiteral("PastPortdaytime"), instantJson(t.PastPortdaytime)},
                   {QStringLiteral("NextPortRoute"), t.NextPortRoute},
-                  {QStringLiteral("NextPortdaytime"), instantValue(t.NextPortdaytime)},
+                  {QStringLiteral("NextPortdaytime"), instantJson(t.NextPortdaytime)},
                   {QStringLiteral("RouteChkST"), t.RouteChkST},
                   {QStringLiteral("RouteChkEND"), t.RouteChkEND},
                   {QStringLiteral("TRY2_Need"), t.TRY2_Need},
@@ -58,11 +63,10 @@ QJsonObject trackJson(int ship, const RouteData& d, const ShipTrack& t) {
                   {QStringLiteral("ShipY"), coordinate(t.ShipY, placed)},
                   {QStringLiteral("ShipLat"), coordinate(t.ShipLat, placed)},
                   {QStringLiteral("ShipLon"), coordinate(t.ShipLon, placed)},
-                  {QStringLiteral("bearing"),
-                   placed && courseBearing(t) ? QJsonValue(*courseBearing(t)) : QJsonValue()},
+                  {QStringLiteral("bearing"), bearing ? QJsonValue(*bearing) : QJsonValue()},
                   {QStringLiteral("position"), placed ? QJsonValue(t.positionText) : QJsonValue()},
-                  {QStringLiteral("course"), optionalText(t.courseText)},
-                  {QStringLiteral("ports"), optionalText(t.portsText)}};
+                  {QStringLiteral("course"), optionalTextJson(t.courseText)},
+                  {QStringLiteral("ports"), optionalTextJson(t.portsText)}};
     if (!t.skipped.isEmpty()) {
         o.insert(QStringLiteral("skipped"), t.skipped);
     }
