@@ -11,6 +11,7 @@
 #include "tests/support/programdir.h"
 #include "tests/support/recordinghub.h"
 #include "tests/support/routefixtures.h"
+#include "tests/support/shots.h"
 
 #include <QAction>
 #include <QFile>
@@ -51,6 +52,7 @@ TEST(Playback, ATypedInstantIsTakenWholeAndEnterPlaysFromIt) {
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     QLineEdit* box = w.instantBox();
+    testing::shot(w, "playback.png");
     const struct {
         const char* typed;
         bool plays;
