@@ -5,6 +5,7 @@
 // that cannot be read or is refused; 3 the output could not be written.
 #include "base/instant.h"
 #include "base/wholefile.h"
+#include "base/zip.h"
 #include "editor/core/editoropening.h"
 #include "editor/core/editscript.h"
 #include "editor/core/newroute.h"
@@ -57,6 +58,7 @@ const char* const kUsage =
     "       navroute edit IN.nvd OUT.nvd OPS.txt\n"
     "       navroute new OUT.nvd [--chart CHART.bmp]\n"
     "       navroute gtfs ROUTE.nvd OUTDIR [--from yyyy/mm/dd] [--to yyyy/mm/dd]\n"
+    "                     [--timezone ZONE] [--url URL] [--zip]\n"
     "       navroute --help | --version\n";
 
 // The whole help; the manual page is made from it.
@@ -91,12 +93,15 @@ const char* const kHelp =
     "      TABLE, set ROW COL TEXT, insert ROW, delete ROW, append, answer yes|no), and\n"
     "      writes the result under OUT, which may be IN. Blank lines and lines starting\n"
     "      with # are skipped.\n"
-    "  gtfs ROUTE.nvd OUTDIR [--from yyyy/mm/dd] [--to yyyy/mm/dd]\n"
-    "      Writes the timetables as a GTFS feed into OUTDIR: one trip a voyage, on the days\n"
-    "      the monitor sails it (by default a year from the first timetable's start), trip\n"
-    "      ids SHIPCODE_ENTRYKEY_YYYYMMDD as in navello-serve's real-time feed, and the\n"
-    "      route points' own times in navello_timing_points.txt. A port without latitude\n"
-    "      and longitude stops it (exit 1).\n"
+    "  gtfs ROUTE.nvd OUTDIR [--from yyyy/mm/dd] [--to yyyy/mm/dd] [--timezone ZONE]\n"
+    "       [--url URL] [--zip]\n"
+    "      Writes the timetables as a GTFS feed into OUTDIR (and OUTDIR.zip with --zip):\n"
+    "      one trip a timetable entry, sailing on the days the monitor sails it (by\n"
+    "      default a year from the first timetable's start), trip ids SHIPCODE_ENTRYKEY\n"
+    "      as in navello-serve's real-time feed, and the route points' own times in\n"
+    "      navello_timing_points.txt. The agency's time zone is Asia/Tokyo and its URL\n"
+    "      https://example.invalid/ unless told. A port without latitude and longitude\n"
+    "      stops it (exit 1).\n"
     "  new OUT.nvd [--chart CHART.bmp]\n"
     "      Writes a new route from the template: two ports, a waypoint, a seaway, one\n"
     "      ship and a daily round trip. Never writes over an existing file.\n"
@@ -193,15 +198,30 @@ int gtfs(const QStringList& args) {
         return kUnusable;
     }
     GtfsOptions o;
-    for (qsizetype i = 3; i < args.size(); i += 2) {
-        const bool named = args[i] == QLatin1String("--from") || args[i] == QLatin1String("--to");
-        const auto day = named && i + 1 < args.size()
-                             ? parseDateText(args[i + 1], QDate::currentDate().year())
-                             : std::nullopt;
-        if (!day) {
+    bool zip = false;
+    for (qsizetype i = 3; i < args.size(); ++i) {
+        const QString& option = args[i];
+        if (option == QLatin1String("--zip")) {
+            zip = true;
+            continue;
+        }
+        if (i + 1 >= args.size()) {
             return usage();
         }
-        (args[i] == QLatin1String("--from") ? o.from : o.to) = *day;
+        const QString& value = args[++i];
+        if (option == QLatin1String("--timezone") && !value.isEmpty()) {
+            o.timeZone = value;
+        } else if (option == QLatin1String("--url") && !value.isEmpty()) {
+            o.url = value;
+        } else if (option == QLatin1String("--from") || option == QLatin1String("--to")) {
+            const auto day = parseDateText(value, QDate::currentDate().year());
+            if (!day) {
+                return usage();
+            }
+            (option == QLatin1String("--from") ? o.from : o.to) = *day;
+        } else {
+            return usage();
+        }
     }
     if (!o.from.isValid()) {
         // The first day any timetable is in force.
@@ -245,7 +265,11 @@ int gtfs(const QStringList& args) {
             files.push_back({QDir(dir).filePath(it.key()), it.value()});
         }
     }
-    if (const WriteResult written = writeFilesTogether(files); !written.ok()) {
+    WriteResult written = writeFilesTogether(files);
+    if (written.ok() && zip) {
+        written = writeFilesTogether({{dir + QStringLiteral(".zip"), writeZip(feed.files)}});
+    }
+    if (!written.ok()) {
         std::fprintf(stderr, "navroute: %s\n", written.error().toUtf8().constData());
         return kNotWritten;
     }

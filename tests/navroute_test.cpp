@@ -1,6 +1,7 @@
 // navroute run as a program: dump, rewrite and check on the bundled sample and damaged copies.
 #include "base/cp932.h"
 #include "base/wholefile.h"
+#include "base/zip.h"
 #include "routedata/routefile.h"
 #include "tests/support/routebuilder.h"
 
@@ -304,7 +305,8 @@ TEST(Navroute, GtfsWritesTheFeedsFiles) {
     const ToolRun r =
         navroute({QStringLiteral("gtfs"), QDir(kSampleDir).filePath(QStringLiteral("SETOUCHI.nvd")),
                   out, QStringLiteral("--from"), QStringLiteral("2027/03/08"),
-                  QStringLiteral("--to"), QStringLiteral("2027/03/14")});
+                  QStringLiteral("--to"), QStringLiteral("2027/03/14"), QStringLiteral("--zip"),
+                  QStringLiteral("--timezone"), QStringLiteral("Asia/Seoul")});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     const struct {
         const char* file;
@@ -314,6 +316,7 @@ TEST(Navroute, GtfsWritesTheFeedsFiles) {
                  {"routes.txt", "route_id,agency_id,route_short_name,route_long_name,route_type"},
                  {"trips.txt", "route_id,service_id,trip_id"},
                  {"stop_times.txt", "trip_id,arrival_time,departure_time,stop_id,stop_sequence"},
+                 {"calendar.txt", "service_id,monday,tuesday"},
                  {"calendar_dates.txt", "service_id,date,exception_type"},
                  {"shapes.txt", "shape_id,shape_pt_lat,shape_pt_lon,shape_pt_sequence"},
                  {"feed_info.txt", "feed_publisher_name,feed_publisher_url,feed_lang"},
@@ -324,6 +327,13 @@ TEST(Navroute, GtfsWritesTheFeedsFiles) {
         EXPECT_GT(text.count('\n'), 1) << f.file;
     }
     EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), int(std::size(files)));
+    EXPECT_TRUE(readWholeFile(out + QStringLiteral("/agency.txt")).bytes.contains(",Asia/Seoul,"));
+    // The archive holds the same files.
+    const ZipContents zip = readZip(readWholeFile(out + QStringLiteral(".zip")).bytes, 1 << 24);
+    ASSERT_TRUE(zip.ok()) << zip.error.toStdString();
+    EXPECT_EQ(zip.files.size(), int(std::size(files)));
+    EXPECT_EQ(zip.files.value(QStringLiteral("stops.txt")),
+              readWholeFile(out + QStringLiteral("/stops.txt")).bytes);
     EXPECT_EQ(
         navroute({QStringLiteral("gtfs"), QDir(kSampleDir).filePath(QStringLiteral("SETOUCHI.nvd")),
                   out, QStringLiteral("--from")})

@@ -6,6 +6,7 @@
 #include "monitor/core/shiptrack.h"
 #include "monitor/core/trackmath.h"
 
+#include <array>
 #include <optional>
 
 namespace navello {
@@ -52,8 +53,41 @@ bool sailsOn(const Mode& mode, const QDate& day, int startTimeOfDay) {
 
 }  // namespace
 
+std::vector<EntryService> sailingDays(const RouteData& d, const MessageTable& m, int ship,
+                                      const QDate& from, const QDate& to) {
+    std::vector<EntryService> entries;
+    for (int k = 1; k <= d.MAX_SCHD.value(ship); ++k) {
+        if (const auto p = entryPeriod(d.schedule[ship][k], from.year())) {
+            entries.push_back({k, *p, decodeMode(d.schedule[ship][k].mode, m), {}});
+        }
+    }
+    for (QDate day = from; day.isValid() && day <= to; day = day.addDays(1)) {
+        for (EntryService& e : entries) {
+            if (!sailsOn(e.mode, day, e.period.startTimeOfDay)) {
+                continue;
+            }
+            // The voyage's base, and the entry in force there as the pass chooses it.
+            const Instant base = makeInstant(day, e.period.startTimeOfDay);
+            const EntryService* inForce = nullptr;
+            qint64 best = kSelectReach;
+            for (const EntryService& c : entries) {
+                if (c.period.start <= base && base - c.period.start <= best &&
+                    c.period.end >= base) {
+                    best = base - c.period.start;
+                    inForce = &c;
+                }
+            }
+            if (inForce == &e) {
+                e.days.append(day);
+            }
+        }
+    }
+    return entries;
+}
+
 GtfsFeed exportGtfs(const RouteData& d, const MessageTable& m, const GtfsOptions& o) {
     GtfsFeed feed;
+    const QString agencyId = d.companyInfo.key.isEmpty() ? QStringLiteral("1") : d.companyInfo.key;
     QByteArray stops = row({QStringLiteral("stop_id"), QStringLiteral("stop_name"),
                             QStringLiteral("stop_lat"), QStringLiteral("stop_lon")});
     for (int n = 1; n <= d.MAX_PORT; ++n) {
@@ -68,104 +102,119 @@ GtfsFeed exportGtfs(const RouteData& d, const MessageTable& m, const GtfsOptions
         stops += row({p.code, p.name, p.latitude, p.longitude});
     }
     const QString routeId = d.routeFileBase.isEmpty() ? QStringLiteral("1") : d.routeFileBase;
-    QByteArray trips =
-        row({QStringLiteral("route_id"), QStringLiteral("service_id"), QStringLiteral("trip_id"),
-             QStringLiteral("trip_headsign"), QStringLiteral("shape_id")});
+    QByteArray trips = row({QStringLiteral("route_id"), QStringLiteral("service_id"),
+                            QStringLiteral("trip_id"), QStringLiteral("trip_headsign"),
+                            QStringLiteral("block_id"), QStringLiteral("shape_id")});
     QByteArray stopTimes = row({QStringLiteral("trip_id"), QStringLiteral("arrival_time"),
                                 QStringLiteral("departure_time"), QStringLiteral("stop_id"),
-                                QStringLiteral("stop_sequence")});
+                                QStringLiteral("stop_sequence"), QStringLiteral("pickup_type"),
+                                QStringLiteral("drop_off_type")});
+    QByteArray calendar =
+        row({QStringLiteral("service_id"), QStringLiteral("monday"), QStringLiteral("tuesday"),
+             QStringLiteral("wednesday"), QStringLiteral("thursday"), QStringLiteral("friday"),
+             QStringLiteral("saturday"), QStringLiteral("sunday"), QStringLiteral("start_date"),
+             QStringLiteral("end_date")});
     QByteArray dates = row(
         {QStringLiteral("service_id"), QStringLiteral("date"), QStringLiteral("exception_type")});
     QByteArray shapes = row({QStringLiteral("shape_id"), QStringLiteral("shape_pt_lat"),
                              QStringLiteral("shape_pt_lon"), QStringLiteral("shape_pt_sequence")});
-    QByteArray timing = row({QStringLiteral("trip_id"), QStringLiteral("sequence"),
-                             QStringLiteral("route_point"), QStringLiteral("point_code"),
-                             QStringLiteral("route_code"), QStringLiteral("arrival_time"),
-                             QStringLiteral("boarding_time"), QStringLiteral("departure_time")});
-    QStringList servicesWritten;
-    QStringList shapesWritten;
-    const int year = o.from.year();
+    QByteArray timing = row(
+        {QStringLiteral("trip_id"), QStringLiteral("sequence"), QStringLiteral("route_point"),
+         QStringLiteral("point_code"), QStringLiteral("route_code"), QStringLiteral("arrival_time"),
+         QStringLiteral("boarding_time"), QStringLiteral("departure_time"),
+         QStringLiteral("point_name"), QStringLiteral("point_lat"), QStringLiteral("point_lon")});
+    const auto gtfsDate = [](const QDate& day) { return day.toString(QStringLiteral("yyyyMMdd")); };
     for (int i = 1; i <= d.MAX_SHIP; ++i) {
-        struct Entry {
-            int k;
-            EntryPeriod period;
-            Mode mode;
-        };
-        std::vector<Entry> entries;
-        for (int k = 1; k <= d.MAX_SCHD.value(i); ++k) {
-            if (const auto p = entryPeriod(d.schedule[i][k], year)) {
-                entries.push_back({k, *p, decodeMode(d.schedule[i][k].mode, m)});
+        for (const EntryService& e : sailingDays(d, m, i, o.from, o.to)) {
+            if (e.days.isEmpty()) {
+                continue;
             }
-        }
-        for (QDate day = o.from; day.isValid() && day <= o.to; day = day.addDays(1)) {
-            for (const Entry& e : entries) {
-                if (!sailsOn(e.mode, day, e.period.startTimeOfDay)) {
+            const ScheduleEntry& s = d.schedule[i][e.k];
+            const QString trip = d.ship[i].code + QLatin1Char('_') + s.key;
+            trips += row({routeId, trip, trip, d.ship[i].name, d.ship[i].code, trip});
+
+            // The validity period within the feed's days as the calendar, the
+            // days it gets wrong as exceptions: every-n-th-day cycles restart
+            // with each month, so they are all exceptions.
+            const QDate first = std::max(o.from, instantDate(e.period.start));
+            const QDate last = std::min(o.to, instantDate(e.period.end - 1));
+            const ModeKind kind = kindOf(e.mode.schmode);
+            std::array<bool, 7> weekdays{};  // Monday first
+            if (kind == ModeKind::Daily) {
+                weekdays.fill(true);
+            } else if (kind == ModeKind::Weekday) {
+                weekdays[(e.mode.DW + 5) % 7] = true;
+            }
+            QStringList calendarRow{trip};
+            for (bool on : weekdays) {
+                calendarRow.append(on ? QStringLiteral("1") : QStringLiteral("0"));
+            }
+            calendar += row(calendarRow << gtfsDate(first) << gtfsDate(last));
+            qsizetype next = 0;
+            for (QDate day = first; day <= last; day = day.addDays(1)) {
+                const bool sails = next < e.days.size() && e.days[next] == day;
+                next += sails ? 1 : 0;
+                if (sails != weekdays[day.dayOfWeek() - 1]) {
+                    dates += row(
+                        {trip, gtfsDate(day), sails ? QStringLiteral("1") : QStringLiteral("2")});
+                }
+            }
+
+            const QStringList routes = splitRouteList(s.routeList);
+            struct Call {
+                const RoutePoint* point;
+                int sequence;
+            };
+            std::vector<Call> calls;
+            int sequence = 0, shapeSequence = 0;
+            const qint64 t0 = e.period.startTimeOfDay;
+            const auto at = [&](const std::optional<qint64>& x) {
+                return x ? gtfsTime(t0 + *x) : QString();
+            };
+            for (const QString& route : routes) {
+                const auto n = routeNumber(route, d.MAX_ROUTE);
+                if (!n) {
                     continue;
                 }
-                // The voyage's base, and the entry in force there as the pass chooses it.
-                const Instant base = makeInstant(day, e.period.startTimeOfDay);
-                const Entry* inForce = nullptr;
-                qint64 best = kSelectReach;
-                for (const Entry& c : entries) {
-                    if (c.period.start <= base && base - c.period.start <= best &&
-                        c.period.end >= base) {
-                        best = base - c.period.start;
-                        inForce = &c;
-                    }
+                const RoutePoint& r = d.routePoint[*n];
+                ++sequence;
+                const ChartPoint* p = findChartPoint(d, r.pointCode);
+                const auto a = routeTimeOffset(r.arrivalDay, r.arrivalTime);
+                timing += row({trip, QString::number(sequence), r.key, r.pointCode, r.routeCode,
+                               at(a), at(routeTimeOffset(r.boardingDay, r.boardingTime)),
+                               at(routeTimeOffset(r.departureDay, r.departureTime)),
+                               p ? p->name : QString(), p ? p->latitude : QString(),
+                               p ? p->longitude : QString()});
+                const bool call =
+                    r.routeCode == QLatin1String("IO") || r.routeCode == QLatin1String("IAO");
+                if (call && a && findPort(d, r.pointCode)) {
+                    calls.push_back({&r, sequence});
                 }
-                if (inForce != &e) {
-                    continue;
+                const auto lat = p ? numericValue(p->latitude) : std::nullopt;
+                const auto lon = p ? numericValue(p->longitude) : std::nullopt;
+                if (lat && lon) {
+                    shapes +=
+                        row({trip, p->latitude, p->longitude, QString::number(++shapeSequence)});
+                } else {
+                    feed.notes.append(r.key + QStringLiteral(": no latitude and longitude, left "
+                                                             "out of the shape"));
                 }
-                const ScheduleEntry& s = d.schedule[i][e.k];
-                const QString date = day.toString(QStringLiteral("yyyyMMdd"));
-                const QString trip =
-                    d.ship[i].code + QLatin1Char('_') + s.key + QLatin1Char('_') + date;
-                const QString shape = d.ship[i].code + QLatin1Char('_') + s.key;
-                trips += row({routeId, date, trip, d.ship[i].name, shape});
-                if (!servicesWritten.contains(date)) {
-                    servicesWritten.append(date);
-                    dates += row({date, date, QStringLiteral("1")});
-                }
-                int sequence = 0, shapeSequence = 0;
-                const bool newShape = !shapesWritten.contains(shape);
-                if (newShape) {
-                    shapesWritten.append(shape);
-                }
-                for (const QString& route : splitRouteList(s.routeList)) {
-                    const auto n = routeNumber(route, d.MAX_ROUTE);
-                    if (!n) {
-                        continue;
-                    }
-                    const RoutePoint& r = d.routePoint[*n];
-                    const auto a = routeTimeOffset(r.arrivalDay, r.arrivalTime);
-                    const auto b = routeTimeOffset(r.boardingDay, r.boardingTime);
-                    const auto c = routeTimeOffset(r.departureDay, r.departureTime);
-                    const qint64 t0 = e.period.startTimeOfDay;
-                    const auto at = [&](const std::optional<qint64>& x) {
-                        return x ? gtfsTime(t0 + *x) : QString();
-                    };
-                    timing += row({trip, QString::number(++sequence), r.key, r.pointCode,
-                                   r.routeCode, at(a), at(b), at(c)});
-                    const bool call =
-                        r.routeCode == QLatin1String("IO") || r.routeCode == QLatin1String("IAO");
-                    if (call && a && findPort(d, r.pointCode)) {
-                        stopTimes += row(
-                            {trip, at(a), at(c ? c : a), r.pointCode, QString::number(sequence)});
-                    }
-                    if (newShape) {
-                        const ChartPoint* p = findChartPoint(d, r.pointCode);
-                        const auto lat = p ? numericValue(p->latitude) : std::nullopt;
-                        const auto lon = p ? numericValue(p->longitude) : std::nullopt;
-                        if (lat && lon) {
-                            shapes += row({shape, p->latitude, p->longitude,
-                                           QString::number(++shapeSequence)});
-                        } else {
-                            feed.notes.append(
-                                r.key + QStringLiteral(": no latitude and longitude, left out "
-                                                       "of the shape"));
-                        }
-                    }
-                }
+            }
+            // Boarding where the call has a boarding time (IAO), alighting
+            // anywhere; but none alight where the voyage starts in port, and
+            // none board where it ends there. A voyage that starts or ends at
+            // sea goes on in the ship's next trip (the block).
+            for (size_t c = 0; c < calls.size(); ++c) {
+                const RoutePoint& r = *calls[c].point;
+                const auto a = routeTimeOffset(r.arrivalDay, r.arrivalTime);
+                const auto dep = routeTimeOffset(r.departureDay, r.departureTime);
+                const bool startsHere = c == 0 && calls[c].sequence == 1;
+                const bool endsHere = c + 1 == calls.size() && calls[c].sequence == sequence;
+                const bool boarding = r.routeCode == QLatin1String("IAO") && !endsHere;
+                stopTimes += row({trip, at(a), at(dep ? dep : a), r.pointCode,
+                                  QString::number(calls[c].sequence),
+                                  boarding ? QStringLiteral("0") : QStringLiteral("1"),
+                                  startsHere ? QStringLiteral("1") : QStringLiteral("0")});
             }
         }
     }
@@ -173,17 +222,16 @@ GtfsFeed exportGtfs(const RouteData& d, const MessageTable& m, const GtfsOptions
         row({QStringLiteral("agency_id"), QStringLiteral("agency_name"),
              QStringLiteral("agency_url"), QStringLiteral("agency_timezone"),
              QStringLiteral("agency_lang")}) +
-        row({d.companyInfo.key.isEmpty() ? QStringLiteral("1") : d.companyInfo.key, d.LTDD, o.url,
-             o.timeZone, QStringLiteral("ja")});
+        row({agencyId, d.LTDD, o.url, o.timeZone, QStringLiteral("ja")});
     feed.files[QStringLiteral("stops.txt")] = stops;
     feed.files[QStringLiteral("routes.txt")] =
         row({QStringLiteral("route_id"), QStringLiteral("agency_id"),
              QStringLiteral("route_short_name"), QStringLiteral("route_long_name"),
              QStringLiteral("route_type")}) +
-        row({routeId, d.companyInfo.key.isEmpty() ? QStringLiteral("1") : d.companyInfo.key, d.LTDD,
-             d.LINED, QStringLiteral("4")});
+        row({routeId, agencyId, d.LTDD, d.LINED, QStringLiteral("4")});
     feed.files[QStringLiteral("trips.txt")] = trips;
     feed.files[QStringLiteral("stop_times.txt")] = stopTimes;
+    feed.files[QStringLiteral("calendar.txt")] = calendar;
     feed.files[QStringLiteral("calendar_dates.txt")] = dates;
     feed.files[QStringLiteral("shapes.txt")] = shapes;
     feed.files[QStringLiteral("navello_timing_points.txt")] = timing;

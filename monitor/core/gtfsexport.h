@@ -2,6 +2,7 @@
 // monitor sails it.
 #pragma once
 
+#include "monitor/core/trackmath.h"
 #include "routedata/routedata.h"
 #include "state/messagetable.h"
 
@@ -9,6 +10,9 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVector>
+
+#include <vector>
 
 namespace navello {
 
@@ -25,11 +29,27 @@ struct GtfsFeed {
     bool ok() const { return problems.isEmpty(); }
 };
 
+// The days from `from` to `to` on which an entry of the ship's timetable starts
+// a voyage: its mode's base day, with the entry in force there as the position
+// pass chooses it (the 365-day reach, the later of two on one start).
+struct EntryService {
+    int k = 0;  // the entry
+    trackmath::EntryPeriod period;
+    trackmath::Mode mode;
+    QVector<QDate> days;
+};
+std::vector<EntryService> sailingDays(const RouteData& data, const MessageTable& messages, int ship,
+                                      const QDate& from, const QDate& to);
+
 // The feed of the route: agency, stops (the ports), the route, one trip a
-// voyage (trip id SHIPCODE_ENTRYKEY_YYYYMMDD, as the real-time feed names it,
-// service id the same day), its port calls with times from the voyage's first
-// day (past midnight as 24:00:00 and on), its service day, its shape, the
-// route points' own times (navello_timing_points.txt) and feed_info.
+// timetable entry that sails in the period (trip, service and shape id
+// SHIPCODE_ENTRYKEY, block id the ship's code; the real-time feed names the
+// trip so, with the voyage's first day as its start date), its port calls with
+// times from the voyage's first day (past midnight as 24:00:00 and on) and
+// boarding and alighting as the route codes allow, its validity period and
+// weekdays as the calendar with the days that differ as exceptions, its shape,
+// the route points' own times and points (navello_timing_points.txt) and
+// feed_info.
 GtfsFeed exportGtfs(const RouteData& data, const MessageTable& messages,
                     const GtfsOptions& options);
 

@@ -19,41 +19,63 @@ QList<QByteArray> lines(const GtfsFeed& feed, const char* file) {
     return feed.files.value(QString::fromLatin1(file)).trimmed().split('\n');
 }
 
-TEST(GtfsExport, OneTripAVoyageOnTheDaysTheShipsSail) {
+TEST(GtfsExport, OneTripAnEntryOnTheDaysTheShipsSail) {
     GtfsOptions o;
     o.from = QDate(2027, 3, 8);  // a Monday
     o.to = QDate(2027, 3, 14);
     const GtfsFeed feed = exportGtfs(sample(), MessageTable(), o);
     ASSERT_TRUE(feed.ok()) << feed.problems.join(u' ').toStdString();
     const QByteArray trips = feed.files.value(QStringLiteral("trips.txt"));
-    const auto tripsOf = [&](const char* ship) {
-        int n = 0;
-        for (const QByteArray& line : lines(feed, "trips.txt")) {
-            n += line.split(',').value(2).startsWith(ship) ? 1 : 0;
-        }
-        return n;
-    };
-    const struct {
-        const char* ship;
-        int trips;
-    } cases[] = {{"S5_", 7},   // daily
-                 {"S6_", 1},   // Fridays
-                 {"S1_", 4},   // even days of the month: 8, 10, 12, 14
-                 {"S2_", 3}};  // odd days: 9, 11, 13
-    for (const auto& c : cases) {
-        EXPECT_EQ(tripsOf(c.ship), c.trips) << c.ship;
+    EXPECT_EQ(lines(feed, "trips.txt").size(), 1 + 6);  // the 2027 entry of each ship
+    EXPECT_TRUE(trips.contains(",S6_S6D2,S6_S6D2,ナベロ・セレナーデ,S6,S6_S6D2\n"))
+        << trips.constData();
+
+    // The calendar says the weekdays of the validity period, the exceptions
+    // the days the weekdays get wrong: every-n-th-day cycles are all exceptions.
+    const QByteArray calendar = feed.files.value(QStringLiteral("calendar.txt"));
+    EXPECT_TRUE(calendar.contains("S5_S5D2,1,1,1,1,1,1,1,20270308,20270314\n"));
+    EXPECT_TRUE(calendar.contains("S6_S6D2,0,0,0,0,1,0,0,20270308,20270314\n"));
+    EXPECT_TRUE(calendar.contains("S1_S1D2,0,0,0,0,0,0,0,20270308,20270314\n"));
+    QStringList added;
+    for (const QByteArray& line : lines(feed, "calendar_dates.txt").mid(1)) {
+        added.append(QString::fromUtf8(line));
     }
-    EXPECT_TRUE(trips.contains(",S6_S6D2_20270312,")) << trips.constData();
-    // The shuttle leaves Onomichi at 8:00; the cruise ship reaches Beppu the next morning.
+    EXPECT_EQ(added, QStringList({"S1_S1D2,20270308,1", "S1_S1D2,20270310,1", "S1_S1D2,20270312,1",
+                                  "S1_S1D2,20270314,1", "S2_S2D2,20270309,1", "S2_S2D2,20270311,1",
+                                  "S2_S2D2,20270313,1", "S3_S3D2,20270308,1", "S3_S3D2,20270310,1",
+                                  "S3_S3D2,20270312,1", "S3_S3D2,20270314,1", "S4_S4D2,20270309,1",
+                                  "S4_S4D2,20270311,1", "S4_S4D2,20270313,1"}));
+
+    // The shuttle leaves Onomichi at 8:00 taking passengers on and none off.
+    // The overnight ship's voyage starts and ends at sea, so passengers board
+    // at Beppu, its last call, and ride on into the next trip; the cruise's
+    // ports of call take none on.
     const QByteArray times = feed.files.value(QStringLiteral("stop_times.txt"));
-    EXPECT_TRUE(times.contains("S5_S5D2_20270310,00:00:00,08:00:00,P3,1\n"))
+    EXPECT_TRUE(times.contains("S5_S5D2,00:00:00,08:00:00,P3,1,0,1\n"))
         << times.left(600).constData();
-    EXPECT_TRUE(times.contains("S1_S1D2_20270310,30:50:00,42:30:00,P7,12\n"));
-    EXPECT_EQ(lines(feed, "calendar_dates.txt").size(), 1 + 7);
+    EXPECT_TRUE(times.contains("S1_S1D2,06:50:00,18:30:00,P1,4,0,0\n"));
+    EXPECT_TRUE(times.contains("S1_S1D2,30:50:00,42:30:00,P7,12,0,0\n"));
+    EXPECT_TRUE(times.contains("S6_S6D2,21:30:00,22:00:00,P2,4,1,0\n"));
+    EXPECT_TRUE(times.contains("S6_S6D2,81:00:00,168:00:00,P1,22,1,0\n"));
     EXPECT_EQ(lines(feed, "stops.txt").size(), 1 + 7);
     EXPECT_TRUE(feed.files.value(QStringLiteral("routes.txt")).contains(",4\n"));  // ferry
-    EXPECT_TRUE(feed.files.contains(QStringLiteral("navello_timing_points.txt")));
+    const QByteArray timing = feed.files.value(QStringLiteral("navello_timing_points.txt"));
+    EXPECT_TRUE(timing.contains("S1_S1D2,3,RO3,L1,AP,05:40:00,,,")) << timing.left(400).constData();
+    EXPECT_TRUE(timing.contains(",明石海峡,34.62,135.00\n"));
     EXPECT_TRUE(feed.files.value(QStringLiteral("agency.txt")).contains("Asia/Tokyo"));
+}
+
+// A week of the year on which the validity period ends: the calendar stops
+// at the period's last day and a later entry takes over.
+TEST(GtfsExport, TheCalendarEndsWithTheValidityPeriod) {
+    GtfsOptions o;
+    o.from = QDate(2027, 12, 27);
+    o.to = QDate(2028, 1, 2);
+    const GtfsFeed feed = exportGtfs(sample(), MessageTable(), o);
+    const QByteArray calendar = feed.files.value(QStringLiteral("calendar.txt"));
+    EXPECT_TRUE(calendar.contains("S5_S5D2,1,1,1,1,1,1,1,20271227,20271231\n"))
+        << calendar.constData();
+    EXPECT_TRUE(calendar.contains("S5_S5D3,1,1,1,1,1,1,1,20280101,20280102\n"));
 }
 
 TEST(GtfsExport, APortWithoutAPositionStopsTheFeed) {

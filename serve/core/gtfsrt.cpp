@@ -132,8 +132,7 @@ QByteArray tripId(const RouteData& d, int ship, const ShipTrack& t) {
     if (ship < 1 || ship > d.MAX_SHIP || t.SchedId < 1 || t.BaseDayTime == 0) {
         return {};
     }
-    return d.ship[ship].code.toUtf8() + '_' + d.schedule[ship][t.SchedId].key.toUtf8() + '_' +
-           formatInstant(t.BaseDayTime, QStringLiteral("yyyymmdd")).toUtf8();
+    return d.ship[ship].code.toUtf8() + '_' + d.schedule[ship][t.SchedId].key.toUtf8();
 }
 
 QByteArray vehiclePositionsFeed(const RouteData& d, const QVector<ShipTrack>& tracks, Instant at,

@@ -11,7 +11,8 @@
 namespace navello {
 
 // The trip a ship is on, as a GTFS export of the route names it: the ship's
-// code, its timetable entry and the voyage's first day ("S1_S1D2_20270310").
+// code and its timetable entry ("S1_S1D2"); the voyage's first day is the
+// trip's start date.
 QByteArray tripId(const RouteData& data, int ship, const ShipTrack& track);
 
 // One FeedMessage: a VehiclePosition for every ship with a position, its
