@@ -4,10 +4,12 @@
 // or the result of an edit or rewrite was refused; 2 a usage error or an input
 // that cannot be read or is refused; 3 the output could not be written.
 #include "base/instant.h"
+#include "base/numeric.h"
 #include "base/wholefile.h"
 #include "base/zip.h"
 #include "editor/core/editoropening.h"
 #include "editor/core/editscript.h"
+#include "editor/core/gtfsimport.h"
 #include "editor/core/newroute.h"
 #include "editor/core/saving.h"
 #include "monitor/core/geojson.h"
@@ -18,6 +20,7 @@
 #include "monitor/core/timetablewarnings.h"
 #include "monitor/core/trackpass.h"
 #include "platform/core/memory.h"
+#include "platform/core/twips.h"
 #include "routedata/routecheck.h"
 #include "routedata/routefile.h"
 #include "routedata/routejson.h"
@@ -26,10 +29,14 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSize>
+#include <QtEndian>
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -59,6 +66,8 @@ const char* const kUsage =
     "       navroute new OUT.nvd [--chart CHART.bmp]\n"
     "       navroute gtfs ROUTE.nvd OUTDIR [--from yyyy/mm/dd] [--to yyyy/mm/dd]\n"
     "                     [--timezone ZONE] [--url URL] [--zip]\n"
+    "       navroute fromgtfs FEED OUT.nvd [--route ROUTE_ID]\n"
+    "                         [--chart CHART.bmp [--ref X,Y,LON,LAT]...]\n"
     "       navroute --help | --version\n";
 
 // The whole help; the manual page is made from it.
@@ -102,6 +111,13 @@ const char* const kHelp =
     "      navello_timing_points.txt. The agency's time zone is Asia/Tokyo and its URL\n"
     "      https://example.invalid/ unless told. A port without latitude and longitude\n"
     "      stops it (exit 1).\n"
+    "  fromgtfs FEED OUT.nvd [--route ROUTE_ID] [--chart CHART.bmp [--ref X,Y,LON,LAT]...]\n"
+    "      Writes a new route from the ferry route of a GTFS feed (a zip archive or a\n"
+    "      folder): its stops as ports, its shapes as locations, a ship a block, and\n"
+    "      each ship's trips of a day as one voyage, their days as timetable entries.\n"
+    "      Chart places come from the --ref points (chart pixels and degrees, two or\n"
+    "      more) or else from a projection that fills the chart. What could not be said\n"
+    "      exactly is listed on stderr. Never writes over an existing file.\n"
     "  new OUT.nvd [--chart CHART.bmp]\n"
     "      Writes a new route from the template: two ports, a waypoint, a seaway, one\n"
     "      ship and a daily round trip. Never writes over an existing file.\n"
@@ -276,27 +292,138 @@ int gtfs(const QStringList& args) {
     return kDone;
 }
 
-// A new route from the template at path, never over a file already there;
-// the chart is named relative to the route's folder when it can be.
-int newRoute(const QString& path, const QString& chart) {
+// Whether a file or a link is already at the path: a new route never writes over one.
+bool alreadyThere(const QString& path) {
     const QFileInfo out(path);
     if (out.exists() || out.isSymLink()) {
         std::fprintf(stderr, "navroute: %s: a file of that name is already there\n",
                      qPrintable(path));
+        return true;
+    }
+    return false;
+}
+
+// The chart as a new route at path names it: relative to the route's folder
+// when it can be; nothing when there is no chart picture there.
+std::optional<QString> chartPath(const QString& path, const QString& chart) {
+    if (!isRegularFile(chart)) {
+        std::fprintf(stderr, "navroute: %s: no chart picture there\n", qPrintable(chart));
+        return std::nullopt;
+    }
+    const QString absolute = QFileInfo(chart).absoluteFilePath();
+    const QString relative = QFileInfo(path).absoluteDir().relativeFilePath(absolute);
+    return relative.startsWith(QLatin1String("..")) ? absolute : relative;
+}
+
+// A new route from the template at path, never over a file already there.
+int newRoute(const QString& path, const QString& chart) {
+    if (alreadyThere(path)) {
         return kUnusable;
     }
     QString mapPath;
     if (!chart.isEmpty()) {
-        if (!isRegularFile(chart)) {
-            std::fprintf(stderr, "navroute: %s: no chart picture there\n", qPrintable(chart));
+        const auto named = chartPath(path, chart);
+        if (!named) {
             return kUnusable;
         }
-        const QString absolute = QFileInfo(chart).absoluteFilePath();
-        const QString relative = out.absoluteDir().relativeFilePath(absolute);
-        mapPath = relative.startsWith(QLatin1String("..")) ? absolute : relative;
+        mapPath = *named;
     }
     RouteData data = newRouteTemplate(QDate::currentDate(), mapPath);
     return write(data, path);
+}
+
+// The size of a BMP picture in pixels, from its header; nothing for another kind of file.
+std::optional<QSize> bitmapPixels(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    const QByteArray header = file.read(26);
+    if (header.size() < 26 || !header.startsWith("BM")) {
+        return std::nullopt;
+    }
+    const qint32 width = qFromLittleEndian<qint32>(header.constData() + 18);
+    const qint32 height = qFromLittleEndian<qint32>(header.constData() + 22);
+    if (width <= 0 || height == 0 || width > 100000 || std::abs(height) > 100000) {
+        return std::nullopt;
+    }
+    return QSize(width, std::abs(height));
+}
+
+// A new route from a GTFS feed's ferry route, never over a file already there.
+int fromGtfs(const QStringList& args) {
+    const QString out = args[2];
+    GtfsImportOptions o;
+    o.today = QDate::currentDate();
+    QString chart;
+    for (qsizetype i = 3; i < args.size(); i += 2) {
+        if (i + 1 >= args.size()) {
+            return usage();
+        }
+        const QString& value = args[i + 1];
+        if (args[i] == QLatin1String("--route")) {
+            o.routeId = value;
+        } else if (args[i] == QLatin1String("--chart")) {
+            chart = value;
+        } else if (args[i] == QLatin1String("--ref")) {
+            // X,Y,LONGITUDE,LATITUDE: a point of the chart picture in pixels and on the earth.
+            const QStringList parts = value.split(u',');
+            std::array<double, 4> n{};
+            bool ok = parts.size() == 4;
+            for (qsizetype k = 0; ok && k < 4; ++k) {
+                const auto v = numericValue(parts[k].trimmed());
+                ok = v.has_value();
+                n[size_t(k)] = v.value_or(0);
+            }
+            if (!ok) {
+                std::fprintf(stderr, "navroute: --ref %s: give X,Y,LONGITUDE,LATITUDE\n",
+                             qPrintable(value));
+                return kUnusable;
+            }
+            o.references.append(
+                {double(pixelsToTwips(1)) * n[0], double(pixelsToTwips(1)) * n[1], n[2], n[3]});
+        } else {
+            return usage();
+        }
+    }
+    if (!o.references.isEmpty() && chart.isEmpty()) {
+        std::fprintf(stderr, "navroute: --ref needs the --chart it refers to\n");
+        return kUnusable;
+    }
+    if (alreadyThere(out)) {
+        return kUnusable;
+    }
+    // Without a chart the plain projection fills a chart of the monitor's usual size.
+    QSize pixels(1024, 768);
+    if (!chart.isEmpty()) {
+        const auto named = chartPath(out, chart);
+        const auto size = named ? bitmapPixels(chart) : std::nullopt;
+        if (!size) {
+            if (named) {
+                std::fprintf(stderr, "navroute: %s: not a BMP picture\n", qPrintable(chart));
+            }
+            return kUnusable;
+        }
+        o.mapPath = *named;
+        pixels = *size;
+    }
+    o.chartTwips = QSizeF(pixelsToTwips(pixels.width()), pixelsToTwips(pixels.height()));
+    const GtfsFiles feed = readGtfsFiles(args[1], qint64(1) << 30);
+    if (!feed.ok()) {
+        std::fprintf(stderr, "navroute: %s\n", feed.error.toUtf8().constData());
+        return kUnusable;
+    }
+    GtfsImport imported = importGtfs(feed.files, o);
+    for (const QString& note : imported.notes) {
+        std::fprintf(stderr, "navroute: %s\n", note.toUtf8().constData());
+    }
+    if (!imported.ok()) {
+        for (const QString& problem : imported.problems) {
+            std::fprintf(stderr, "navroute: %s\n", problem.toUtf8().constData());
+        }
+        return kRouteProblem;
+    }
+    return write(imported.data, out);
 }
 
 int run(const QStringList& args) {
@@ -334,6 +461,9 @@ int run(const QStringList& args) {
     }
     if (command == QLatin1String("gtfs") && args.size() >= 3) {
         return gtfs(args);
+    }
+    if (command == QLatin1String("fromgtfs") && args.size() >= 3) {
+        return fromGtfs(args);
     }
     if (command == QLatin1String("new") &&
         (args.size() == 2 || (args.size() == 4 && args[2] == QLatin1String("--chart")))) {
