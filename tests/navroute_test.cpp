@@ -320,7 +320,8 @@ TEST(Navroute, GtfsWritesTheFeedsFiles) {
                  {"calendar_dates.txt", "service_id,date,exception_type"},
                  {"shapes.txt", "shape_id,shape_pt_lat,shape_pt_lon,shape_pt_sequence"},
                  {"feed_info.txt", "feed_publisher_name,feed_publisher_url,feed_lang"},
-                 {"navello_timing_points.txt", "trip_id,sequence,route_point"}};
+                 {"navello_timing_points.txt", "trip_id,sequence,route_point"},
+                 {"translations.txt", "table_name,field_name,language,translation,record_id"}};
     for (const auto& f : files) {
         const QByteArray text = readWholeFile(out + QLatin1Char('/') + QLatin1String(f.file)).bytes;
         EXPECT_TRUE(text.startsWith(f.header)) << f.file;
@@ -339,6 +340,79 @@ TEST(Navroute, GtfsWritesTheFeedsFiles) {
                   out, QStringLiteral("--from")})
             .exitCode,
         2);
+}
+
+// A feed read into a new route: the set checks clean and prints the same
+// timetables; a file already there is never written over; the chart's
+// reference points place the ports.
+TEST(Navroute, FromGtfsWritesARouteThatChecksClean) {
+    QTemporaryDir dir;
+    const QString sample = QDir(kSampleDir).filePath(QStringLiteral("SETOUCHI.nvd"));
+    const QString feed = dir.filePath(QStringLiteral("feed"));
+    ASSERT_EQ(navroute({QStringLiteral("gtfs"), sample, feed, QStringLiteral("--zip")}).exitCode,
+              0);
+    const QString back = dir.filePath(QStringLiteral("back.nvd"));
+    const ToolRun read =
+        navroute({QStringLiteral("fromgtfs"), feed + QStringLiteral(".zip"), back});
+    ASSERT_EQ(read.exitCode, 0) << read.err.constData();
+    const ToolRun check = navroute({QStringLiteral("check"), back});
+    EXPECT_EQ(check.exitCode, 0);
+    EXPECT_EQ(check.out, QByteArray()) << check.out.constData();
+    for (const char* ship : {"S1", "S5", "S6"}) {
+        const QStringList args{QStringLiteral("--date"), QStringLiteral("2026/06/12")};
+        EXPECT_EQ(
+            navroute(QStringList{QStringLiteral("timetable"), back, QLatin1String(ship)} + args)
+                .out,
+            navroute(QStringList{QStringLiteral("timetable"), sample, QLatin1String(ship)} + args)
+                .out)
+            << ship;
+    }
+    EXPECT_EQ(navroute({QStringLiteral("fromgtfs"), feed, back}).exitCode, 2);  // already there
+
+    const QString awkward = QStringLiteral(NAVELLO_SOURCE_DIR "/editor/tests/data/gtfs-awkward");
+    const QString ferry = dir.filePath(QStringLiteral("ferry.nvd"));
+    const ToolRun choose = navroute({QStringLiteral("fromgtfs"), awkward, ferry});
+    EXPECT_EQ(choose.exitCode, 1);
+    EXPECT_TRUE(choose.err.contains("choose one with --route: FERRY, FAST"))
+        << choose.err.constData();
+    EXPECT_FALSE(QFileInfo::exists(ferry));
+
+    // A chart of 200 by 100 pixels, 24 bits, and two of its points on the earth.
+    const QString chart = dir.filePath(QStringLiteral("chart.bmp"));
+    QByteArray bmp("BM", 2);
+    const auto le32 = [&](quint32 v) {
+        for (int b = 0; b < 4; ++b) {
+            bmp.append(char(v >> (8 * b)));
+        }
+    };
+    le32(54 + 600 * 100), le32(0), le32(54), le32(40), le32(200), le32(100);
+    bmp += QByteArray("\x01\x00\x18\x00", 4) + QByteArray(24, '\0') + QByteArray(600 * 100, '\xff');
+    ASSERT_TRUE(writeWholeFile(chart, bmp).ok());
+    const QStringList refs{QStringLiteral("--ref"), QStringLiteral("20,10,133.5,34.3"),
+                           QStringLiteral("--ref"), QStringLiteral("180,90,133.9,34.1")};
+    EXPECT_EQ(navroute(QStringList{QStringLiteral("fromgtfs"), awkward, ferry,
+                                   QStringLiteral("--route"), QStringLiteral("FERRY")} +
+                       refs)
+                  .exitCode,
+              2);  // references without their chart
+    const ToolRun placed =
+        navroute(QStringList{QStringLiteral("fromgtfs"), awkward, ferry, QStringLiteral("--route"),
+                             QStringLiteral("FERRY"), QStringLiteral("--chart"), chart} +
+                 refs);
+    ASSERT_EQ(placed.exitCode, 0) << placed.err.constData();
+    const QJsonObject o =
+        QJsonDocument::fromJson(navroute({QStringLiteral("dump"), ferry}).out).object();
+    EXPECT_EQ(o[QStringLiteral("header")].toObject()[QStringLiteral("MAPPATH")].toString(),
+              QStringLiteral("chart.bmp"));
+    const QJsonArray ports = o[QStringLiteral("ports")].toArray();
+    const auto place = [&](int n) {
+        const QJsonObject p = ports[n].toObject();
+        return p[QStringLiteral("x")].toString() + u' ' + p[QStringLiteral("y")].toString();
+    };
+    EXPECT_EQ(place(0), QStringLiteral("300 150"));    // pixel (20, 10) in twips
+    EXPECT_EQ(place(1), QStringLiteral("1500 750"));   // halfway
+    EXPECT_EQ(place(2), QStringLiteral("2700 1350"));  // pixel (180, 90)
+    EXPECT_EQ(navroute({QStringLiteral("check"), ferry}).out, QByteArray());
 }
 
 TEST(Navroute, PositionsPrintOneObjectPerShip) {

@@ -1,12 +1,14 @@
 // The GTFS import: trips chained into each ship's daily voyages, the voyages' days into entries.
 #include "editor/core/gtfsimport.h"
 
+#include "base/cp932.h"
 #include "base/csv.h"
 #include "base/numeric.h"
 #include "base/wholefile.h"
 #include "base/zip.h"
 #include "editor/core/newroute.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -51,6 +53,22 @@ std::optional<qint64> gtfsSeconds(const QString& text) {
         return std::nullopt;
     }
     return m.captured(1).toLongLong() * 3600 + m.captured(2).toInt() * 60 + m.captured(3).toInt();
+}
+
+// Only what code page 932 can write: '?' for the rest.
+QString encodable(const QString& text) {
+    const Cp932Encoding encoded = encodeCp932(text);
+    return encoded.ok() ? text : decodeCp932(encoded.bytes);
+}
+
+// A text as a field of a record holds it: no commas or line breaks (the
+// file's separators; full-width commas and spaces instead).
+QString fieldText(QString text) {
+    text.replace(u',', QChar(0xFF0C));
+    for (QChar& c : text) {
+        c = c == u'\r' || c == u'\n' || c == u'\t' ? QChar(u' ') : c;
+    }
+    return encodable(text);
 }
 
 QDate gtfsDate(const QString& text) {
@@ -104,9 +122,11 @@ struct Pattern {
 
 QVector<Pattern> patternsFrom(const QDate& day) {
     static const char* const kWeekdays[] = {"MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN"};
+    // Of patterns that run as far, the first: a weekly one leaves a lone
+    // voyage the longest to end in before the next could start.
     QVector<Pattern> patterns{
-        {QStringLiteral("DAILY"), 1, 0, 0},
-        {QString::fromLatin1(kWeekdays[day.dayOfWeek() - 1]), 1, 0, day.dayOfWeek()}};
+        {QString::fromLatin1(kWeekdays[day.dayOfWeek() - 1]), 1, 0, day.dayOfWeek()},
+        {QStringLiteral("DAILY"), 1, 0, 0}};
     for (int n = 2; n <= 7; ++n) {
         patterns.append(
             {QStringLiteral("MOD%1_%2").arg(n).arg(day.day() % n), n, day.day() % n, 0});
@@ -225,9 +245,17 @@ void Importer::readStops() {
         const QString id = stops.value(r, QStringLiteral("stop_id"));
         const QString name = stops.value(r, QStringLiteral("stop_name"));
         const QHash<QString, QString> names = byRecord.value(id, byName.value(name));
-        Place p{names.value(QStringLiteral("ja"), name), names.value(QStringLiteral("en")),
+        Place p{fieldText(names.value(QStringLiteral("ja"), name)),
+                fieldText(names.value(QStringLiteral("en"))),
                 stops.value(r, QStringLiteral("stop_lat")),
                 stops.value(r, QStringLiteral("stop_lon"))};
+        // A feed that names its stops in Japanese in translations.txt keeps
+        // stop_name in another language, most often English.
+        const bool latin =
+            std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; });
+        if (p.englishName.isEmpty() && latin && name != p.name) {
+            p.englishName = fieldText(name);
+        }
         if (p.name.isEmpty()) {
             p.name = p.englishName.isEmpty() ? id : p.englishName;
         }
@@ -317,7 +345,7 @@ QVector<Point> Importer::pointsFromTiming(const QString& trip, qsizetype from, q
         const bool known = (p.routeCode == QLatin1String("AP") && p.a) ||
                            (p.routeCode == QLatin1String("IO") && p.a && p.c) ||
                            (p.routeCode == QLatin1String("IAO") && p.a && p.b && p.c && port);
-        const Place place{t.value(r, QStringLiteral("point_name")), QString(),
+        const Place place{fieldText(t.value(r, QStringLiteral("point_name"))), QString(),
                           t.value(r, QStringLiteral("point_lat")),
                           t.value(r, QStringLiteral("point_lon"))};
         if (!known || (!port && place.latitude.isEmpty())) {
@@ -507,7 +535,7 @@ void Importer::readTrips() {
         t.id = trips.value(r, QStringLiteral("trip_id"));
         t.service = trips.value(r, QStringLiteral("service_id"));
         t.block = trips.value(r, QStringLiteral("block_id"));
-        t.headsign = trips.value(r, QStringLiteral("trip_headsign"));
+        t.headsign = fieldText(trips.value(r, QStringLiteral("trip_headsign")));
         t.row = int(r);
         if (!services_.contains(t.service)) {
             result_.notes.append(QStringLiteral("trip %1: service %2 is in neither calendar.txt "
@@ -540,12 +568,13 @@ void Importer::build() {
         if (routes.value(r, QStringLiteral("route_id")) == routeId_) {
             const QString longName = routes.value(r, QStringLiteral("route_long_name"));
             d.LINED =
-                longName.isEmpty() ? routes.value(r, QStringLiteral("route_short_name")) : longName;
+                encodable(longName.isEmpty() ? routes.value(r, QStringLiteral("route_short_name"))
+                                             : longName);
             QString agencyId = routes.value(r, QStringLiteral("agency_id"));
             for (qsizetype a = 0; a < agency.rowCount(); ++a) {
                 if (agencyId.isEmpty() ||
                     agency.value(a, QStringLiteral("agency_id")) == agencyId) {
-                    d.LTDD = agency.value(a, QStringLiteral("agency_name"));
+                    d.LTDD = fieldText(agency.value(a, QStringLiteral("agency_name")));
                     d.companyInfo.information = agency.value(a, QStringLiteral("agency_url"));
                     break;
                 }
@@ -646,7 +675,6 @@ void Importer::build() {
 
     QVector<QVector<Point>> chains;
     QHash<QString, int> chainIndex;
-    QVector<QString> chainLists;
     QVector<QVector<ScheduleEntry>> entries;
     for (qsizetype s = 0; s < shipKeys.size(); ++s) {
         const QVector<int>& mine = shipTrips[shipKeys[s]];
@@ -681,7 +709,7 @@ void Importer::build() {
                     // One trip ends where the next begins: one call.
                     Point& call = chain.last();
                     call.routeCode = points.first().routeCode;
-                    call.b = points.first().b;
+                    call.b = call.a;  // boarding from the arrival, as at any call
                     call.c = points.first().c;
                     from = 1;
                 }
@@ -723,12 +751,32 @@ void Importer::build() {
                     breaks = day <= lastDay ? day : QDate();
                 }
             }
+            // The entry ends with the day after its reach; after its last
+            // voyage it lasts until that voyage ends, if no voyage of the
+            // pattern could start before.
+            QDate lastSailing = first;
+            for (auto at = it; at != dayChain.cend() && at.key() <= reach; ++at) {
+                lastSailing = at.value() == chain ? at.key() : lastSailing;
+            }
+            QDate nextStart = lastSailing.addDays(1);
+            while (!best.sails(nextStart)) {
+                nextStart = nextStart.addDays(1);
+            }
+            const QDateTime voyageEnd =
+                QDateTime(lastSailing, QTime(0, 0), Qt::UTC)
+                    .addSecs(((chains[chain].last().last() + 59) / 60) * 60);
+            QDateTime end(reach.addDays(1), QTime(0, 0), Qt::UTC);
+            if (!breaks.isValid()) {
+                end =
+                    std::max(end, std::min(voyageEnd, QDateTime(nextStart, QTime(0, 0), Qt::UTC)));
+            }
             const int k = int(shipEntries.size()) + 1;
             shipEntries.append(ScheduleEntry{
                 QStringLiteral("S%1D%2").arg(s + 1).arg(k),
                 first.toString(QStringLiteral("yy/MM/dd")), QStringLiteral("00:00"),
-                reach.addDays(1).toString(QStringLiteral("yy/MM/dd")), QStringLiteral("00:00"),
-                best.mode, QString::number(chain), QString()});
+                end.date().toString(QStringLiteral("yy/MM/dd")),
+                end.time().toString(QStringLiteral("hh:mm")), best.mode,
+                QStringLiteral("%1/%2").arg(chain).arg(best.weekday ? 7 : best.n), QString()});
             if (breaks.isValid()) {
                 result_.notes.append(
                     QStringLiteral("%1: %2 breaks the %3 pattern from %4; a new timetable entry "
@@ -747,48 +795,67 @@ void Importer::build() {
             }
         }
         if (name.isEmpty()) {
-            name = one.block.isEmpty() ? QStringLiteral("船舶%1").arg(s + 1) : one.block;
+            name = one.block.isEmpty() ? QStringLiteral("船舶%1").arg(s + 1) : fieldText(one.block);
         }
         d.MAX_SHIP = int(s + 1);
         d.ship.append(Ship{QStringLiteral("SH%1").arg(s + 1), shipCode, name, QString(), QString(),
                            QString(), QString(), QString(), QString(), QString(), QString()});
     }
 
-    // Route points, chain by chain; the entries name their chain until here.
+    // Route points, a chain and cycle at a time: the entries name them until
+    // here. A voyage that starts and ends in port fills its cycle, moored
+    // there from midnight and until the next voyage's day, so that the ship
+    // never drifts between two voyages.
     QVector<RoutePoint> points{RoutePoint()};
     QSet<QString> pairs;
     QVector<Seaway> seaways{Seaway()};
-    for (const QVector<Point>& chain : chains) {
-        QString list;
-        for (qsizetype i = 0; i < chain.size(); ++i) {
-            const Point& p = chain[i];
-            RoutePoint r;
-            r.key = QStringLiteral("RO%1").arg(points.size());
-            r.pointCode = p.code;
-            r.routeCode = p.routeCode;
-            if (p.a) {
-                std::tie(r.arrivalDay, r.arrivalTime) = dayAndTime(*p.a);
+    QHash<QString, QString> lists;
+    for (QVector<ScheduleEntry>& shipEntries : entries) {
+        for (ScheduleEntry& e : shipEntries) {
+            if (const auto it = lists.constFind(e.routeList); it != lists.cend()) {
+                e.routeList = *it;
+                continue;
             }
-            if (p.b && p.routeCode == QLatin1String("IAO")) {
-                std::tie(r.boardingDay, r.boardingTime) = dayAndTime(*p.b);
+            QVector<Point> chain = chains[e.routeList.section(u'/', 0, 0).toInt()];
+            const qint64 cycle = e.routeList.section(u'/', 1, 1).toLongLong() * 86400;
+            if (chain.first().routeCode != QLatin1String("AP")) {
+                chain.first().a = std::min<qint64>(chain.first().a.value_or(0), 0);
             }
-            if (p.c && p.routeCode != QLatin1String("AP")) {
-                std::tie(r.departureDay, r.departureTime) = dayAndTime(*p.c);
+            if (chain.last().routeCode != QLatin1String("AP") && chain.last().last() < cycle) {
+                chain.last().c = cycle;
             }
-            list += QString::number(points.size()) + u'_';
-            points.append(r);
-            if (i > 0 && chain[i - 1].code != p.code) {
-                const QString a = std::min(chain[i - 1].code, p.code);
-                const QString b = std::max(chain[i - 1].code, p.code);
-                if (!pairs.contains(a + u' ' + b)) {
-                    pairs.insert(a + u' ' + b);
-                    seaways.append(Seaway{QStringLiteral("SW%1").arg(seaways.size()),
-                                          QStringLiteral("W%1").arg(seaways.size()),
-                                          chain[i - 1].code, p.code, QStringLiteral("1")});
+            QString list;
+            for (qsizetype i = 0; i < chain.size(); ++i) {
+                const Point& p = chain[i];
+                RoutePoint r;
+                r.key = QStringLiteral("RO%1").arg(points.size());
+                r.pointCode = p.code;
+                r.routeCode = p.routeCode;
+                if (p.a) {
+                    std::tie(r.arrivalDay, r.arrivalTime) = dayAndTime(*p.a);
+                }
+                if (p.b && p.routeCode == QLatin1String("IAO")) {
+                    std::tie(r.boardingDay, r.boardingTime) = dayAndTime(*p.b);
+                }
+                if (p.c && p.routeCode != QLatin1String("AP")) {
+                    std::tie(r.departureDay, r.departureTime) = dayAndTime(*p.c);
+                }
+                list += QString::number(points.size()) + u'_';
+                points.append(r);
+                if (i > 0 && chain[i - 1].code != p.code) {
+                    const QString a = std::min(chain[i - 1].code, p.code);
+                    const QString b = std::max(chain[i - 1].code, p.code);
+                    if (!pairs.contains(a + u' ' + b)) {
+                        pairs.insert(a + u' ' + b);
+                        seaways.append(Seaway{QStringLiteral("SW%1").arg(seaways.size()),
+                                              QStringLiteral("W%1").arg(seaways.size()),
+                                              chain[i - 1].code, p.code, QStringLiteral("1")});
+                    }
                 }
             }
+            lists.insert(e.routeList, list);
+            e.routeList = list;
         }
-        chainLists.append(list);
     }
     d.routePoint = points;
     d.MAX_ROUTE = int(points.size() - 1);
@@ -797,9 +864,6 @@ void Importer::build() {
     d.MAX_SCHD = {0};
     d.schedule = {QVector<ScheduleEntry>{ScheduleEntry()}};
     for (QVector<ScheduleEntry>& shipEntries : entries) {
-        for (ScheduleEntry& e : shipEntries) {
-            e.routeList = chainLists.value(e.routeList.toInt());
-        }
         d.MAX_SCHD.append(int(shipEntries.size()));
         shipEntries.prepend(ScheduleEntry());
         d.schedule.append(shipEntries);

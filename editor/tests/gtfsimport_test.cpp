@@ -1,8 +1,239 @@
+// The GTFS import: a hand-written feed with the awkward parts of real ones, broken feeds, and the
+// sample route through its own export and back, minute by minute.
 #include "editor/core/gtfsimport.h"
+
+#include "base/instant.h"
+#include "monitor/core/gtfsexport.h"
+#include "monitor/core/positionsjson.h"
+#include "monitor/core/shiptrack.h"
+#include "monitor/core/timetable.h"
+#include "monitor/core/trackpass.h"
+#include "routedata/routecheck.h"
+#include "routedata/routefile.h"
+#include "state/messagetable.h"
 
 #include <gtest/gtest.h>
 
 namespace navello {
 namespace {
+
+GtfsImportOptions options(const QString& route = QString()) {
+    GtfsImportOptions o;
+    o.routeId = route;
+    o.chartTwips = QSizeF(15360, 11520);
+    o.today = QDate(2026, 12, 21);
+    return o;
+}
+
+GtfsImport awkward() {
+    const GtfsFiles feed = readGtfsFiles(QStringLiteral(NAVELLO_TEST_GTFS_AWKWARD), 1 << 20);
+    EXPECT_TRUE(feed.ok()) << feed.error.toStdString();
+    return importGtfs(feed.files, options(QStringLiteral("FERRY")));
+}
+
+QVector<ShipTrack> positionsAt(const RouteData& d, const MessageTable& m, Instant at) {
+    QVector<ShipTrack> tracks;
+    TrackPass(d, m).run(at, tracks);
+    for (int i = 1; i < tracks.size(); ++i) {
+        describeTrack(tracks[i], m, at);
+    }
+    return tracks;
+}
+
+Instant at(int day, int hour, int minute) {
+    return makeInstant(QDate(2027, 3, day), hour * 3600 + minute * 60);
+}
+
+// Quoted commas, byte order marks, CRLF and CR-less files, times past 24:00,
+// calendar exceptions both ways, a trip without a block, names split over
+// languages, extra columns and a route that is not a ferry.
+TEST(GtfsImport, AFeedWithTheAwkwardPartsOfRealOnes) {
+    const GtfsImport g = awkward();
+    ASSERT_TRUE(g.ok()) << g.problems.join(u'\n').toStdString();
+    const RouteData& d = g.data;
+    EXPECT_EQ(d.LINED, QStringLiteral("Island line, north"));       // a header value holds a comma
+    EXPECT_EQ(d.LTDD, QStringLiteral("Seto Island Ferry， Ltd."));  // the file's separator goes
+
+    // The ferry's stops as ports, in stops.txt's order; the bus stop left out.
+    ASSERT_EQ(d.MAX_PORT, 3);
+    const struct {
+        const char *code, *name, *english, *lat;
+    } ports[] = {{"P1", "東桟橋", "Harbour East Pier", "34.300000"},  // both by translation
+                 {"P2", "島港", "", "34.200000"},                     // no English anywhere
+                 {"P3", "遠崎", "Far Point", "34.100000"}};           // English in stop_name
+    for (int n = 1; n <= 3; ++n) {
+        EXPECT_EQ(d.port[n].code, QString::fromUtf8(ports[n - 1].code));
+        EXPECT_EQ(d.port[n].name, QString::fromUtf8(ports[n - 1].name));
+        EXPECT_EQ(d.port[n].englishName, QString::fromUtf8(ports[n - 1].english));
+        EXPECT_EQ(d.port[n].latitude, QString::fromUtf8(ports[n - 1].lat));
+    }
+    EXPECT_TRUE(g.notes.join(u'\n').contains(QStringLiteral("stop ISL (島港): no English name")));
+
+    // A ship for the block and one for the trip without a block.
+    ASSERT_EQ(d.MAX_SHIP, 2);
+    EXPECT_EQ(d.ship[2].name, QStringLiteral("Night boat"));
+
+    // The weekday voyage: two trips joined at Far Point into one call, the
+    // shape's points between the stops timed by their distance along it.
+    const QStringList weekday = splitRouteList(d.schedule[1][1].routeList);
+    QStringList calls;
+    for (const QString& n : weekday) {
+        const RoutePoint& r = d.routePoint[n.toInt()];
+        calls.append(r.pointCode + u' ' + r.routeCode + u' ' + r.arrivalTime + u' ' +
+                     r.departureTime);
+    }
+    EXPECT_EQ(calls, QStringList({"P1 IAO 00:00 08:00", "L1 AP 08:30 ", "P2 IAO 09:00 09:10",
+                                  "L2 AP 09:35 ", "P3 IAO 10:00 10:30", "L3 AP 11:07 ",
+                                  "L4 AP 11:51 ", "P1 IO 12:30 00:00"}));
+    EXPECT_EQ(d.location[3].latitude, QStringLiteral("34.12"));  // shape points in their order
+    // The night boat arrives past midnight, the day after.
+    const RoutePoint& night = d.routePoint[splitRouteList(d.schedule[2][1].routeList)[1].toInt()];
+    EXPECT_EQ(night.arrivalDay + u' ' + night.arrivalTime, QStringLiteral("1 01:10"));
+
+    // The days as entries: weekday and Saturday timetables take turns, and the
+    // days that break the patterns are listed.
+    const struct {
+        const char *start, *end, *mode;
+    } entries[] = {{"27/03/01", "27/03/06", "DAILY"}, {"27/03/06", "27/03/08", "SAT"},
+                   {"27/03/08", "27/03/13", "DAILY"}, {"27/03/13", "27/03/15", "SAT"},
+                   {"27/03/15", "27/03/20", "DAILY"}, {"27/03/22", "27/03/23", "MON"},
+                   {"27/03/23", "27/03/27", "DAILY"}, {"27/03/27", "27/03/29", "SAT"},
+                   {"27/03/29", "27/04/01", "DAILY"}};
+    ASSERT_EQ(d.MAX_SCHD[1], int(std::size(entries)));
+    for (int k = 1; k <= d.MAX_SCHD[1]; ++k) {
+        const ScheduleEntry& e = d.schedule[1][k];
+        EXPECT_EQ(e.startDate + u' ' + e.endDate + u' ' + e.mode,
+                  QString::fromUtf8(entries[k - 1].start) + u' ' +
+                      QString::fromUtf8(entries[k - 1].end) + u' ' +
+                      QString::fromUtf8(entries[k - 1].mode))
+            << k;
+    }
+    EXPECT_TRUE(g.notes.join(u'\n').contains(QStringLiteral("2027/03/20 breaks the DAILY")));
+    EXPECT_EQ(d.schedule[2][1].endDate + u' ' + d.schedule[2][1].endTime,
+              QStringLiteral("27/03/11 01:10"));  // until the lone voyage has ended
+
+    EXPECT_TRUE(checkRoute(d, MessageTable().modeKeywords(), 2027).isEmpty())
+        << checkRoute(d, MessageTable().modeKeywords(), 2027).join(u'\n').toStdString();
+}
+
+// The monitor puts the ships where the feed's stop times put them.
+TEST(GtfsImport, TheMonitorShowsTheShipsWhereTheStopTimesPutThem) {
+    const GtfsImport g = awkward();
+    ASSERT_TRUE(g.ok());
+    const MessageTable m;
+    const struct {
+        const char* what;
+        Instant when;
+        int ship;
+        double lat, lon;  // NaN: not on the chart
+    } cases[] = {
+        {"a Wednesday, at the island", at(10, 9, 5), 1, 34.2, 133.7},
+        {"a Tuesday, at Far Point between the trips", at(23, 10, 10), 1, 34.1, 133.9},
+        {"a Saturday, moored before the first sailing", at(6, 8, 30), 1, 34.3, 133.5},
+        {"the holiday Monday on Saturday's times", at(22, 10, 10), 1, 34.2, 133.7},
+        {"the Saturday that sails none", at(20, 10, 10), 1, std::nan(""), std::nan("")},
+        {"halfway by the shape's first point", at(10, 8, 30), 1, 34.25, 133.6},
+        {"the night boat after midnight, at sea", at(11, 0, 20), 2, 34.2, 133.7},
+        {"the night boat in", at(11, 1, 10), 2, 34.1, 133.9},
+        {"the night boat gone", at(11, 2, 0), 2, std::nan(""), std::nan("")},
+    };
+    for (const auto& c : cases) {
+        const QVector<ShipTrack> tracks = positionsAt(g.data, m, c.when);
+        const QJsonObject o = trackJson(c.ship, g.data, tracks[c.ship]);
+        if (std::isnan(c.lat)) {
+            EXPECT_TRUE(o[QStringLiteral("ShipLat")].isNull()) << c.what;
+            continue;
+        }
+        EXPECT_NEAR(o[QStringLiteral("ShipLat")].toDouble(), c.lat, 1e-6) << c.what;
+        EXPECT_NEAR(o[QStringLiteral("ShipLon")].toDouble(), c.lon, 1e-6) << c.what;
+    }
+}
+
+TEST(GtfsImport, FeedsThatCannotMakeARouteSayWhy) {
+    const GtfsFiles feed = readGtfsFiles(QStringLiteral(NAVELLO_TEST_GTFS_AWKWARD), 1 << 20);
+    ASSERT_TRUE(feed.ok());
+    QMap<QString, QByteArray> noStops = feed.files;
+    noStops.remove(QStringLiteral("stops.txt"));
+    QMap<QString, QByteArray> noDays = feed.files;
+    noDays.remove(QStringLiteral("calendar.txt"));
+    noDays.remove(QStringLiteral("calendar_dates.txt"));
+    const struct {
+        const char* what;
+        QMap<QString, QByteArray> files;
+        const char* route;
+        const char* problem;
+    } cases[] = {
+        {"two ferry routes", feed.files, "",
+         "the feed has 2 ferry routes; choose one with "
+         "--route: FERRY, FAST"},
+        {"a bus route", feed.files, "BUS1", "route BUS1 is of route_type 3, not a ferry"},
+        {"no such route", feed.files, "F9", "the feed has no route F9"},
+        {"a ferry route without trips", feed.files, "FAST",
+         "route FAST has no trip that can be "
+         "read"},
+        {"no stops", noStops, "FERRY", "the feed has no stops.txt"},
+        {"no days", noDays, "FERRY", "the feed has neither calendar.txt nor calendar_dates.txt"},
+    };
+    for (const auto& c : cases) {
+        const GtfsImport g = importGtfs(c.files, options(QString::fromUtf8(c.route)));
+        ASSERT_FALSE(g.ok()) << c.what;
+        EXPECT_EQ(g.problems.first(), QString::fromUtf8(c.problem)) << c.what;
+    }
+    EXPECT_FALSE(
+        readGtfsFiles(QStringLiteral(NAVELLO_TEST_GTFS_AWKWARD) + QStringLiteral("/stops.txt"),
+                      1 << 20)
+            .ok());  // neither a folder nor an archive
+    EXPECT_FALSE(readGtfsFiles(QStringLiteral(NAVELLO_TEST_GTFS_AWKWARD), 100).ok());
+}
+
+// The sample's feed read back: at every minute of a week the ships stand
+// where the original puts them, and their timetables print the same.
+TEST(GtfsImport, TheSamplesFeedReadsBackToTheSameShips) {
+    RouteData original;
+    ASSERT_TRUE(
+        openRouteFile(QStringLiteral(NAVELLO_TEST_SAMPLE), original, SideFiles::ReadOnly).ok());
+    const MessageTable m;
+    GtfsOptions o;
+    o.from = QDate(2026, 1, 1);  // what navroute gtfs covers by default
+    o.to = QDate(2026, 12, 31);
+    const GtfsFeed feed = exportGtfs(original, m, o);
+    ASSERT_TRUE(feed.ok());
+    const GtfsImport back = importGtfs(feed.files, options());
+    ASSERT_TRUE(back.ok()) << back.problems.join(u'\n').toStdString();
+    ASSERT_EQ(back.data.MAX_SHIP, original.MAX_SHIP);
+
+    const QDate monday(2026, 6, 8);
+    for (int day = 0; day < 7; ++day) {
+        for (int i = 1; i <= original.MAX_SHIP; ++i) {
+            EXPECT_EQ(timetableText(shipTimetable(back.data, m, i, monday.addDays(day))),
+                      timetableText(shipTimetable(original, m, i, monday.addDays(day))))
+                << i << ' ' << day;
+        }
+    }
+    TrackPass was(original, m), is(back.data, m);
+    QVector<ShipTrack> a, b;
+    for (qint64 minute = 0; minute < 7 * 1440; ++minute) {
+        const Instant t = makeInstant(monday, 0) + minute * 60;
+        was.run(t, a);
+        is.run(t, b);
+        for (int i = 1; i <= original.MAX_SHIP; ++i) {
+            describeTrack(a[i], m, t);
+            describeTrack(b[i], m, t);
+            QJsonObject x = trackJson(i, original, a[i]), y = trackJson(i, back.data, b[i]);
+            // The chart places come from another projection, and the bearing with them.
+            for (const char* chart : {"ShipX", "ShipY", "bearing"}) {
+                x.remove(QLatin1String(chart));
+                y.remove(QLatin1String(chart));
+            }
+            const double dLat = x.take(QStringLiteral("ShipLat")).toDouble() -
+                                y.take(QStringLiteral("ShipLat")).toDouble();
+            const double dLon = x.take(QStringLiteral("ShipLon")).toDouble() -
+                                y.take(QStringLiteral("ShipLon")).toDouble();
+            ASSERT_LT(std::abs(dLat) + std::abs(dLon), 1e-6) << i << " at minute " << minute;
+            ASSERT_EQ(x, y) << i << " at minute " << minute;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace navello

@@ -90,6 +90,9 @@ GtfsFeed exportGtfs(const RouteData& d, const MessageTable& m, const GtfsOptions
     const QString agencyId = d.companyInfo.key.isEmpty() ? QStringLiteral("1") : d.companyInfo.key;
     QByteArray stops = row({QStringLiteral("stop_id"), QStringLiteral("stop_name"),
                             QStringLiteral("stop_lat"), QStringLiteral("stop_lon")});
+    QByteArray translations =
+        row({QStringLiteral("table_name"), QStringLiteral("field_name"), QStringLiteral("language"),
+             QStringLiteral("translation"), QStringLiteral("record_id")});
     for (int n = 1; n <= d.MAX_PORT; ++n) {
         const Port& p = d.port[n];
         const auto lat = numericValue(p.latitude);
@@ -100,6 +103,10 @@ GtfsFeed exportGtfs(const RouteData& d, const MessageTable& m, const GtfsOptions
             continue;
         }
         stops += row({p.code, p.name, p.latitude, p.longitude});
+        if (!p.englishName.isEmpty()) {
+            translations += row({QStringLiteral("stops"), QStringLiteral("stop_name"),
+                                 QStringLiteral("en"), p.englishName, p.code});
+        }
     }
     const QString routeId = d.routeFileBase.isEmpty() ? QStringLiteral("1") : d.routeFileBase;
     QByteArray trips = row({QStringLiteral("route_id"), QStringLiteral("service_id"),
@@ -235,6 +242,7 @@ GtfsFeed exportGtfs(const RouteData& d, const MessageTable& m, const GtfsOptions
     feed.files[QStringLiteral("calendar_dates.txt")] = dates;
     feed.files[QStringLiteral("shapes.txt")] = shapes;
     feed.files[QStringLiteral("navello_timing_points.txt")] = timing;
+    feed.files[QStringLiteral("translations.txt")] = translations;
     feed.files[QStringLiteral("feed_info.txt")] =
         row({QStringLiteral("feed_publisher_name"), QStringLiteral("feed_publisher_url"),
              QStringLiteral("feed_lang"), QStringLiteral("feed_version")}) +

@@ -48,8 +48,8 @@ std::vector<EntryService> sailingDays(const RouteData& data, const MessageTable&
 // times from the voyage's first day (past midnight as 24:00:00 and on) and
 // boarding and alighting as the route codes allow, its validity period and
 // weekdays as the calendar with the days that differ as exceptions, its shape,
-// the route points' own times and points (navello_timing_points.txt) and
-// feed_info.
+// the route points' own times and points (navello_timing_points.txt), the
+// ports' English names (translations.txt) and feed_info.
 GtfsFeed exportGtfs(const RouteData& data, const MessageTable& messages,
                     const GtfsOptions& options);
 
