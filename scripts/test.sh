@@ -7,6 +7,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
 
 "$root/scripts/build.sh" "$root/build"
+"$root/scripts/gtfs-tools.sh" "$root/build/gtfs-tools"
 (cd "$root/build" && ctest --output-on-failure -j "$jobs")
 
 echo "== Sanitizer build (address, undefined) =="

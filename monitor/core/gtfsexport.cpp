@@ -115,7 +115,7 @@ GtfsFeed exportGtfs(const RouteData& d, const MessageTable& m, const GtfsOptions
     QByteArray stopTimes = row({QStringLiteral("trip_id"), QStringLiteral("arrival_time"),
                                 QStringLiteral("departure_time"), QStringLiteral("stop_id"),
                                 QStringLiteral("stop_sequence"), QStringLiteral("pickup_type"),
-                                QStringLiteral("drop_off_type")});
+                                QStringLiteral("drop_off_type"), QStringLiteral("timepoint")});
     QByteArray calendar =
         row({QStringLiteral("service_id"), QStringLiteral("monday"), QStringLiteral("tuesday"),
              QStringLiteral("wednesday"), QStringLiteral("thursday"), QStringLiteral("friday"),
@@ -221,7 +221,8 @@ GtfsFeed exportGtfs(const RouteData& d, const MessageTable& m, const GtfsOptions
                 stopTimes += row({trip, at(a), at(dep ? dep : a), r.pointCode,
                                   QString::number(calls[c].sequence),
                                   boarding ? QStringLiteral("0") : QStringLiteral("1"),
-                                  startsHere ? QStringLiteral("1") : QStringLiteral("0")});
+                                  startsHere ? QStringLiteral("1") : QStringLiteral("0"),
+                                  QStringLiteral("1")});  // the times are exact
             }
         }
     }

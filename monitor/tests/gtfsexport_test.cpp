@@ -51,18 +51,26 @@ TEST(GtfsExport, OneTripAnEntryOnTheDaysTheShipsSail) {
     // at Beppu, its last call, and ride on into the next trip; the cruise's
     // ports of call take none on.
     const QByteArray times = feed.files.value(QStringLiteral("stop_times.txt"));
-    EXPECT_TRUE(times.contains("S5_S5D2,00:00:00,08:00:00,P3,1,0,1\n"))
+    EXPECT_TRUE(times.contains("S5_S5D2,00:00:00,08:00:00,P3,1,0,1,1\n"))
         << times.left(600).constData();
-    EXPECT_TRUE(times.contains("S1_S1D2,06:50:00,18:30:00,P1,4,0,0\n"));
-    EXPECT_TRUE(times.contains("S1_S1D2,30:50:00,42:30:00,P7,12,0,0\n"));
-    EXPECT_TRUE(times.contains("S6_S6D2,21:30:00,22:00:00,P2,4,1,0\n"));
-    EXPECT_TRUE(times.contains("S6_S6D2,81:00:00,168:00:00,P1,22,1,0\n"));
+    EXPECT_TRUE(times.contains("S1_S1D2,06:50:00,18:30:00,P1,4,0,0,1\n"));
+    EXPECT_TRUE(times.contains("S1_S1D2,30:50:00,42:30:00,P7,12,0,0,1\n"));
+    EXPECT_TRUE(times.contains("S6_S6D2,21:30:00,22:00:00,P2,4,1,0,1\n"));
+    EXPECT_TRUE(times.contains("S6_S6D2,81:00:00,168:00:00,P1,22,1,0,1\n"));
     EXPECT_EQ(lines(feed, "stops.txt").size(), 1 + 7);
     EXPECT_TRUE(feed.files.value(QStringLiteral("routes.txt")).contains(",4\n"));  // ferry
     const QByteArray timing = feed.files.value(QStringLiteral("navello_timing_points.txt"));
     EXPECT_TRUE(timing.contains("S1_S1D2,3,RO3,L1,AP,05:40:00,,,")) << timing.left(400).constData();
     EXPECT_TRUE(timing.contains(",明石海峡,34.62,135.00\n"));
     EXPECT_TRUE(feed.files.value(QStringLiteral("agency.txt")).contains("Asia/Tokyo"));
+    // Every row has its header's fields (the sample's texts hold no commas).
+    for (auto it = feed.files.cbegin(); it != feed.files.cend(); ++it) {
+        const QList<QByteArray> rows = it.value().trimmed().split('\n');
+        for (const QByteArray& r : rows) {
+            EXPECT_EQ(r.count(','), rows.first().count(','))
+                << it.key().toStdString() << ": " << r.constData();
+        }
+    }
 }
 
 // A week of the year on which the validity period ends: the calendar stops

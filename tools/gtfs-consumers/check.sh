@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The feed of navroute gtfs as the published GTFS tools read it: loaded into
+# SQLite by gtfs, a ship's calls of a day queried there must be what
+# navroute timetable prints for that day, and gtfs-to-html must print the
+# timetables with the ports and the times.
+# Usage: check.sh NAVROUTE TOOLS_DIR ROUTE.nvd
+set -euo pipefail
+navroute="$1" tools="$2" route="$3"
+here="$(cd "$(dirname "$0")" && pwd)"
+if [ ! -d "$tools/node_modules/gtfs" ] || [ ! -d "$tools/node_modules/gtfs-to-html" ]; then
+    echo "The GTFS tools are not in $tools: run scripts/gtfs-tools.sh first." >&2
+    exit 1
+fi
+tools="$(cd "$tools" && pwd)"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+"$navroute" gtfs "$route" "$work/feed" --from 2027/03/08 --to 2027/03/14 2>/dev/null
+cp "$here/query.mjs" "$tools/query.mjs"
+
+failed=0
+for ship in S5 S1 S6; do
+    NODE_PATH="$tools/node_modules" node "$tools/query.mjs" "$work/feed" "$work/$ship.db" 20270312 "$ship" \
+        > "$work/$ship.gtfs"
+    # The calls of the day's sailings: port, arrival, departure.
+    "$navroute" timetable "$route" "$ship" --date 2027/03/12 |
+        awk -F'\t' 'NF == 4 && $1 != "港" { print $1 "\t" $2 "\t" $4 }' > "$work/$ship.navroute"
+    grep -v '^stop	' "$work/$ship.gtfs" > "$work/$ship.calls"
+    if [ ! -s "$work/$ship.navroute" ] || ! diff "$work/$ship.navroute" "$work/$ship.calls"; then
+        echo "FAIL: $ship's calls on 2027/03/12 differ (navroute < > gtfs)"
+        failed=1
+    fi
+done
+# Every port is a stop with its name.
+if [ "$(grep -c '^stop	' "$work/S5.gtfs")" -ne 7 ] || ! grep -q '^stop	P3	尾道$' "$work/S5.gtfs"; then
+    echo "FAIL: the stops read back are not the route's ports"
+    failed=1
+fi
+
+cat > "$work/config.json" <<JSON
+{"agencies": [{"agency_key": "navello", "path": "$work/feed"}],
+ "sqlitePath": "$work/html.db", "outputPath": "$work/html", "outputFormat": "html",
+ "timeFormat": "HH:mm", "showMap": false, "beautify": false, "verbose": true,
+ "zipOutput": false}
+JSON
+# It writes its pages under html/ of the folder it runs in.
+(cd "$work" && PUPPETEER_SKIP_DOWNLOAD=true "$tools/node_modules/.bin/gtfs-to-html" --configPath "$work/config.json") \
+    > "$work/html.log" 2>&1 || { cat "$work/html.log"; echo "FAIL: gtfs-to-html"; failed=1; }
+daily="$(find "$work/html" -name '*mon-sun.html' 2>/dev/null | head -n 1 || true)"
+if ! grep -q 'Warnings *│ 0 ' "$work/html.log"; then
+    grep -i warn "$work/html.log" || true
+    echo "FAIL: gtfs-to-html warns of the feed"
+    failed=1
+fi
+if [ -z "$daily" ] || ! grep -q '尾道' "$daily" || ! grep -q '10:30' "$daily" || ! grep -q '今治' "$daily"; then
+    echo "FAIL: gtfs-to-html's daily timetable lacks the shuttle's ports and times"
+    failed=1
+fi
+[ "$failed" -eq 0 ] && echo "1 passed, 0 failed" || { echo "0 passed, 1 failed"; exit 1; }
