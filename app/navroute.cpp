@@ -256,7 +256,16 @@ int gtfs(const QStringList& args) {
         return kRouteProblem;
     }
     if (!o.to.isValid()) {
-        o.to = o.from.addYears(1).addDays(-1);
+        // The last day any timetable is in force, a year from the first at most.
+        for (int i = 1; i <= data.MAX_SHIP; ++i) {
+            for (int k = 1; k <= data.MAX_SCHD.value(i); ++k) {
+                if (const auto p = trackmath::entryPeriod(data.schedule[i][k], o.from.year())) {
+                    o.to = std::max(o.to, instantDate(p->end - 1));
+                }
+            }
+        }
+        o.to = o.to.isValid() ? std::min(o.to, o.from.addYears(1).addDays(-1))
+                              : o.from.addYears(1).addDays(-1);
     }
     const GtfsFeed feed = exportGtfs(data, MessageTable(), o);
     for (const QString& note : feed.notes) {
@@ -408,7 +417,8 @@ int fromGtfs(const QStringList& args) {
         pixels = *size;
     }
     o.chartTwips = QSizeF(pixelsToTwips(pixels.width()), pixelsToTwips(pixels.height()));
-    const GtfsFiles feed = readGtfsFiles(args[1], qint64(1) << 30);
+    // A ferry line's feed is small; a national one may be read for one route, within bounds.
+    const GtfsFiles feed = readGtfsFiles(args[1], qint64(256) << 20);
     if (!feed.ok()) {
         std::fprintf(stderr, "navroute: %s\n", feed.error.toUtf8().constData());
         return kUnusable;

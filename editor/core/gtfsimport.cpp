@@ -183,6 +183,7 @@ private:
     QHash<QString, QVector<QDate>> services_;
     QHash<QString, QDate> serviceEnds_;  // the last day each service covers
     QVector<Trip> trips_;
+    QHash<QString, QVector<std::pair<int, qsizetype>>> shapeRows_;  // by shape id, found once
 };
 
 bool Importer::chooseRoute() {
@@ -341,7 +342,11 @@ QVector<Point> Importer::pointsFromTiming(const QString& trip, qsizetype from, q
         p.a = gtfsSeconds(t.value(r, QStringLiteral("arrival_time")));
         p.b = gtfsSeconds(t.value(r, QStringLiteral("boarding_time")));
         p.c = gtfsSeconds(t.value(r, QStringLiteral("departure_time")));
-        const bool port = stops_.contains(p.code);
+        // A location the ship calls at is a stop too, but stays a location here.
+        const bool port =
+            stops_.contains(p.code) &&
+            !(p.code.startsWith(u'L') && !t.value(r, QStringLiteral("point_lat")).isEmpty() &&
+              p.routeCode != QLatin1String("IAO"));
         const bool known = (p.routeCode == QLatin1String("AP") && p.a) ||
                            (p.routeCode == QLatin1String("IO") && p.a && p.c) ||
                            (p.routeCode == QLatin1String("IAO") && p.a && p.b && p.c && port);
@@ -428,12 +433,13 @@ QVector<Point> Importer::pointsFromStopTimes(const QString& trip, const QString&
     QVector<ShapePoint> shape;
     if (!shapeId.isEmpty()) {
         const CsvTable& sh = table("shapes.txt");
-        QVector<std::pair<int, qsizetype>> order;
-        for (qsizetype r = 0; r < sh.rowCount(); ++r) {
-            if (sh.value(r, QStringLiteral("shape_id")) == shapeId) {
-                order.append({sh.value(r, QStringLiteral("shape_pt_sequence")).toInt(), r});
+        if (shapeRows_.isEmpty()) {
+            for (qsizetype r = 0; r < sh.rowCount(); ++r) {
+                shapeRows_[sh.value(r, QStringLiteral("shape_id"))].append(
+                    {sh.value(r, QStringLiteral("shape_pt_sequence")).toInt(), r});
             }
         }
+        QVector<std::pair<int, qsizetype>> order = shapeRows_.value(shapeId);
         std::sort(order.begin(), order.end());
         for (const auto& [sequence, r] : order) {
             const QString latText = sh.value(r, QStringLiteral("shape_pt_lat"));
@@ -595,7 +601,7 @@ void Importer::build() {
     QSet<QString> called;
     for (const Trip& t : trips_) {
         for (const Point& p : t.points) {
-            if (stops_.contains(p.code)) {
+            if (stops_.contains(p.code) && !locations_.contains(p.code)) {
                 called.insert(p.code);
             }
         }
@@ -625,7 +631,7 @@ void Importer::build() {
         std::sort(locationIds.begin(), locationIds.end(), byNumber);
     }
     const auto codeOf = [&](const QString& id) {
-        return stops_.contains(id) ? portCode.value(id) : locationCode.value(id);
+        return locationCode.contains(id) ? locationCode.value(id) : portCode.value(id);
     };
 
     d.MAX_PORT = int(portIds.size());

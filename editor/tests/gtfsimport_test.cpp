@@ -186,6 +186,31 @@ TEST(GtfsImport, FeedsThatCannotMakeARouteSayWhy) {
     EXPECT_FALSE(readGtfsFiles(QStringLiteral(NAVELLO_TEST_GTFS_AWKWARD), 100).ok());
 }
 
+// A location where the ship calls is a stop of the feed, and comes back a location.
+TEST(GtfsImport, ALocationCalledAtComesBackALocation) {
+    RouteData original;
+    ASSERT_TRUE(
+        openRouteFile(QStringLiteral(NAVELLO_TEST_SAMPLE), original, SideFiles::ReadOnly).ok());
+    RoutePoint& r = original.routePoint[2];
+    r.routeCode = QStringLiteral("IO");
+    r.departureDay = r.arrivalDay;
+    r.departureTime = r.arrivalTime;
+    GtfsOptions o;
+    o.from = QDate(2027, 3, 8);
+    o.to = QDate(2027, 3, 14);
+    const GtfsImport back = importGtfs(exportGtfs(original, MessageTable(), o).files, options());
+    ASSERT_TRUE(back.ok()) << back.problems.join(u'\n').toStdString();
+    const RouteData& d = back.data;
+    EXPECT_EQ(d.routePoint[2].pointCode + u' ' + d.routePoint[2].routeCode,
+              QStringLiteral("L2 IO"));
+    ASSERT_TRUE(findLocation(d, QStringLiteral("L2")));
+    EXPECT_EQ(d.location[findLocation(d, QStringLiteral("L2"))].name, QStringLiteral("播磨灘"));
+    EXPECT_FALSE(findPort(d, QStringLiteral("L2")));
+    for (int n = 1; n <= d.MAX_PORT; ++n) {
+        EXPECT_TRUE(d.port[n].code.startsWith(u'P')) << d.port[n].code.toStdString();
+    }
+}
+
 // The sample's feed read back: at every minute of a week the ships stand
 // where the original puts them, and their timetables print the same.
 TEST(GtfsImport, TheSamplesFeedReadsBackToTheSameShips) {

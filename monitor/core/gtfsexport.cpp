@@ -6,6 +6,8 @@
 #include "monitor/core/shiptrack.h"
 #include "monitor/core/trackmath.h"
 
+#include <QSet>
+
 #include <array>
 #include <optional>
 
@@ -108,6 +110,25 @@ GtfsFeed exportGtfs(const RouteData& d, const MessageTable& m, const GtfsOptions
                                  QStringLiteral("en"), p.englishName, p.code});
         }
     }
+    // Locations where the ship calls (IO) are stops too: passengers may alight there.
+    QSet<QString> stopLocations;
+    for (int n = 1; n <= d.MAX_ROUTE; ++n) {
+        const RoutePoint& r = d.routePoint[n];
+        if (r.routeCode == QLatin1String("IO") && !findPort(d, r.pointCode)) {
+            if (const int l = findLocation(d, r.pointCode);
+                l && !stopLocations.contains(r.pointCode)) {
+                const Location& p = d.location[l];
+                if (!numericValue(p.latitude) || !numericValue(p.longitude)) {
+                    feed.notes.append(p.key +
+                                      QStringLiteral(": the ship calls at it, but it has no "
+                                                     "latitude and longitude; no stop"));
+                    continue;
+                }
+                stopLocations.insert(r.pointCode);
+                stops += row({p.code, p.name, p.latitude, p.longitude});
+            }
+        }
+    }
     const QString routeId = d.routeFileBase.isEmpty() ? QStringLiteral("1") : d.routeFileBase;
     QByteArray trips = row({QStringLiteral("route_id"), QStringLiteral("service_id"),
                             QStringLiteral("trip_id"), QStringLiteral("trip_headsign"),
@@ -194,7 +215,8 @@ GtfsFeed exportGtfs(const RouteData& d, const MessageTable& m, const GtfsOptions
                                p ? p->longitude : QString()});
                 const bool call =
                     r.routeCode == QLatin1String("IO") || r.routeCode == QLatin1String("IAO");
-                if (call && a && findPort(d, r.pointCode)) {
+                if (call && a &&
+                    (findPort(d, r.pointCode) || stopLocations.contains(r.pointCode))) {
                     calls.push_back({&r, sequence});
                 }
                 const auto lat = p ? numericValue(p->latitude) : std::nullopt;

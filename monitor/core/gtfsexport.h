@@ -41,7 +41,8 @@ struct EntryService {
 std::vector<EntryService> sailingDays(const RouteData& data, const MessageTable& messages, int ship,
                                       const QDate& from, const QDate& to);
 
-// The feed of the route: agency, stops (the ports), the route, one trip a
+// The feed of the route: agency, stops (the ports and the locations called
+// at), the route, one trip a
 // timetable entry that sails in the period (trip, service and shape id
 // SHIPCODE_ENTRYKEY, block id the ship's code; the real-time feed names the
 // trip so, with the voyage's first day as its start date), its port calls with

@@ -86,6 +86,29 @@ TEST(GtfsExport, TheCalendarEndsWithTheValidityPeriod) {
     EXPECT_TRUE(calendar.contains("S5_S5D3,1,1,1,1,1,1,1,20280101,20280102\n"));
 }
 
+// A location where the ship calls is a stop where passengers may alight; one
+// without a position is said and left out.
+TEST(GtfsExport, ALocationCalledAtIsAStop) {
+    RouteData d = sample();
+    RoutePoint& r = d.routePoint[2];  // Harima-nada, passed at 04:00 by the overnight ship
+    ASSERT_EQ(r.pointCode, QStringLiteral("L2"));
+    r.routeCode = QStringLiteral("IO");
+    r.departureDay = r.arrivalDay;
+    r.departureTime = r.arrivalTime;
+    GtfsOptions o;
+    o.from = o.to = QDate(2027, 3, 10);
+    GtfsFeed feed = exportGtfs(d, MessageTable(), o);
+    EXPECT_TRUE(
+        feed.files.value(QStringLiteral("stops.txt")).contains("\nL2,播磨灘,34.45,134.50\n"));
+    EXPECT_TRUE(feed.files.value(QStringLiteral("stop_times.txt"))
+                    .contains("S1_S1D2,04:00:00,04:00:00,L2,2,1,0,1\n"));
+    d.location[2].latitude.clear();
+    feed = exportGtfs(d, MessageTable(), o);
+    EXPECT_TRUE(feed.ok());
+    EXPECT_FALSE(feed.files.value(QStringLiteral("stop_times.txt")).contains(",L2,"));
+    EXPECT_TRUE(feed.notes.join(u'\n').contains(QStringLiteral("LO2: the ship calls at it")));
+}
+
 TEST(GtfsExport, APortWithoutAPositionStopsTheFeed) {
     RouteData d = sample();
     d.port[2].latitude.clear();
