@@ -639,14 +639,18 @@ void Importer::build() {
     d.MAX_SEAWAY = d.MAX_ROUTE = d.MAX_SIGHTSEEING = d.MAX_SHIP = 0;
     d.MAX_SCHD = {0};
     d.resizeTables();
+    QStringList unnamed;
     for (int n = 1; n <= d.MAX_PORT; ++n) {
         const Place& p = stops_[portIds[n - 1]];
         d.port[n] = Port{{QStringLiteral("PO%1").arg(n), portCode.value(portIds[n - 1]), p.name,
                           QString(), QString(), p.longitude, p.latitude, p.englishName, QString()}};
         if (p.englishName.isEmpty()) {
-            result_.notes.append(QStringLiteral("stop %1 (%2): no English name in the feed")
-                                     .arg(portIds[n - 1], p.name));
+            unnamed.append(QStringLiteral("%1 (%2)").arg(portIds[n - 1], p.name));
         }
+    }
+    if (!unnamed.isEmpty()) {
+        result_.notes.append(QStringLiteral("stops without an English name in the feed: ") +
+                             unnamed.join(QStringLiteral(", ")));
     }
     for (int n = 1; n <= d.MAX_LOCATE; ++n) {
         const Place& p = locations_[locationIds[n - 1]];
@@ -695,18 +699,25 @@ void Importer::build() {
             lastDay = std::max(lastDay, serviceEnds_.value(trips_[t].service));
         }
         QMap<QDate, int> dayChain;
+        QHash<QVector<int>, int> combos;
         for (auto it = byDay.begin(); it != byDay.end(); ++it) {
             QVector<int>& day = it.value();
             std::sort(day.begin(), day.end(), [&](int a, int b) {
                 return trips_[a].points.first().first() < trips_[b].points.first().first();
             });
+            // Days with the same trips make the same voyage: worked out once.
+            if (const auto known = combos.constFind(day); known != combos.cend()) {
+                dayChain.insert(it.key(), *known);
+                continue;
+            }
             QVector<Point> chain;
             for (int t : day) {
                 const QVector<Point>& points = trips_[t].points;
                 if (!chain.isEmpty() && points.first().first() < chain.last().first()) {
-                    result_.notes.append(QStringLiteral("%1: trip %2 leaves before the ship's "
-                                                        "trip before it ends; left out that day")
-                                             .arg(dateText(it.key()), trips_[t].id));
+                    result_.notes.append(QStringLiteral("trip %1 leaves before the ship's trip "
+                                                        "before it ends; left out on the days "
+                                                        "both sail, from %2")
+                                             .arg(trips_[t].id, dateText(it.key())));
                     continue;
                 }
                 qsizetype from = 0;
@@ -730,6 +741,7 @@ void Importer::build() {
                 chains.append(chain);
             }
             dayChain.insert(it.key(), chainIndex.value(key));
+            combos.insert(day, chainIndex.value(key));
         }
         lastDay = std::max(lastDay, dayChain.isEmpty() ? lastDay : dayChain.lastKey());
 

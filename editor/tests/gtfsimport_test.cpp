@@ -67,7 +67,8 @@ TEST(GtfsImport, AFeedWithTheAwkwardPartsOfRealOnes) {
         EXPECT_EQ(d.port[n].englishName, QString::fromUtf8(ports[n - 1].english));
         EXPECT_EQ(d.port[n].latitude, QString::fromUtf8(ports[n - 1].lat));
     }
-    EXPECT_TRUE(g.notes.join(u'\n').contains(QStringLiteral("stop ISL (島港): no English name")));
+    EXPECT_TRUE(g.notes.join(u'\n').contains(
+        QStringLiteral("stops without an English name in the feed: ISL (島港)\n")));
 
     // A ship for the block and one for the trip without a block.
     ASSERT_EQ(d.MAX_SHIP, 2);
