@@ -67,6 +67,10 @@ TEST(GtfsImport, AFeedWithTheAwkwardPartsOfRealOnes) {
         EXPECT_EQ(d.port[n].englishName, QString::fromUtf8(ports[n - 1].english));
         EXPECT_EQ(d.port[n].latitude, QString::fromUtf8(ports[n - 1].lat));
     }
+    // The plain projection fills the chart's width, a twentieth left each side, and is
+    // centred the other way.
+    EXPECT_EQ(d.port[1].x + u' ' + d.port[3].x, QStringLiteral("768 14592"));
+    EXPECT_NEAR(d.port[1].y.toInt() + d.port[3].y.toInt(), 11520, 2);
     EXPECT_TRUE(g.notes.join(u'\n').contains(
         QStringLiteral("stops without an English name in the feed: ISL (島港)\n")));
 

@@ -268,8 +268,11 @@ GtfsFeed exportGtfs(const RouteData& d, const MessageTable& m, const GtfsOptions
     feed.files[QStringLiteral("translations.txt")] = translations;
     feed.files[QStringLiteral("feed_info.txt")] =
         row({QStringLiteral("feed_publisher_name"), QStringLiteral("feed_publisher_url"),
-             QStringLiteral("feed_lang"), QStringLiteral("feed_version")}) +
-        row({d.LTDD, o.url, QStringLiteral("ja"), d.DATTD});
+             QStringLiteral("feed_lang"), QStringLiteral("feed_start_date"),
+             QStringLiteral("feed_end_date"), QStringLiteral("feed_version"),
+             QStringLiteral("feed_contact_url")}) +
+        row({d.LTDD, o.url, QStringLiteral("ja"), gtfsDate(o.from), gtfsDate(o.to), d.DATTD,
+             o.url});
     feed.notes.removeDuplicates();
     return feed;
 }
