@@ -36,7 +36,7 @@ struct Point {
 };
 
 struct Trip {
-    QString id, service, block, headsign;
+    QString id, service, block, headsign, shortName;
     QVector<Point> points;
     int row = 0;
 };
@@ -542,6 +542,7 @@ void Importer::readTrips() {
         t.service = trips.value(r, QStringLiteral("service_id"));
         t.block = trips.value(r, QStringLiteral("block_id"));
         t.headsign = fieldText(trips.value(r, QStringLiteral("trip_headsign")));
+        t.shortName = fieldText(trips.value(r, QStringLiteral("trip_short_name")));
         t.row = int(r);
         if (!services_.contains(t.service)) {
             result_.notes.append(QStringLiteral("trip %1: service %2 is in neither calendar.txt "
@@ -805,13 +806,18 @@ void Importer::build() {
         }
         entries.append(shipEntries);
 
+        // The ship's name: the one short name or headsign all its trips share, else its block.
         const Trip& one = trips_[mine.first()];
-        QString name = one.headsign;
-        for (int t : mine) {
-            if (trips_[t].headsign != name) {
-                name.clear();
+        const auto shared = [&](QString Trip::*field) {
+            for (int t : mine) {
+                if (trips_[t].*field != one.*field) {
+                    return QString();
+                }
             }
-        }
+            return one.*field;
+        };
+        QString name = shared(&Trip::shortName);
+        name = name.isEmpty() ? shared(&Trip::headsign) : name;
         if (name.isEmpty()) {
             name = one.block.isEmpty() ? QStringLiteral("船舶%1").arg(s + 1) : fieldText(one.block);
         }

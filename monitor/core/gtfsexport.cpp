@@ -130,9 +130,10 @@ GtfsFeed exportGtfs(const RouteData& d, const MessageTable& m, const GtfsOptions
         }
     }
     const QString routeId = d.routeFileBase.isEmpty() ? QStringLiteral("1") : d.routeFileBase;
-    QByteArray trips = row({QStringLiteral("route_id"), QStringLiteral("service_id"),
-                            QStringLiteral("trip_id"), QStringLiteral("trip_headsign"),
-                            QStringLiteral("block_id"), QStringLiteral("shape_id")});
+    QByteArray trips =
+        row({QStringLiteral("route_id"), QStringLiteral("service_id"), QStringLiteral("trip_id"),
+             QStringLiteral("trip_headsign"), QStringLiteral("trip_short_name"),
+             QStringLiteral("block_id"), QStringLiteral("shape_id")});
     QByteArray stopTimes = row({QStringLiteral("trip_id"), QStringLiteral("arrival_time"),
                                 QStringLiteral("departure_time"), QStringLiteral("stop_id"),
                                 QStringLiteral("stop_sequence"), QStringLiteral("pickup_type"),
@@ -159,7 +160,6 @@ GtfsFeed exportGtfs(const RouteData& d, const MessageTable& m, const GtfsOptions
             }
             const ScheduleEntry& s = d.schedule[i][e.k];
             const QString trip = d.ship[i].code + QLatin1Char('_') + s.key;
-            trips += row({routeId, trip, trip, d.ship[i].name, d.ship[i].code, trip});
 
             // The validity period within the feed's days as the calendar, the
             // days it gets wrong as exceptions: every-n-th-day cycles restart
@@ -246,6 +246,10 @@ GtfsFeed exportGtfs(const RouteData& d, const MessageTable& m, const GtfsOptions
                                   startsHere ? QStringLiteral("1") : QStringLiteral("0"),
                                   QStringLiteral("1")});  // the times are exact
             }
+            // Riders read the ship's name as the trip's, and where it is bound.
+            const int bound = calls.empty() ? 0 : findPort(d, calls.back().point->pointCode);
+            trips += row({routeId, trip, trip, bound ? d.port[bound].name : QString(),
+                          d.ship[i].name, d.ship[i].code, trip});
         }
     }
     feed.files[QStringLiteral("agency.txt")] =

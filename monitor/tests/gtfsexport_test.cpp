@@ -27,7 +27,7 @@ TEST(GtfsExport, OneTripAnEntryOnTheDaysTheShipsSail) {
     ASSERT_TRUE(feed.ok()) << feed.problems.join(u' ').toStdString();
     const QByteArray trips = feed.files.value(QStringLiteral("trips.txt"));
     EXPECT_EQ(lines(feed, "trips.txt").size(), 1 + 6);  // the 2027 entry of each ship
-    EXPECT_TRUE(trips.contains(",S6_S6D2,S6_S6D2,ナベロ・セレナーデ,S6,S6_S6D2\n"))
+    EXPECT_TRUE(trips.contains(",S6_S6D2,S6_S6D2,神戸,ナベロ・セレナーデ,S6,S6_S6D2\n"))
         << trips.constData();
 
     // The calendar says the weekdays of the validity period, the exceptions
