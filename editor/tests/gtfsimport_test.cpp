@@ -2,6 +2,9 @@
 // sample route through its own export and back, minute by minute.
 #include "editor/core/gtfsimport.h"
 
+#include "editor/core/editoropening.h"
+#include "editor/core/saving.h"
+
 #include "base/instant.h"
 #include "monitor/core/gtfsexport.h"
 #include "monitor/core/positionsjson.h"
@@ -11,6 +14,8 @@
 #include "routedata/routecheck.h"
 #include "routedata/routefile.h"
 #include "state/messagetable.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -119,6 +124,26 @@ TEST(GtfsImport, AFeedWithTheAwkwardPartsOfRealOnes) {
 
     EXPECT_TRUE(checkRoute(d, MessageTable().modeKeywords(), 2027).isEmpty())
         << checkRoute(d, MessageTable().modeKeywords(), 2027).join(u'\n').toStdString();
+}
+
+// The new set, saved as the editor saves it, opens in the editor with every table as made.
+TEST(GtfsImport, TheNewSetOpensInTheEditor) {
+    GtfsImport g = awkward();
+    ASSERT_TRUE(g.ok());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("FERRY.nvd"));
+    const SaveResult saved =
+        SaveFromEditor(g.data, g.data.LINED, g.data.LTDD, g.data.routeInfoText, QDate(2026, 12, 21),
+                       path, dir.path() + u'/', QStringLiteral("FERRY"));
+    ASSERT_TRUE(saved.saved) << saved.message.toStdString();
+    RouteData opened;
+    ASSERT_TRUE(readRouteForEditing(path, opened).ok());
+    EXPECT_EQ(opened.port, g.data.port);
+    EXPECT_EQ(opened.location, g.data.location);
+    EXPECT_EQ(opened.routePoint, g.data.routePoint);
+    EXPECT_EQ(opened.schedule, g.data.schedule);
+    EXPECT_EQ(opened.ship, g.data.ship);
+    EXPECT_EQ(opened.LTDD, QStringLiteral("Seto Island Ferry， Ltd."));
 }
 
 // The monitor puts the ships where the feed's stop times put them.
