@@ -1,6 +1,9 @@
 // The benchmarks' generated routes.
 #include "bench/benchroutes.h"
 
+#include <QElapsedTimer>
+#include <QProcess>
+
 namespace navello::bench {
 namespace {
 
@@ -139,6 +142,17 @@ RouteData shipsOnTheChart(int ships, int chartWidth, int chartHeight) {
     }
     r.companyInfo.key = QStringLiteral("CPI1");
     return r;
+}
+
+double navrouteSeconds(const QStringList& arguments) {
+    QProcess tool;
+    QElapsedTimer clock;
+    clock.start();
+    tool.start(QStringLiteral(NAVELLO_PROGRAM_DIR "/navroute"), arguments);
+    tool.waitForFinished(600000);
+    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0
+               ? double(clock.nsecsElapsed()) / 1e9
+               : -1;
 }
 
 }  // namespace navello::bench

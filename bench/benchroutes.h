@@ -3,6 +3,8 @@
 
 #include "routedata/routedata.h"
 
+#include <QStringList>
+
 namespace navello::bench {
 
 // 1,000 ports and 1,000 locations spread over a chart of chartWidth x
@@ -18,5 +20,9 @@ RouteData shipsUnderWay(int ships, int chartWidth = 18000, int chartHeight = 135
 // its own place and moving: a port at each end and two waypoints between,
 // eight hours apart, leaving at midnight. 4 route points per ship.
 RouteData shipsOnTheChart(int ships, int chartWidth, int chartHeight);
+
+// Seconds a navroute run with the arguments takes, from its start to its
+// exit, as a route keeper waits for it; negative when it failed.
+double navrouteSeconds(const QStringList& arguments);
 
 }  // namespace navello::bench

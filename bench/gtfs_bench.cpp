@@ -4,8 +4,6 @@
 #include "routedata/routefile.h"
 
 #include <QDate>
-#include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -25,8 +23,7 @@ struct GtfsFixture {
         route = dir.filePath(QStringLiteral("BENCH.nvd"));
         WriteRouteFiles(d, route, dir.path(), QStringLiteral("BENCH"));
         feed = dir.filePath(QStringLiteral("feed"));
-        QProcess::execute(QStringLiteral(NAVELLO_PROGRAM_DIR "/navroute"),
-                          {QStringLiteral("gtfs"), route, feed, QStringLiteral("--zip")});
+        bench::navrouteSeconds({QStringLiteral("gtfs"), route, feed, QStringLiteral("--zip")});
     }
 };
 
@@ -35,28 +32,14 @@ GtfsFixture& fixture() {
     return f;
 }
 
-// Seconds the whole command takes, from its start to its exit; negative when it failed.
-double navroute(const QStringList& arguments) {
-    QProcess tool;
-    tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QElapsedTimer clock;
-    clock.start();
-    tool.start(QStringLiteral(NAVELLO_PROGRAM_DIR "/navroute"), arguments);
-    tool.waitForFinished(600000);
-    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0
-               ? double(clock.nsecsElapsed()) / 1e9
-               : -1;
-}
-
-// A year of 3,000 daily ships: 3,000 trips and calendars, 6,000 calls, 12,000 shape points.
 int outputs = 0;  // every run writes a new set: navroute never writes over one
 
 void BM_NavrouteGtfs3000Ships(benchmark::State& state) {
     for (auto _ : state) {
         const double seconds =
-            navroute({QStringLiteral("gtfs"), fixture().route,
-                      fixture().dir.filePath(QStringLiteral("out%1").arg(++outputs)),
-                      QStringLiteral("--zip")});
+            bench::navrouteSeconds({QStringLiteral("gtfs"), fixture().route,
+                                    fixture().dir.filePath(QStringLiteral("out%1").arg(++outputs)),
+                                    QStringLiteral("--zip")});
         if (seconds < 0) {
             state.SkipWithError("navroute gtfs failed");
             break;
@@ -70,9 +53,9 @@ BENCHMARK(BM_NavrouteGtfs3000Ships)->UseManualTime()->Unit(benchmark::kMilliseco
 // and read back as the editor saves.
 void BM_NavrouteFromGtfs3000Ships(benchmark::State& state) {
     for (auto _ : state) {
-        const double seconds =
-            navroute({QStringLiteral("fromgtfs"), fixture().feed + QStringLiteral(".zip"),
-                      fixture().dir.filePath(QStringLiteral("BACK%1.nvd").arg(++outputs))});
+        const double seconds = bench::navrouteSeconds(
+            {QStringLiteral("fromgtfs"), fixture().feed + QStringLiteral(".zip"),
+             fixture().dir.filePath(QStringLiteral("BACK%1.nvd").arg(++outputs))});
         if (seconds < 0) {
             state.SkipWithError("navroute fromgtfs failed");
             break;

@@ -15,10 +15,8 @@
 #include "bench/benchroutes.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <unistd.h>
@@ -325,17 +323,6 @@ BENCHMARK(BM_ReadBareRouteCreatingItsSideFiles)
 
 // navroute edit as a route keeper runs it: the route read, the operations
 // applied, and the result written as a new set beside it.
-double runNavroute(const QStringList& arguments) {
-    QProcess tool;
-    QElapsedTimer clock;
-    clock.start();
-    tool.start(QStringLiteral(NAVELLO_PROGRAM_DIR "/navroute"), arguments);
-    tool.waitForFinished(600000);
-    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0
-               ? double(clock.nsecsElapsed()) / 1e9
-               : -1;
-}
-
 void editWithNavroute(benchmark::State& state, const QString& route, const QByteArray& ops) {
     QTemporaryDir dir;
     const QString opsFile = dir.filePath(QStringLiteral("ops.txt"));
@@ -343,7 +330,8 @@ void editWithNavroute(benchmark::State& state, const QString& route, const QByte
     int n = 0;
     for (auto _ : state) {
         const QString out = dir.filePath(QStringLiteral("OUT%1.nvd").arg(++n));
-        const double seconds = runNavroute({QStringLiteral("edit"), route, out, opsFile});
+        const double seconds =
+            bench::navrouteSeconds({QStringLiteral("edit"), route, out, opsFile});
         if (seconds < 0) {
             state.SkipWithError("navroute edit failed");
             break;
@@ -376,7 +364,8 @@ void BM_NavrouteEditOneSetOn100kRecordsInPlace(benchmark::State& state) {
                    QFile::encodeName(dirs.back()->filePath(name)).constData());
         }
         const QString path = dirs.back()->filePath(source.fileName());
-        const double seconds = runNavroute({QStringLiteral("edit"), path, path, opsFile});
+        const double seconds =
+            bench::navrouteSeconds({QStringLiteral("edit"), path, path, opsFile});
         if (seconds < 0) {
             state.SkipWithError("navroute edit failed");
             break;
