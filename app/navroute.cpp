@@ -239,33 +239,27 @@ int gtfs(const QStringList& args) {
             return usage();
         }
     }
-    if (!o.from.isValid()) {
-        // The first day any timetable is in force.
-        for (int i = 1; i <= data.MAX_SHIP; ++i) {
-            for (int k = 1; k <= data.MAX_SCHD.value(i); ++k) {
-                const auto start =
-                    parseDateText(data.schedule[i][k].startDate, QDate::currentDate().year());
-                if (start && (!o.from.isValid() || *start < o.from)) {
-                    o.from = *start;
-                }
+    // By default from the first day any timetable is in force to its last,
+    // a year at most.
+    QDate first, last;
+    for (int i = 1; i <= data.MAX_SHIP; ++i) {
+        for (int k = 1; k <= data.MAX_SCHD.value(i); ++k) {
+            if (const auto p =
+                    trackmath::entryPeriod(data.schedule[i][k], QDate::currentDate().year())) {
+                const QDate start = instantDate(p->start), end = instantDate(p->end - 1);
+                first = first.isValid() ? std::min(first, start) : start;
+                last = std::max(last, end);
             }
         }
     }
+    o.from = o.from.isValid() ? o.from : first;
     if (!o.from.isValid()) {
         std::fprintf(stderr, "navroute: the route has no timetable to export\n");
         return kRouteProblem;
     }
     if (!o.to.isValid()) {
-        // The last day any timetable is in force, a year from the first at most.
-        for (int i = 1; i <= data.MAX_SHIP; ++i) {
-            for (int k = 1; k <= data.MAX_SCHD.value(i); ++k) {
-                if (const auto p = trackmath::entryPeriod(data.schedule[i][k], o.from.year())) {
-                    o.to = std::max(o.to, instantDate(p->end - 1));
-                }
-            }
-        }
-        o.to = o.to.isValid() ? std::min(o.to, o.from.addYears(1).addDays(-1))
-                              : o.from.addYears(1).addDays(-1);
+        const QDate aYear = o.from.addYears(1).addDays(-1);
+        o.to = last >= o.from ? std::min(last, aYear) : aYear;
     }
     const GtfsFeed feed = exportGtfs(data, MessageTable(), o);
     for (const QString& note : feed.notes) {

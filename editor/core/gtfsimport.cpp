@@ -3,6 +3,7 @@
 
 #include "base/cp932.h"
 #include "base/csv.h"
+#include "base/instant.h"
 #include "base/numeric.h"
 #include "base/wholefile.h"
 #include "base/zip.h"
@@ -73,10 +74,6 @@ QString fieldText(QString text) {
 
 QDate gtfsDate(const QString& text) {
     return QDate::fromString(text, QStringLiteral("yyyyMMdd"));
-}
-
-QString dateText(const QDate& day) {
-    return day.toString(QStringLiteral("yyyy/MM/dd"));
 }
 
 // The day offset and "hh:mm" of a time, to the nearest minute.
