@@ -101,8 +101,21 @@ bool allCodes(const QStringList& ids, QChar kind) {
                        [&](const QString& id) { return form.match(id).hasMatch(); });
 }
 
-bool byNumber(const QString& a, const QString& b) {
-    return a.mid(1).toInt() < b.mid(1).toInt();
+// The codes the ids become: the ids themselves when all already are codes of
+// the kind (then put in their numbers' order), else the kind numbered in the
+// ids' order.
+QHash<QString, QString> assignCodes(QStringList& ids, QChar kind) {
+    const bool keep = allCodes(ids, kind);
+    QHash<QString, QString> codes;
+    for (qsizetype n = 0; n < ids.size(); ++n) {
+        codes.insert(ids[n], keep ? ids[n] : kind + QString::number(n + 1));
+    }
+    if (keep) {
+        std::sort(ids.begin(), ids.end(), [](const QString& a, const QString& b) {
+            return a.mid(1).toInt() < b.mid(1).toInt();
+        });
+    }
+    return codes;
 }
 
 // A timetable mode and the days it sails.
@@ -610,24 +623,9 @@ void Importer::build() {
             portIds.append(id);
         }
     }
-    QHash<QString, QString> portCode;  // stop id: code
-    const bool keepPorts = allCodes(portIds, u'P');
-    for (qsizetype n = 0; n < portIds.size(); ++n) {
-        portCode.insert(portIds[n], keepPorts ? portIds[n] : QStringLiteral("P%1").arg(n + 1));
-    }
-    if (keepPorts) {
-        std::sort(portIds.begin(), portIds.end(), byNumber);
-    }
-    const bool keepLocations = allCodes(locationOrder_, u'L');
+    const QHash<QString, QString> portCode = assignCodes(portIds, u'P');  // stop id: code
     QStringList locationIds = locationOrder_;
-    QHash<QString, QString> locationCode;
-    for (qsizetype n = 0; n < locationIds.size(); ++n) {
-        locationCode.insert(locationIds[n],
-                            keepLocations ? locationIds[n] : QStringLiteral("L%1").arg(n + 1));
-    }
-    if (keepLocations) {
-        std::sort(locationIds.begin(), locationIds.end(), byNumber);
-    }
+    const QHash<QString, QString> locationCode = assignCodes(locationIds, u'L');
     const auto codeOf = [&](const QString& id) {
         return locationCode.contains(id) ? locationCode.value(id) : portCode.value(id);
     };
