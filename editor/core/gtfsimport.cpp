@@ -671,12 +671,10 @@ void Importer::build() {
     for (const QString& key : shipKeys) {
         blocks.append(trips_[shipTrips[key].first()].block);
     }
+    static const QRegularExpression shipCodeForm(QStringLiteral("^[A-Za-z0-9]{1,8}$"));
     const bool keepShips =
-        std::all_of(
-            blocks.cbegin(), blocks.cend(),
-            [&](const QString& b) {
-                return QRegularExpression(QStringLiteral("^[A-Za-z0-9]{1,8}$")).match(b).hasMatch();
-            }) &&
+        std::all_of(blocks.cbegin(), blocks.cend(),
+                    [](const QString& b) { return shipCodeForm.match(b).hasMatch(); }) &&
         QSet<QString>(blocks.cbegin(), blocks.cend()).size() == blocks.size();
 
     QVector<QVector<Point>> chains;
