@@ -1,6 +1,7 @@
 // The NAVELLO installer: finds its temporary directory, then runs the wizard
 // that copies the distribution set from its own directory.
 #include "install/core/copyrun.h"
+#include "install/core/stopsignals.h"
 #include "install/core/tempdir.h"
 #include "install/core/wizardpages.h"
 #include "install/directorychooser.h"
@@ -18,10 +19,17 @@ int main(int argc, char** argv) {
     navello::installFontSubstitutions();
     navello::installJapaneseTranslations();
     navello::QtDialogs dialogs;
+    // A stop by a signal ends the event loop, and the temporary directory goes as after Quit.
+    const navello::StopSignals stop([](int signal) { QCoreApplication::exit(128 + signal); });
     const QString source = QCoreApplication::applicationDirPath();
     const auto temp = navello::createTemporaryDirectory(QDir::tempPath(), source, dialogs);
     if (!temp) {
-        return 1;
+        return stop.received() ? 128 + stop.received() : 1;
+    }
+    // Stopped while the temporary directory was asked for: no event loop is left to end.
+    if (stop.received()) {
+        navello::removeTemporaryDirectory(*temp);
+        return 128 + stop.received();
     }
     const QString installDir = navello::defaultInstallDir();
     navello::InstallerWindow wizard(dialogs, {source, installDir, installDir});
