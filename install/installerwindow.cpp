@@ -180,6 +180,11 @@ void InstallerWindow::runCopy() {
             progress_->setValue(percent);
             QApplication::processEvents();
         });
+    if (r.backToPage > 0) {
+        // Nothing was written: the user names another directory.
+        showPage(r.backToPage);
+        return;
+    }
     if (!r.finished) {
         Q_EMIT finished(1);
         return;

@@ -10,12 +10,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 
 #include <cerrno>
 #include <limits>
 #include <optional>
-#include <set>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,37 +36,202 @@ void tabTo(QString& text, qsizetype& lineStart, int column) {
     text += QString(column - 1 - (text.size() - lineStart), QLatin1Char(' '));
 }
 
-// The modification time of a regular file. At the destination a link counts
-// as no file, so that an installed file is never judged by what a link points at.
-enum class Links { Followed, NoFile };
-std::optional<Instant> modified(const QString& path, Links links) {
+// The modification time of a file of the distribution set (links followed:
+// the set is the installer's own).
+std::optional<Instant> sourceTime(const QString& path) {
     const QFileInfo info(path);
-    if ((links == Links::NoFile && info.isSymLink()) || !info.isFile()) {
+    if (!info.isFile()) {
         return std::nullopt;
     }
     return instantOf(info.lastModified());
 }
 
-// A folder of the installation that the run may write into: made when it is
-// missing; a link or anything else in its place is refused, so that nothing
-// outside the installation is ever written.
-QString prepareFolder(const QString& dir) {
-    const QFileInfo info(dir);
-    if (info.isSymLink()) {
-        return QStringLiteral("ﾘﾝｸのため、ｲﾝｽﾄｰﾙ先には使えません。");
+// A folder of the installation, held open while the run writes into it: every
+// file is made relative to it, so that its path turned into a link on the way
+// cannot send a write elsewhere.
+class Folder {
+public:
+    Folder() = default;
+    explicit Folder(int fd) : fd_(fd) {}
+    Folder(Folder&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Folder& operator=(Folder&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
     }
-    if (info.exists()) {
-        return info.isDir() ? QString() : QStringLiteral("ﾌｫﾙﾀﾞｰではありません。");
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    ~Folder() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
     }
-    if (::mkdir(QFile::encodeName(dir).constData(), 0755) != 0) {
-        return systemErrorText(errno);
+    int fd() const { return fd_; }
+    bool isOpen() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+// Why a folder could not be opened: a link or a file in its place by its own words.
+QString openError(int at, const QByteArray& name, int error) {
+    struct stat st {};
+    if (::fstatat(at, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(st.st_mode)) {
+            return QStringLiteral("ﾘﾝｸのため、ｲﾝｽﾄｰﾙ先には使えません。");
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            return QStringLiteral("ﾌｫﾙﾀﾞｰではありません。");
+        }
     }
-    return {};
+    return systemErrorText(error);
 }
 
-QString join(const QString& dir, const QString& name) {
-    return joinPath(dir, name);
+// Opens a folder by a name relative to at (AT_FDCWD for a path), never
+// through a link that stands in its own place.
+Folder openFolder(int at, const QString& name, QString& error) {
+    const QByteArray encoded = QFile::encodeName(name);
+    const int fd =
+        ::openat(at, encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        error = openError(at, encoded, errno);
+    }
+    return Folder(fd);
 }
+
+// A subfolder of an open folder, made when it is missing.
+Folder openSubfolder(const Folder& parent, const QString& name, QString& error) {
+    if (::mkdirat(parent.fd(), QFile::encodeName(name).constData(), 0755) != 0 && errno != EEXIST) {
+        error = systemErrorText(errno);
+        return {};
+    }
+    return openFolder(parent.fd(), name, error);
+}
+
+// The modification time of an installed file. A link or anything but a
+// regular file counts as no file, so that nothing is judged by what a link
+// points at.
+std::optional<Instant> installedTime(const Folder& folder, const QString& name) {
+    struct stat st {};
+    if (!folder.isOpen() ||
+        ::fstatat(folder.fd(), QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) !=
+            0 ||
+        !S_ISREG(st.st_mode)) {
+        return std::nullopt;
+    }
+    return instantOf(QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 +
+                                                    st.st_mtim.tv_nsec / 1000000));
+}
+
+// What stands at a destination the user named, its own place not followed.
+enum class Standing { Missing, Folder, Link, Other };
+Standing standing(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+        return errno == ENOENT || errno == ENOTDIR ? Standing::Missing : Standing::Other;
+    }
+    return S_ISLNK(st.st_mode)   ? Standing::Link
+           : S_ISDIR(st.st_mode) ? Standing::Folder
+                                 : Standing::Other;
+}
+
+// A destination that is a link: the real folder it names, when the user
+// agrees to install there; nothing when the user declines or it names no folder.
+std::optional<QString> agreeToLink(const QString& dir, Dialogs& dialogs) {
+    const QFileInfo info(dir);
+    const QString real = info.isDir() ? info.canonicalFilePath() : QString();
+    if (real.isEmpty()) {
+        dialogs.message(programTitle(),
+                        QStringLiteral("指定されたﾃﾞｨﾚｸﾄﾘ\r") + dir +
+                            QStringLiteral("\rはﾘﾝｸですが、ﾘﾝｸ先のﾃﾞｨﾚｸﾄﾘがありません。"
+                                           "別のﾃﾞｨﾚｸﾄﾘを指定してください。"));
+        return std::nullopt;
+    }
+    if (dialogs.message(programTitle(),
+                        QStringLiteral("指定されたﾃﾞｨﾚｸﾄﾘ\r") + dir +
+                            QStringLiteral("\rは下記のﾃﾞｨﾚｸﾄﾘへのﾘﾝｸです。\r\r") + real +
+                            QStringLiteral("\r\rﾌｧｲﾙはこのﾃﾞｨﾚｸﾄﾘにｺﾋﾟｰされます。"
+                                           "ｲﾝｽﾄｰﾙしますか？"),
+                        Buttons::YesNo, Answer::No) != Answer::Yes) {
+        return std::nullopt;
+    }
+    return real;
+}
+
+// The installation directory, asked about and opened before anything is
+// written into it; nothing when the user chose to name another one. shown
+// becomes the folder the files really go to.
+std::optional<Folder> settleInstallFolder(const QString& dir, Dialogs& dialogs, QString& shown) {
+    const QString title = programTitle();
+    shown = dir;
+    QString error;
+    Folder folder;
+    switch (standing(dir)) {
+        case Standing::Link:
+            if (const auto real = agreeToLink(dir, dialogs)) {
+                shown = *real;
+                folder = openFolder(AT_FDCWD, shown, error);
+                break;
+            }
+            return std::nullopt;
+        case Standing::Folder:
+            // Opened before the question: the answer is about this very folder.
+            folder = openFolder(AT_FDCWD, dir, error);
+            if (folder.isOpen() &&
+                dialogs.message(title,
+                                QStringLiteral("指定されたﾃﾞｨﾚｸﾄﾘ\r") + dir +
+                                    QStringLiteral("\rは既に存在します。上書きしますか？"),
+                                Buttons::YesNo, Answer::Yes) != Answer::Yes) {
+                return std::nullopt;
+            }
+            break;
+        case Standing::Missing:
+            // Folders above it that are missing too are made only when the user agrees.
+            if (!QFileInfo(QFileInfo(dir).absolutePath()).isDir() &&
+                dialogs.message(title,
+                                QStringLiteral("指定されたﾃﾞｨﾚｸﾄﾘ\r") + dir +
+                                    QStringLiteral("\rの上位のﾃﾞｨﾚｸﾄﾘがありません。作成しますか？"),
+                                Buttons::YesNo, Answer::Yes) != Answer::Yes) {
+                return std::nullopt;
+            }
+            QDir().mkpath(dir);  // the open below tells why, when it failed
+            folder = openFolder(AT_FDCWD, dir, error);
+            break;
+        case Standing::Other:
+            folder = openFolder(AT_FDCWD, dir, error);
+            break;
+    }
+    if (!folder.isOpen()) {
+        dialogs.message(title, QStringLiteral("ｲﾝｽﾄｰﾙ先のﾃﾞｨﾚｸﾄﾘ\r") + shown +
+                                   QStringLiteral("\rを作成できません（") + error +
+                                   QStringLiteral("）。書き込みが許されているか確認してみてくだ"
+                                                  "さい。\r\rﾌｧｲﾙは何もｺﾋﾟｰしていません。"));
+        return std::nullopt;
+    }
+    return folder;
+}
+
+// A destination folder of the run, opened (and made) on first use.
+struct Target {
+    using Opener = std::function<Folder(QString& error)>;
+    Target(QString shown, Opener opener) : dir(std::move(shown)), open(std::move(opener)) {}
+    Target(QString shown, Folder opened)
+        : dir(std::move(shown)), folder(std::move(opened)), opened(true) {}
+
+    QString dir;  // as the texts show it
+    Opener open;
+    Folder folder;
+    QString error;
+    bool opened = false;
+    bool told = false;  // its failure has been shown
+
+    const Folder& get() {
+        if (!opened) {
+            folder = open(error);
+            opened = true;
+        }
+        return folder;
+    }
+};
 
 }  // namespace
 
@@ -114,9 +278,10 @@ QString skipListLine(const QString& destinationName, Instant source, Instant ins
     return text;
 }
 
-CopyFileResult copyFileSafely(const QString& from, const QString& to) {
+CopyFileResult copyFileSafely(const QString& from, int folder, const QString& name) {
     const auto sourceError = [](int error) { return CopyFileResult{systemErrorText(error), true}; };
-    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    // Not held up by a pipe or a device put in the set's place: only a regular file is read.
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (in < 0) {
         return sourceError(errno);
     }
@@ -129,13 +294,11 @@ CopyFileResult copyFileSafely(const QString& from, const QString& to) {
                    : CopyFileResult{QStringLiteral("通常のファイルではありません。"), true};
     }
     // The temporary beside the destination, created new: never a file that is there already.
-    const QFileInfo target(to);
-    const QString temporary = target.dir().filePath(
-        QStringLiteral(".%1.install-%2.tmp").arg(target.fileName()).arg(::getpid()));
-    const QByteArray temporaryName = QFile::encodeName(temporary);
-    ::unlink(temporaryName.constData());
-    const int out = ::open(temporaryName.constData(),
-                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const QByteArray temporary =
+        QFile::encodeName(QStringLiteral(".%1.install-%2.tmp").arg(name).arg(::getpid()));
+    ::unlinkat(folder, temporary.constData(), 0);
+    const int out = ::openat(folder, temporary.constData(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (out < 0) {
         const int error = errno;
         ::close(in);
@@ -184,12 +347,12 @@ CopyFileResult copyFileSafely(const QString& from, const QString& to) {
     }
     ::close(in);
     // The rename replaces whatever stands at the destination, a link included.
-    if (result.ok() &&
-        ::rename(temporaryName.constData(), QFile::encodeName(to).constData()) != 0) {
+    if (result.ok() && ::renameat(folder, temporary.constData(), folder,
+                                  QFile::encodeName(name).constData()) != 0) {
         fail(errno, false);
     }
     if (!result.ok()) {
-        ::unlink(temporaryName.constData());
+        ::unlinkat(folder, temporary.constData(), 0);
     }
     return result;
 }
@@ -198,71 +361,67 @@ CopyRunResult runCopy(const InstallPlaces& places, Dialogs& dialogs,
                       const std::function<void(const QString& text, int percent)>& progress) {
     CopyRunResult result;
     const QString title = programTitle();
-    if (QFileInfo::exists(places.installDir)) {
-        dialogs.message(title, QStringLiteral("指定されたﾃﾞｨﾚｸﾄﾘ\r") + places.installDir +
-                                   QStringLiteral("\rは既に存在します。上書きしますか？"));
-    } else {
-        // Folders above it that are missing too are made only when the user agrees.
-        if (!QFileInfo(QFileInfo(places.installDir).absolutePath()).isDir() &&
-            dialogs.message(title,
-                            QStringLiteral("指定されたﾃﾞｨﾚｸﾄﾘ\r") + places.installDir +
-                                QStringLiteral("\rの上位のﾃﾞｨﾚｸﾄﾘがありません。作成しますか？"),
-                            Buttons::YesNo, Answer::Yes) != Answer::Yes) {
-            dialogs.message(title, QStringLiteral("ｲﾝｽﾄｰﾙを中止しました。ﾌｧｲﾙは何もｺﾋﾟｰして"
-                                                  "いません。"));
-            return result;
-        }
-        if (!QDir().mkpath(places.installDir)) {
-            dialogs.message(title, QStringLiteral("ｲﾝｽﾄｰﾙ先のﾃﾞｨﾚｸﾄﾘ\r") + places.installDir +
-                                       QStringLiteral("\rを作成できません。書き込みが許されて"
-                                                      "いるか確認してみてください。\r\r"
-                                                      "ﾌｧｲﾙは何もｺﾋﾟｰしていません。"));
-            return result;
-        }
+    QString installShown;
+    std::optional<Folder> installFolder =
+        settleInstallFolder(places.installDir, dialogs, installShown);
+    if (!installFolder) {
+        result.backToPage = 2;
+        return result;
     }
+    // The system files' folder: inside the installation when the Windows
+    // directory is the installation directory, else that directory, asked
+    // about first when it is a link.
+    const bool systemInside =
+        QDir::cleanPath(places.windowsDir) == QDir::cleanPath(places.installDir);
+    QString windowsShown = systemInside ? installShown : places.windowsDir;
+    if (!systemInside && standing(places.windowsDir) == Standing::Link) {
+        const auto real = agreeToLink(places.windowsDir, dialogs);
+        if (!real) {
+            result.backToPage = 3;
+            return result;
+        }
+        windowsShown = *real;
+    }
+    Target install(installShown, std::move(*installFolder));
+    Target sample{joinPath(installShown, QStringLiteral("sample")), [&install](QString& error) {
+                      return openSubfolder(install.folder, QStringLiteral("sample"), error);
+                  }};
+    Target system{joinPath(windowsShown, QStringLiteral("system")), [&](QString& error) {
+                      if (systemInside) {
+                          return openSubfolder(install.folder, QStringLiteral("system"), error);
+                      }
+                      if (!QFileInfo::exists(windowsShown)) {
+                          QDir().mkpath(windowsShown);  // the open below tells why, when it failed
+                      }
+                      const Folder windows = openFolder(AT_FDCWD, windowsShown, error);
+                      return windows.isOpen()
+                                 ? openSubfolder(windows, QStringLiteral("system"), error)
+                                 : Folder();
+                  }};
+
     result.skipList = skipListHeader();
     int position = 0;
-    // Each folder is prepared once; a destination failure is told once per folder.
-    QHash<QString, QString> folderErrors;
-    std::set<QString> toldFolders;
-    auto folderError = [&](const QString& dir) {
-        if (dir == places.installDir) {
-            return QString();
-        }
-        const auto known = folderErrors.constFind(dir);
-        if (known != folderErrors.constEnd()) {
-            return *known;
-        }
-        const QString parent = QFileInfo(dir).absolutePath();
-        QString error;
-        if (!QFileInfo(parent).isDir() && !QDir().mkpath(parent)) {
-            error = QStringLiteral("上位のﾃﾞｨﾚｸﾄﾘを作成できません。");
-        } else {
-            error = prepareFolder(dir);
-        }
-        folderErrors.insert(dir, error);
-        return error;
-    };
-    auto destinationFailed = [&](const QString& dir, const QString& to, const QString& error) {
+    // A destination failure is told once per folder.
+    auto destinationFailed = [&](Target& target, const QString& to, const QString& error) {
         ++result.failed;
-        if (!toldFolders.insert(dir).second) {
+        if (std::exchange(target.told, true)) {
             return;
         }
         dialogs.message(title,
                         QStringLiteral("設定された下記のインストール先にはインストールできませ"
                                        "ん。\r\r") +
-                            dir +
+                            target.dir +
                             QStringLiteral("\r\r「書き込み禁止」のディスクにインストールし"
                                            "ようとしていないか確認してみてください。\r\r") +
                             to + QStringLiteral("：") + error);
     };
 
     // One file: false when it is missing and the user gives up.
-    auto copyOne = [&](const QString& sourceName, const QString& destinationDir,
-                       const QString& destinationName, int reached) {
-        const QString from = join(places.sourceDir, sourceName);
-        std::optional<Instant> sourceTime = modified(from, Links::Followed);
-        while (!sourceTime) {
+    auto copyOne = [&](const QString& sourceName, Target& target, const QString& destinationName,
+                       int reached) {
+        const QString from = joinPath(places.sourceDir, sourceName);
+        std::optional<Instant> fromTime = sourceTime(from);
+        while (!fromTime) {
             const Answer again = dialogs.message(
                 title,
                 sourceName + QStringLiteral("が見つかりません。次のﾃﾞｨｽｸを挿入して「OK」をｸﾘｯｸし"
@@ -275,48 +434,45 @@ CopyRunResult runCopy(const InstallPlaces& places, Dialogs& dialogs,
                                                "みて再度ｲﾝｽﾄｰﾙﾌﾟﾛｸﾞﾗﾑを起動してみて下さい。"));
                 return false;
             }
-            sourceTime = modified(from, Links::Followed);
+            fromTime = sourceTime(from);
         }
-        const QString to = join(destinationDir, destinationName);
+        const Folder& folder = target.get();
         const Instant installed =
-            modified(to, Links::NoFile).value_or(std::numeric_limits<Instant>::min());
-        if (*sourceTime > installed) {
-            progress(progressText(destinationDir, sourceName, position), progressPercent(position));
+            installedTime(folder, destinationName).value_or(std::numeric_limits<Instant>::min());
+        if (*fromTime > installed) {
+            progress(progressText(target.dir, sourceName, position), progressPercent(position));
             if (reached > 0) {
                 position = reached;
             }
-            if (const QString error = folderError(destinationDir); !error.isEmpty()) {
-                destinationFailed(destinationDir, destinationDir, error);
+            if (!folder.isOpen()) {
+                destinationFailed(target, target.dir, target.error);
                 return true;
             }
-            const CopyFileResult copied = copyFileSafely(from, to);
+            const CopyFileResult copied = copyFileSafely(from, folder.fd(), destinationName);
             if (copied.sourceFailed) {
                 ++result.failed;
                 dialogs.message(title, QStringLiteral("ｲﾝｽﾄｰﾙ元のﾌｧｲﾙ\r") + from +
                                            QStringLiteral("\rを読み込めません（") + copied.error +
                                            QStringLiteral("）。ﾃﾞｨｽｸを確認してみてください。"));
             } else if (!copied.ok()) {
-                destinationFailed(destinationDir, to, copied.error);
+                destinationFailed(target, joinPath(target.dir, destinationName), copied.error);
             }
         } else {
             ++result.skipped;
-            result.skipList += skipListLine(destinationName, *sourceTime, installed);
+            result.skipList += skipListLine(destinationName, *fromTime, installed);
         }
         return true;
     };
 
-    const QString systemDir = join(places.windowsDir, QStringLiteral("system"));
     for (const FileSlot& slot : fileTable()) {
-        const QString dir = slot.system ? systemDir : places.installDir;
-        if (!copyOne(slot.source, dir, slot.destination,
+        if (!copyOne(slot.source, slot.system ? system : install, slot.destination,
                      slot.system ? kProgramSlots + slot.number : slot.number)) {
             return result;
         }
     }
     // The bundled sample route after the table: no slots of its own.
-    const QString sampleDir = join(places.installDir, QStringLiteral("sample"));
     for (const QString& name : sampleFiles(places.sourceDir)) {
-        if (!copyOne(QStringLiteral("sample/") + name, sampleDir, name, 0)) {
+        if (!copyOne(QStringLiteral("sample/") + name, sample, name, 0)) {
             return result;
         }
     }

@@ -3,6 +3,7 @@
 
 #include "base/instant.h"
 #include "base/wholefile.h"
+#include "install/core/filetable.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -69,9 +70,11 @@ WizardPage wizardPage(int page, const QString& installDir, const QString& window
             break;
         default:
             p.title = QStringLiteral("INSTALLING HAS DONE. ENJOY YOUR NAVELLO!");
+            // The program by the name it is installed under (slot 1's), the one the user starts.
             p.guide =
                 lines({QStringLiteral("ｲﾝｽﾄｰﾙは正常に終了しました。ｲﾝｽﾄｰﾙしたﾃﾞｨﾚｸﾄﾘ"), installDir,
-                       QStringLiteral("から Navello.exe をﾀﾞﾌﾞﾙｸﾘｯｸしてﾅﾍﾞﾛをお楽しみ下さい。"),
+                       QStringLiteral("から ") + fileTable().front().destination +
+                           QStringLiteral(" をﾀﾞﾌﾞﾙｸﾘｯｸしてﾅﾍﾞﾛをお楽しみ下さい。"),
                        QString(), QStringLiteral("  Have a Nice Voyage! Enjoy Your Navello!")});
             if (notInstalled > 0) {
                 p.title = QStringLiteral("INSTALLING HAS ENDED WITH ERRORS.");

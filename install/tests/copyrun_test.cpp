@@ -175,8 +175,10 @@ TEST(CopyRun, MissingFoldersAboveTheInstallationAreMadeOnlyWhenAsked) {
         EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("作成しますか")));
         EXPECT_EQ(dialogs.messages[0].buttons, Buttons::YesNo);
         if (answer == Answer::No) {
+            // Back to the choice of the directory, with nothing made.
             EXPECT_FALSE(r.finished);
-            EXPECT_EQ(dialogs.messages.size(), 2);
+            EXPECT_EQ(r.backToPage, 2);
+            EXPECT_EQ(dialogs.messages.size(), 1);
             EXPECT_FALSE(QFileInfo::exists(set.target.filePath(QStringLiteral("a"))));
         } else {
             EXPECT_TRUE(r.finished);
@@ -185,6 +187,123 @@ TEST(CopyRun, MissingFoldersAboveTheInstallationAreMadeOnlyWhenAsked) {
             EXPECT_TRUE(
                 QFileInfo(set.installed(QStringLiteral("system/libQt6Core.so.6"))).isFile());
         }
+    }
+}
+
+// Every entry in a folder, hidden ones included.
+QStringList entries(const QString& dir) {
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                               QDir::NoDotAndDotDot);
+}
+
+// An installation directory that exists is a question: Yes goes on, No goes
+// back to the choice of the directory with nothing written.
+TEST(CopyRun, AnExistingDirectoryIsAskedAboutYesGoesOnNoGoesBack) {
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+        SCOPED_TRACE(answer == Answer::Yes ? "yes" : "no");
+        DistributionSet set;
+        ASSERT_TRUE(QDir().mkpath(set.places.installDir));
+        ScriptedDialogs dialogs;
+        dialogs.answers = {answer};
+        const CopyRunResult r = set.run(dialogs);
+        ASSERT_GE(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.messages[0].text,
+                  QStringLiteral("指定されたﾃﾞｨﾚｸﾄﾘ\r") + set.places.installDir +
+                      QStringLiteral("\rは既に存在します。上書きしますか？"));
+        EXPECT_EQ(dialogs.messages[0].buttons, Buttons::YesNo);
+        EXPECT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(r.finished, answer == Answer::Yes);
+        EXPECT_EQ(r.backToPage, answer == Answer::Yes ? 0 : 2);
+        EXPECT_EQ(entries(set.places.installDir).isEmpty(), answer == Answer::No);
+    }
+}
+
+// A destination that is a link is asked about, showing the real folder the
+// files would go to; nothing is written there unless the user agrees.
+TEST(CopyRun, ADestinationThatIsALinkIsAskedAboutWithItsRealFolder) {
+    struct Case {
+        const char* name;
+        bool windowsApart;  // the link is the Windows directory, set apart from the installation
+        bool dangling;      // the link names no folder
+        Answer answer;
+        int backToPage;
+    };
+    const Case cases[] = {
+        {"installation, no", false, false, Answer::No, 2},
+        {"installation, yes", false, false, Answer::Yes, 0},
+        {"installation, names nothing", false, true, Answer::Yes, 2},
+        {"windows, no", true, false, Answer::No, 3},
+        {"windows, yes", true, false, Answer::Yes, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DistributionSet set;
+        const QString elsewhere = set.target.filePath(QStringLiteral("elsewhere"));
+        if (!c.dangling) {
+            ASSERT_TRUE(QDir().mkpath(elsewhere));
+        }
+        const QString link =
+            c.windowsApart ? set.target.filePath(QStringLiteral("windows")) : set.places.installDir;
+        ASSERT_TRUE(QFile::link(elsewhere, link));
+        set.places.windowsDir = link;
+        ScriptedDialogs dialogs;
+        dialogs.answers = {c.answer};
+        const CopyRunResult r = set.run(dialogs);
+        EXPECT_EQ(r.backToPage, c.backToPage);
+        EXPECT_EQ(r.finished, c.backToPage == 0);
+        ASSERT_GE(dialogs.messages.size(), 1);
+        const MessageBoxRequest& asked = dialogs.messages.back();
+        EXPECT_TRUE(asked.text.contains(link));
+        EXPECT_TRUE(asked.text.contains(QStringLiteral("ﾘﾝｸ")));
+        if (c.dangling) {
+            EXPECT_FALSE(QFileInfo::exists(elsewhere));
+            continue;
+        }
+        EXPECT_EQ(asked.buttons, Buttons::YesNo);
+        EXPECT_TRUE(asked.text.contains(QFileInfo(elsewhere).canonicalFilePath()));
+        // The link stays a link; the files go through it only with the user's Yes.
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        const QString where =
+            c.windowsApart ? QStringLiteral("system/libQt6Core.so.6") : QStringLiteral("navello");
+        EXPECT_EQ(QFileInfo(QDir(elsewhere).filePath(where)).isFile(), c.answer == Answer::Yes);
+        if (c.answer == Answer::No) {
+            EXPECT_TRUE(entries(elsewhere).isEmpty());
+        }
+    }
+}
+
+// The installation directory, and the sample folder in it, swapped for
+// links to elsewhere while the run goes on: the files still go into the
+// folders that were asked about and opened.
+TEST(CopyRun, FoldersSwappedForLinksDuringTheRunDoNotRedirectTheFiles) {
+    DistributionSet set;
+    const QString outside = set.target.filePath(QStringLiteral("outside"));
+    ASSERT_TRUE(QDir().mkpath(outside));
+    const QString moved = set.target.filePath(QStringLiteral("moved"));
+    int copies = 0;
+    bool sampleSwapped = false;
+    ScriptedDialogs dialogs;
+    const CopyRunResult r = runCopy(set.places, dialogs, [&](const QString& text, int) {
+        // Told before each copy: after the first file, the installation
+        // folder goes; at the first sample file, the sample folder.
+        if (++copies == 2) {
+            ASSERT_TRUE(QDir().rename(set.places.installDir, moved));
+            ASSERT_TRUE(QFile::link(outside, set.places.installDir));
+        }
+        if (!sampleSwapped && text.contains(QStringLiteral("sample/"))) {
+            sampleSwapped = true;
+            ASSERT_TRUE(
+                QDir(moved).rename(QStringLiteral("sample"), QStringLiteral("sample.moved")));
+            ASSERT_TRUE(QFile::link(outside, QDir(moved).filePath(QStringLiteral("sample"))));
+        }
+    });
+    EXPECT_TRUE(r.finished);
+    EXPECT_EQ(r.failed, 0);
+    EXPECT_TRUE(sampleSwapped);
+    EXPECT_EQ(entries(outside), QStringList());
+    for (const char* name : {"navello", "NAVELLO.INI", "welcome.jpg", "system/libQt6Core.so.6",
+                             "sample.moved/SETO.nvd", "sample.moved/SETO.p1"}) {
+        EXPECT_TRUE(QFileInfo(QDir(moved).filePath(QString::fromLatin1(name))).isFile()) << name;
     }
 }
 

@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace navello {
 namespace {
 
@@ -206,6 +208,91 @@ TEST(InstallerWizard, TheCopyRunsFromPageFourToSixAndQuitWaitsForIt) {
     testing::shot(f, "install-page6.png");
     w.click(f.quitButton());
     EXPECT_EQ(finished.count(), 1);
+}
+
+// The last page names the program as installed: a file in the installation
+// directory, the main program of the set, that can be run.
+TEST(InstallerWizard, TheLastPageNamesTheInstalledProgram) {
+    Wizard w;
+    InstallerWindow& f = *w.window;
+    ASSERT_TRUE(QFile::setPermissions(
+        w.source.filePath(QStringLiteral("navello.ex_")),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    for (int i = 0; i < 4; ++i) {
+        w.click(f.nextButton());
+    }
+    ASSERT_EQ(f.page(), 6);
+    const QStringList lines = f.guideText()->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[1], f.places().installDir);
+    const QString start = QStringLiteral("から "),
+                  end = QStringLiteral(" をﾀﾞﾌﾞﾙｸﾘｯｸしてﾅﾍﾞﾛをお楽しみ下さい。");
+    ASSERT_TRUE(lines[2].startsWith(start) && lines[2].endsWith(end)) << lines[2].toStdString();
+    const QString name = lines[2].mid(start.size(), lines[2].size() - start.size() - end.size());
+    const QFileInfo program(QDir(f.places().installDir).filePath(name));
+    EXPECT_TRUE(program.isFile()) << name.toStdString();
+    EXPECT_TRUE(program.isExecutable()) << name.toStdString();
+    EXPECT_EQ(readWholeFile(program.filePath()).bytes, "navello.ex_");
+}
+
+// The questions asked before the copy: No goes back to page 2 with nothing
+// written (the installer stays), Yes installs.
+TEST(InstallerWizard, TheQuestionsBeforeTheCopyGoBackToPageTwoOnNo) {
+    struct Case {
+        const char* name;
+        const char* asks;
+        std::function<QString(const QTemporaryDir& target)> prepare;  // the directory to name
+    };
+    const Case cases[] = {
+        {"exists", "は既に存在します。上書きしますか？",
+         [](const QTemporaryDir& target) {
+             const QString dir = target.filePath(QStringLiteral("nav121"));
+             EXPECT_TRUE(QDir().mkpath(dir));
+             return dir;
+         }},
+        {"folders above missing", "作成しますか？",
+         [](const QTemporaryDir& target) { return target.filePath(QStringLiteral("a/b/nav121")); }},
+        {"a link", "ﾘﾝｸ",
+         [](const QTemporaryDir& target) {
+             const QString real = target.filePath(QStringLiteral("real"));
+             EXPECT_TRUE(QDir().mkpath(real));
+             const QString dir = target.filePath(QStringLiteral("nav121"));
+             EXPECT_TRUE(QFile::link(real, dir));
+             return dir;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Wizard w;
+        InstallerWindow& f = *w.window;
+        QSignalSpy finished(&f, &InstallerWindow::finished);
+        const QString dir = c.prepare(w.target);
+        const QStringList before =
+            QDir(w.target.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        w.click(f.nextButton());
+        f.directoryBox()->setText(dir);
+        w.click(f.nextButton());
+        w.click(f.nextButton());
+        ASSERT_EQ(f.page(), 4);
+        w.dialogs.answers = {Answer::No};
+        w.click(f.nextButton());
+        ASSERT_EQ(w.dialogs.messages.size(), 1);
+        EXPECT_TRUE(w.dialogs.messages[0].text.contains(QString::fromUtf8(c.asks)))
+            << w.dialogs.messages[0].text.toStdString();
+        EXPECT_EQ(w.dialogs.messages[0].buttons, Buttons::YesNo);
+        EXPECT_EQ(f.page(), 2);
+        EXPECT_EQ(finished.count(), 0);
+        EXPECT_EQ(f.directoryBox()->text(), dir);
+        EXPECT_FALSE(QFileInfo::exists(QDir(dir).filePath(QStringLiteral("NAVELLO.INI"))));
+        EXPECT_EQ(QDir(w.target.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        // Asked again, Yes installs.
+        w.dialogs.answers = {Answer::Yes};
+        for (int i = 0; i < 3; ++i) {
+            w.click(f.nextButton());
+        }
+        EXPECT_EQ(f.page(), 6);
+        EXPECT_TRUE(QFileInfo(QDir(dir).filePath(QStringLiteral("NAVELLO.INI"))).isFile());
+    }
 }
 
 TEST(InstallerWizard, ASecondInstallShowsTheSkippedFiles) {
