@@ -3,8 +3,9 @@
 #         -DOUT=navroute.1 -P helptoman.cmake
 # The help is read as: usage lines (the synopsis), paragraphs (the description),
 # "Heading:" lines (sections) and two-space indented entries, their text either
-# after a run of spaces or on the lines below, indented further. An entry's
-# lines indented by eight spaces or more stand as they are (a table), unfilled.
+# after a run of spaces or on the lines below, indented further. The text of an
+# entry alone on its line may instead be indented by eight spaces or more: then
+# its lines stand as they are (a table), unfilled.
 # SEE ALSO names the other pages of PAGES (names between commas), never the
 # page itself.
 execute_process(COMMAND "${PROGRAM}" --help OUTPUT_VARIABLE help RESULT_VARIABLE status
@@ -34,7 +35,7 @@ string(REPLACE ";" "\\;" help "${help}")
 string(REPLACE "\n" ";" lines "${help}")
 set(state start)
 foreach(line IN LISTS lines)
-    if(state STREQUAL "lines" AND NOT line MATCHES "^        ")
+    if(state STREQUAL "table" AND NOT line MATCHES "^        ")
         string(APPEND page ".fi\n")
         set(state entrytext)
     endif()
@@ -60,13 +61,13 @@ foreach(line IN LISTS lines)
         string(TOUPPER "${CMAKE_MATCH_1}" heading)
         string(APPEND page ".SH ${heading}\n")
         set(state section)
-    elseif(line MATCHES "^        +(.*)$" AND (state MATCHES "^(entry|entrytext|lines)$"))
+    elseif(line MATCHES "^        +(.*)$" AND (state MATCHES "^(entry|table)$"))
         roff_escape("${CMAKE_MATCH_1}" text)
-        if(NOT state STREQUAL "lines")
+        if(NOT state STREQUAL "table")
             string(APPEND page ".nf\n")
         endif()
         string(APPEND page "${text}\n")
-        set(state lines)
+        set(state table)
     elseif(line MATCHES "^      +(.*)$" AND (state STREQUAL "entry" OR state STREQUAL "entrytext"))
         roff_escape("${CMAKE_MATCH_1}" text)
         string(APPEND page "${text}\n")
@@ -94,7 +95,7 @@ foreach(line IN LISTS lines)
         set(state paragraph)
     endif()
 endforeach()
-if(state STREQUAL "lines")
+if(state STREQUAL "table")
     string(APPEND page ".fi\n")
 endif()
 string(REPLACE "," ";" others "${PAGES}")
