@@ -802,6 +802,12 @@ TEST(Navroute, ManualPagesNameEachOtherAndTheFilesUsed) {
                                    .hasMatch();
             EXPECT_EQ(named, qstrcmp(name, other) != 0) << other << " in " << seeAlso.toStdString();
         }
+        // Option texts wrapped by the help are filled again: only the synopsis stands unfilled.
+        const QByteArray roff =
+            readWholeFile(QFileInfo(QStringLiteral(NAVROUTE)).absolutePath() +
+                          QStringLiteral("/man/") + QLatin1String(name) + QStringLiteral(".1"))
+                .bytes;
+        EXPECT_EQ(roff.count("\n.nf\n"), qstrcmp(name, "navroute") == 0 ? 9 : 1);
     }
     const QString files = sectionOf(renderedPage("navello"), QStringLiteral("FILES")).join(u'\n');
     for (const char* file : {"NAVELLO.INI", "~/.config/navello/NAVELLO.INI", "BrousePath",
