@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace navello {
 namespace {
 
@@ -180,6 +182,19 @@ TEST_F(ViewerTest, ChoosingAProgramSavesItAndOpensThePageByMode) {
 
     state->ViewerMode = QStringLiteral("ELSE");
     EXPECT_EQ(confirmViewerChoice(*state, viewer), ChooserAction::StayOpen);
+}
+
+// A chosen viewer that ends at once is told so once the chooser has closed.
+TEST_F(ViewerTest, AChosenViewerThatEndsAtOnceIsTold) {
+    const QString failing = root.filePath(QStringLiteral("refuses"));
+    ASSERT_EQ(writeWholeFile(failing, QByteArray("#!/bin/sh\nexit 3\n")).error(), QString());
+    ASSERT_TRUE(QFile::setPermissions(failing, QFile::ReadOwner | QFile::ExeOwner));
+    state->ViewerMode = QStringLiteral("DOCOPEN");
+    EXPECT_EQ(confirmViewerChoice(*state, failing), ChooserAction::Close);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs.messages.size(), 1, 8000);
+    EXPECT_EQ(dialogs.messages[0].text, viewerEndedAtOnceText(failing, 3, ::geteuid() == 0));
+    EXPECT_EQ(dialogs.messages[0].buttons, Buttons::Ok);
 }
 
 TEST_F(ViewerTest, ChooserWindowTakesTheClickedProgram) {
