@@ -47,11 +47,23 @@ std::optional<int> readCommandLine(const QStringList& arguments, StartOptions& o
         "  0\n"
         "      Ended as asked.\n"
         "  1\n"
-        "      A file the program needs could not be read, or the screenshot not saved.\n"
+        "      A file the program needs could not be read; with --screenshot, the route\n"
+        "      could not be opened or the screenshot not saved.\n"
         "  2\n"
         "      A usage error.\n"
         "  3\n"
-        "      The help or the version could not be written."));
+        "      The help or the version could not be written.\n"
+        "\n"
+        "Files:\n"
+        "  NAVELLO.INI\n"
+        "      The preferences, the HTML viewer (BrousePath) among them, beside the program.\n"
+        "  ~/.config/navello/NAVELLO.INI\n"
+        "      The preferences of an installed program (cmake --install, the Debian\n"
+        "      package): the user's own folder ($XDG_CONFIG_HOME/navello when that is set)\n"
+        "      holds them, copied from the installed NAVELLO.INI at the first start.\n"
+        "  ~/navello.pdf, ~/navello-timetable.pdf\n"
+        "      The window and a ship's timetable printed without a printer, in the user's\n"
+        "      home folder unless another name is chosen."));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help."));
     const QCommandLineOption version(QStringLiteral("version"),
@@ -61,7 +73,9 @@ std::optional<int> readCommandLine(const QStringList& arguments, StartOptions& o
     const QCommandLineOption screenshot(
         QStringLiteral("screenshot"),
         QStringLiteral("Save a picture of the main window (of the route editor with --edit) to "
-                       "<png> once it is shown, then end."),
+                       "<png> once it is shown, then end. Nobody answers its messages: each goes "
+                       "to standard error, and a route that cannot be opened ends the program "
+                       "with status 1."),
         QStringLiteral("png"));
     parser.addOption(screenshot);
     const QCommandLineOption at(
@@ -135,6 +149,25 @@ std::optional<int> readCommandLine(const QStringList& arguments, StartOptions& o
     return std::nullopt;
 }
 
+// The questions of a run nobody watches (--screenshot): each message goes to
+// standard error and takes its default answer; inputs and file names are
+// cancelled.
+class UnattendedDialogs : public navello::Dialogs {
+public:
+    navello::Answer message(const navello::MessageBoxRequest& request) override {
+        QString text = request.text;
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        std::fprintf(stderr, "navello: %s\n", text.toUtf8().constData());
+        return request.defaultButton;
+    }
+    using Dialogs::message;
+    std::optional<QString> input(const QString&, const QString&, const QString&) override {
+        return std::nullopt;
+    }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+};
+
 }  // namespace
 
 // Ends the program once the widget has been painted, telling how long it took.
@@ -185,7 +218,10 @@ int main(int argc, char** argv) {
     navello::applyProgramIdentity(QCoreApplication::applicationDirPath());
     navello::installFontSubstitutions();
     navello::installJapaneseTranslations();
-    navello::QtDialogs dialogs;
+    navello::QtDialogs shownDialogs;
+    UnattendedDialogs unattendedDialogs;
+    navello::Dialogs& dialogs =
+        o.screenshot ? static_cast<navello::Dialogs&>(unattendedDialogs) : shownDialogs;
     navello::AppState state(QCoreApplication::applicationDirPath(), dialogs);
     if (o.startAt) {
         state.clockOffset = *o.startAt - navello::currentInstant();
@@ -194,9 +230,12 @@ int main(int argc, char** argv) {
         state.playback.start(o.startAt.value_or(navello::currentInstant()), *o.speed);
     }
     // A route named on the command line opens as OK in the open window would;
-    // one that cannot be read is reported and the title screen comes up.
-    if (!o.route.isEmpty()) {
-        navello::openRouteForMonitoring(state, QFileInfo(o.route).absoluteFilePath());
+    // one that cannot be read is reported and the title screen comes up. A
+    // screenshot of the title screen would not be the one asked for.
+    if (!o.route.isEmpty() &&
+        !navello::openRouteForMonitoring(state, QFileInfo(o.route).absoluteFilePath()) &&
+        o.screenshot) {
+        return 1;
     }
 
     navello::ProgramWindows windows(state);
@@ -210,10 +249,13 @@ int main(int argc, char** argv) {
     window.show();
     // As OK in the edit route file window would: the editor opens on the file,
     // the monitor paused behind it; one that cannot be read is reported.
-    if (o.editRoute &&
-        navello::openRouteForEditing(state, QFileInfo(*o.editRoute).absoluteFilePath())) {
-        window.timer().stop();
-        windows.showRouteEditor();
+    if (o.editRoute) {
+        if (navello::openRouteForEditing(state, QFileInfo(*o.editRoute).absoluteFilePath())) {
+            window.timer().stop();
+            windows.showRouteEditor();
+        } else if (o.screenshot) {
+            return 1;
+        }
     }
 
     FirstPaintProbe probe(sinceMain);

@@ -2,13 +2,15 @@
 // positions, edit, geojson, timetable), for scripts and checks. Never creates
 // side files. Exit status: 0 done; 1 a check found problems, or an operation
 // or the result of an edit or rewrite was refused; 2 a usage error or an input
-// that cannot be read or is refused; 3 the output could not be written.
+// that cannot be read or is refused; 3 the output could not be written. A
+// reader that closes the pipe early ends it quietly by SIGPIPE.
 #include "base/instant.h"
 #include "base/numeric.h"
 #include "base/wholefile.h"
 #include "base/zip.h"
 #include "editor/core/editoropening.h"
 #include "editor/core/editscript.h"
+#include "editor/core/gridcolumns.h"
 #include "editor/core/gtfsimport.h"
 #include "editor/core/newroute.h"
 #include "editor/core/saving.h"
@@ -39,9 +41,11 @@
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -101,12 +105,12 @@ const char* const kHelp =
     "      Applies the route editor's operations from a UTF-8 script, one a line (show\n"
     "      TABLE, set ROW COL TEXT, insert ROW, delete ROW, append, answer yes|no), and\n"
     "      writes the result under OUT, which may be IN. Blank lines and lines starting\n"
-    "      with # are skipped.\n"
-    "  gtfs ROUTE.nvd OUTDIR [--from yyyy/mm/dd] [--to yyyy/mm/dd] [--timezone ZONE]\n"
-    "       [--url URL] [--zip]\n"
+    "      with # are skipped. The columns are listed under Edit columns below.\n"
+    "  gtfs ROUTE.nvd OUTDIR [--from DAY] [--to DAY] [--timezone ZONE] [--url URL] [--zip]\n"
     "      Writes the timetables as a GTFS feed into OUTDIR (and OUTDIR.zip with --zip):\n"
-    "      one trip a timetable entry, sailing on the days the monitor sails it (by\n"
-    "      default a year from the first timetable's start), trip ids SHIPCODE_ENTRYKEY\n"
+    "      one trip a timetable entry, sailing on the days the monitor sails it from the\n"
+    "      DAY of --from to the DAY of --to, each yyyy/mm/dd (by default a year from the\n"
+    "      first timetable's start), trip ids SHIPCODE_ENTRYKEY\n"
     "      as in navello-serve's real-time feed, and the route points' own times in\n"
     "      navello_timing_points.txt. The agency's time zone is Asia/Tokyo and its URL\n"
     "      https://example.invalid/ unless told. A port without latitude and longitude\n"
@@ -120,7 +124,10 @@ const char* const kHelp =
     "      exactly is listed on stderr. Never writes over an existing file.\n"
     "  new OUT.nvd [--chart CHART.bmp]\n"
     "      Writes a new route from the template: two ports, a waypoint, a seaway, one\n"
-    "      ship and a daily round trip. Never writes over an existing file.\n"
+    "      ship and a daily round trip. Never writes over an existing file.\n";
+
+// After the edit columns.
+const char* const kHelpEnd =
     "\n"
     "Options:\n"
     "  -h, --help\n"
@@ -137,11 +144,127 @@ const char* const kHelp =
     "  2\n"
     "      A usage error, or an input that cannot be read or is refused.\n"
     "  3\n"
-    "      The output could not be written (a full disk, a closed pipe).\n";
+    "      The output could not be written (a full disk, a device that fails).\n"
+    "\n"
+    "A reader that stops early is no failure: when it closes the pipe, as in\n"
+    "navroute positions ROUTE.nvd | head -1, navroute ends at once, quietly, by\n"
+    "SIGPIPE, as other tools do (a shell shows the status 141).\n";
 
-int usage() {
+// How wide a text stands in a terminal: East Asian wide characters take two
+// columns, the half-width katakana one.
+int displayWidth(const QString& text) {
+    int width = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        width += u >= 0x2E80 && !(u >= 0xFF61 && u <= 0xFF9F) ? 2 : 1;
+    }
+    return width;
+}
+
+// One table's columns as they stand in its grid's headings, each with its
+// number, in lines that fit a terminal, and a manual page: indented by eight,
+// they stand there as they are.
+template <class Record>
+std::string columnsEntry(const char* table, std::span<const GridColumnSpec<Record>> columns) {
+    constexpr int kIndent = 8, kWidth = 72;
+    QString text = QStringLiteral("  ") + QLatin1String(table) + QLatin1Char('\n');
+    QString line;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        QString heading = QString::fromUtf16(columns[i].heading).trimmed();
+        if (columns[i].second) {
+            heading += QLatin1Char(' ') + QString::fromUtf16(columns[i].second).trimmed();
+        }
+        const QString item = QString::number(i) + QLatin1Char(' ') + heading +
+                             (i + 1 < columns.size() ? QStringLiteral(" |") : QString());
+        if (!line.isEmpty() && kIndent + displayWidth(line) + 1 + displayWidth(item) > kWidth) {
+            text += QString(kIndent, QLatin1Char(' ')) + line + QLatin1Char('\n');
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + item;
+    }
+    text += QString(kIndent, QLatin1Char(' ')) + line + QLatin1Char('\n');
+    return text.toStdString();
+}
+
+// The columns of each table the edit script shows, from the route editor's
+// own column tables, so that the help never drifts from the grids.
+std::string editColumnsHelp() {
+    return "\n"
+           "Edit columns:\n"
+           "The columns of set ROW COL, by the table show TABLE chose, as the route editor's\n"
+           "grids head them; column 0 is the record's key, which is not set.\n" +
+           columnsEntry("route", routeColumns()) + columnsEntry("ports", portColumns()) +
+           columnsEntry("locations", locationColumns()) + columnsEntry("seaways", seawayColumns()) +
+           columnsEntry("ships", shipColumns()) +
+           columnsEntry("sightseeing", sightseeingColumns()) +
+           columnsEntry("company", companyColumns()) +
+           columnsEntry("schedule:N", timetableColumns());
+}
+
+// Tells what was wrong with the command line, then how it is written.
+int usage(const QString& why) {
+    std::fprintf(stderr, "navroute: %s\n", why.toUtf8().constData());
     std::fputs(kUsage, stderr);
     return kUnusable;
+}
+
+// How the command takes an option: 2 with a value after it, 1 alone, 0 not at
+// all; -1 for a command there is not.
+int optionKind(const QString& command, const QString& option) {
+    struct Known {
+        const char* command;
+        const char* option;  // nullptr: a command without options
+        int kind;
+    };
+    static constexpr Known kKnown[] = {
+        {"dump", nullptr, 0},       {"rewrite", nullptr, 0},    {"check", nullptr, 0},
+        {"edit", nullptr, 0},       {"positions", "--at", 2},   {"geojson", "--at", 2},
+        {"timetable", "--date", 2}, {"new", "--chart", 2},      {"gtfs", "--from", 2},
+        {"gtfs", "--to", 2},        {"gtfs", "--timezone", 2},  {"gtfs", "--url", 2},
+        {"gtfs", "--zip", 1},       {"fromgtfs", "--route", 2}, {"fromgtfs", "--chart", 2},
+        {"fromgtfs", "--ref", 2},
+    };
+    int kind = -1;
+    for (const Known& k : kKnown) {
+        if (command == QLatin1String(k.command)) {
+            kind = 0;
+            if (k.option && option == QLatin1String(k.option)) {
+                return k.kind;
+            }
+        }
+    }
+    return kind;
+}
+
+// What is wrong with the words of the command line, named: a command there is
+// not, an option the command does not take, an option without its value.
+std::optional<QString> misfit(const QStringList& args) {
+    const QString& command = args[0];
+    if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
+        command == QLatin1String("--version")) {
+        return QStringLiteral("%1 stands alone").arg(command);
+    }
+    if (optionKind(command, QString()) < 0) {
+        return (command.startsWith(u'-') ? QStringLiteral("unknown option %1")
+                                         : QStringLiteral("unknown command %1"))
+            .arg(command);
+    }
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        // A lone "-" and negative numbers are values, not options.
+        const QString& word = args[i];
+        if (!word.startsWith(QLatin1String("--")) &&
+            !(word.size() == 2 && word[0] == u'-' && word[1].isLetter())) {
+            continue;
+        }
+        const int kind = optionKind(command, word);
+        if (kind == 0) {
+            return QStringLiteral("%1 takes no option %2").arg(command, word);
+        }
+        if (kind == 2 && ++i >= args.size()) {
+            return QStringLiteral("%1 wants a value after it").arg(word);
+        }
+    }
+    return std::nullopt;
 }
 
 bool read(const QString& path, RouteData& data) {
@@ -222,7 +345,7 @@ int gtfs(const QStringList& args) {
             continue;
         }
         if (i + 1 >= args.size()) {
-            return usage();
+            return usage(QStringLiteral("gtfs takes no argument %1").arg(option));
         }
         const QString& value = args[++i];
         if (option == QLatin1String("--timezone") && !value.isEmpty()) {
@@ -232,11 +355,12 @@ int gtfs(const QStringList& args) {
         } else if (option == QLatin1String("--from") || option == QLatin1String("--to")) {
             const auto day = parseDateText(value, QDate::currentDate().year());
             if (!day) {
-                return usage();
+                return usage(
+                    QStringLiteral("%1 wants \"yyyy/mm/dd\", not \"%2\"").arg(option, value));
             }
             (option == QLatin1String("--from") ? o.from : o.to) = *day;
         } else {
-            return usage();
+            return usage(QStringLiteral("gtfs takes no argument %1 %2").arg(option, value));
         }
     }
     // By default from the first day any timetable is in force to its last,
@@ -361,7 +485,7 @@ int fromGtfs(const QStringList& args) {
     QString chart;
     for (qsizetype i = 3; i < args.size(); i += 2) {
         if (i + 1 >= args.size()) {
-            return usage();
+            return usage(QStringLiteral("fromgtfs takes no argument %1").arg(args[i]));
         }
         const QString& value = args[i + 1];
         if (args[i] == QLatin1String("--route")) {
@@ -386,7 +510,7 @@ int fromGtfs(const QStringList& args) {
             o.references.append(
                 {double(pixelsToTwips(1)) * n[0], double(pixelsToTwips(1)) * n[1], n[2], n[3]});
         } else {
-            return usage();
+            return usage(QStringLiteral("fromgtfs takes no argument %1 %2").arg(args[i], value));
         }
     }
     if (!o.references.isEmpty() && chart.isEmpty()) {
@@ -432,18 +556,23 @@ int fromGtfs(const QStringList& args) {
 
 int run(const QStringList& args) {
     if (args.isEmpty()) {
-        return usage();
+        return usage(QStringLiteral("a command is wanted"));
     }
     const QString command = args[0];
     if (args.size() == 1 &&
         (command == QLatin1String("--help") || command == QLatin1String("-h"))) {
         std::fputs(kUsage, stdout);
         std::fputs(kHelp, stdout);
+        std::fputs(editColumnsHelp().c_str(), stdout);
+        std::fputs(kHelpEnd, stdout);
         return kDone;
     }
     if (args.size() == 1 && command == QLatin1String("--version")) {
         std::puts("navroute (NAVELLO) 1.21");
         return kDone;
+    }
+    if (const auto why = misfit(args)) {
+        return usage(*why);
     }
     RouteData data;
     if (command == QLatin1String("dump") && args.size() == 2) {
@@ -547,13 +676,16 @@ int run(const QStringList& args) {
         }
         return kDone;
     }
-    return usage();
+    return usage(QStringLiteral("%1 takes other arguments").arg(command));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     navello::returnLargeBlocksWhenFreed();
+    // A reader that stops early (head) ends the program quietly, as it does
+    // other tools, even when the caller left SIGPIPE ignored.
+    std::signal(SIGPIPE, SIG_DFL);
     QCoreApplication app(argc, argv);
     const int status = run(QCoreApplication::arguments().mid(1));
     // What was printed must have reached its file or pipe: a full disk or a

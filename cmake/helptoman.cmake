@@ -1,8 +1,13 @@
 # A manual page made from a program's own --help, so that the two cannot drift.
-#   cmake -DPROGRAM=path -DNAME=navroute -DSUMMARY="..." -DOUT=navroute.1 -P helptoman.cmake
+#   cmake -DPROGRAM=path -DNAME=navroute -DSUMMARY="..." -DPAGES=navello,navroute
+#         -DOUT=navroute.1 -P helptoman.cmake
 # The help is read as: usage lines (the synopsis), paragraphs (the description),
 # "Heading:" lines (sections) and two-space indented entries, their text either
-# after a run of spaces or on the lines below, indented further.
+# after a run of spaces or on the lines below, indented further. The text of an
+# entry alone on its line may instead be indented by eight spaces or more: then
+# its lines stand as they are (a table), unfilled.
+# SEE ALSO names the other pages of PAGES (names between commas), never the
+# page itself.
 execute_process(COMMAND "${PROGRAM}" --help OUTPUT_VARIABLE help RESULT_VARIABLE status
                 ENCODING UTF-8)
 if(NOT status EQUAL 0)
@@ -30,6 +35,10 @@ string(REPLACE ";" "\\;" help "${help}")
 string(REPLACE "\n" ";" lines "${help}")
 set(state start)
 foreach(line IN LISTS lines)
+    if(state STREQUAL "table" AND NOT line MATCHES "^        ")
+        string(APPEND page ".fi\n")
+        set(state entrytext)
+    endif()
     if(line MATCHES "^[Uu]sage: (.*)$")
         roff_escape("${CMAKE_MATCH_1}" text)
         string(APPEND page ".SH SYNOPSIS\n.nf\n${text}\n")
@@ -52,6 +61,13 @@ foreach(line IN LISTS lines)
         string(TOUPPER "${CMAKE_MATCH_1}" heading)
         string(APPEND page ".SH ${heading}\n")
         set(state section)
+    elseif(line MATCHES "^        +(.*)$" AND (state MATCHES "^(entry|table)$"))
+        roff_escape("${CMAKE_MATCH_1}" text)
+        if(NOT state STREQUAL "table")
+            string(APPEND page ".nf\n")
+        endif()
+        string(APPEND page "${text}\n")
+        set(state table)
     elseif(line MATCHES "^      +(.*)$" AND (state STREQUAL "entry" OR state STREQUAL "entrytext"))
         roff_escape("${CMAKE_MATCH_1}" text)
         string(APPEND page "${text}\n")
@@ -79,5 +95,22 @@ foreach(line IN LISTS lines)
         set(state paragraph)
     endif()
 endforeach()
-string(APPEND page ".SH SEE ALSO\n.BR navello (1),\n.BR navroute (1)\n")
+if(state STREQUAL "table")
+    string(APPEND page ".fi\n")
+endif()
+string(REPLACE "," ";" others "${PAGES}")
+list(REMOVE_ITEM others "${NAME}")
+if(others)
+    string(APPEND page ".SH SEE ALSO\n")
+    list(LENGTH others count)
+    set(n 0)
+    foreach(other IN LISTS others)
+        math(EXPR n "${n} + 1")
+        if(n LESS count)
+            string(APPEND page ".BR ${other} (1),\n")
+        else()
+            string(APPEND page ".BR ${other} (1)\n")
+        endif()
+    endforeach()
+endif()
 file(WRITE "${OUT}" "${page}")

@@ -243,8 +243,8 @@ void ProgramWindows::showPicture(int ship) {
 
 void ProgramWindows::openViewer(const QString& document, const QString& mode) {
     const QPointer<ProgramWindows> self(this);
-    const bool failed = OpenInViewer(state_, document, mode, [self, mode] {
-        if (self && askForViewerChooser(self->state_, mode)) {
+    const bool failed = OpenInViewer(state_, document, mode, [self, mode](int status) {
+        if (self && askForViewerChooser(self->state_, mode, status)) {
             self->showViewerChooser();
         }
     });

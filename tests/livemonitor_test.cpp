@@ -535,5 +535,26 @@ TEST(LiveMonitor, HelpOpensInTheViewerAndABrokenViewerLeadsToTheChooser) {
     qunsetenv("RECORD_ARGUMENTS_TO");
 }
 
+// A viewer that starts and ends at once with a failure (a browser that will
+// not run as root) is told with its status, and Yes opens the chooser.
+TEST(LiveMonitor, AViewerThatEndsAtOnceIsToldWithItsStatus) {
+    LiveForm1 f;
+    QTemporaryDir dir;
+    const QString viewer = dir.filePath(QStringLiteral("refuses"));
+    ASSERT_EQ(writeWholeFile(viewer, QByteArray("#!/bin/sh\nexit 3\n")).error(), QString());
+    ASSERT_TRUE(QFile::setPermissions(viewer, QFile::ReadOwner | QFile::ExeOwner));
+    f.state.preferences.brousePath = viewer;
+    f.dialogs.answers = {Answer::Yes};
+    f.w.action("mn_htmlhelp")->trigger();
+    EXPECT_TRUE(f.dialogs.messages.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(f.dialogs.messages.size(), 1, 8000);
+    const QString text = f.dialogs.messages[0].text;
+    EXPECT_TRUE(text.contains(QStringLiteral("終了コード 3"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("BrousePath"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(f.state.messages[17])) << text.toStdString();
+    EXPECT_NE(f.windows.window(QStringLiteral("Form4")), nullptr);
+    EXPECT_EQ(f.state.ViewerMode, QStringLiteral("HLPOPEN"));
+}
+
 }  // namespace
 }  // namespace navello

@@ -2,6 +2,7 @@
 #include "base/cp932.h"
 #include "base/wholefile.h"
 #include "base/zip.h"
+#include "editor/core/gridcolumns.h"
 #include "routedata/routefile.h"
 #include "tests/support/routebuilder.h"
 
@@ -18,8 +19,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -695,7 +701,8 @@ TEST(Navroute, HelpVersionAndOutputsThatCannotBeWritten) {
     const ToolRun wrong = navroute({QStringLiteral("--helpme")});
     EXPECT_EQ(wrong.exitCode, 2);
     EXPECT_TRUE(wrong.out.isEmpty());
-    EXPECT_TRUE(wrong.err.startsWith("usage:"));
+    EXPECT_TRUE(wrong.err.startsWith("navroute: unknown option --helpme\nusage:"))
+        << wrong.err.constData();
 
     const QString sample = QDir(kSampleDir).filePath(QStringLiteral("SETOUCHI.nvd"));
     for (const QStringList& verb :
@@ -745,6 +752,134 @@ TEST(Navroute, ManualPagesRenderFromTheirHelp) {
          {"dump", "rewrite", "check", "positions", "geojson", "timetable", "edit", "new"}) {
         EXPECT_TRUE(text.contains(QStringLiteral("navroute ") + QLatin1String(verb))) << verb;
     }
+}
+
+// A manual page as man shows it, at a fixed width.
+QString renderedPage(const char* name) {
+    const QString page = QFileInfo(QStringLiteral(NAVROUTE)).absolutePath() +
+                         QStringLiteral("/man/") + QLatin1String(name) + QStringLiteral(".1");
+    QProcess man;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
+    man.setProcessEnvironment(env);
+    man.start(QStringLiteral("man"),
+              {QStringLiteral("-l"), QStringLiteral("-P"), QStringLiteral("cat"), page});
+    if (!man.waitForFinished(30000) || man.exitCode() != 0) {
+        return {};
+    }
+    return QString::fromUtf8(man.readAllStandardOutput());
+}
+
+// The lines of a page's section, from its heading to the next.
+QStringList sectionOf(const QString& page, const QString& heading) {
+    QStringList lines;
+    bool in = false;
+    for (const QString& line : page.split(u'\n')) {
+        if (!line.isEmpty() && !line[0].isSpace()) {
+            in = line == heading;
+            continue;
+        }
+        if (in) {
+            lines.append(line);
+        }
+    }
+    return lines;
+}
+
+// The pages name each other, never themselves; navello's names its files.
+TEST(Navroute, ManualPagesNameEachOtherAndTheFilesUsed) {
+    const char* const pages[] = {"navello", "navroute", "navello-serve"};
+    for (const char* name : pages) {
+        SCOPED_TRACE(name);
+        const QString text = renderedPage(name);
+        ASSERT_FALSE(text.isEmpty());
+        const QString seeAlso = sectionOf(text, QStringLiteral("SEE ALSO")).join(u' ');
+        for (const char* other : pages) {
+            const QString reference = QLatin1String(other) + QStringLiteral("(1)");
+            const bool named = QRegularExpression(QStringLiteral("(^|[ ,])") +
+                                                  QRegularExpression::escape(reference))
+                                   .match(seeAlso)
+                                   .hasMatch();
+            EXPECT_EQ(named, qstrcmp(name, other) != 0) << other << " in " << seeAlso.toStdString();
+        }
+        // Option texts wrapped by the help are filled again: only the synopsis stands unfilled.
+        const QByteArray roff =
+            readWholeFile(QFileInfo(QStringLiteral(NAVROUTE)).absolutePath() +
+                          QStringLiteral("/man/") + QLatin1String(name) + QStringLiteral(".1"))
+                .bytes;
+        EXPECT_EQ(roff.count("\n.nf\n"), qstrcmp(name, "navroute") == 0 ? 9 : 1);
+    }
+    const QString files = sectionOf(renderedPage("navello"), QStringLiteral("FILES")).join(u'\n');
+    for (const char* file : {"NAVELLO.INI", "~/.config/navello/NAVELLO.INI", "BrousePath",
+                             "~/navello-timetable.pdf"}) {
+        EXPECT_TRUE(files.contains(QLatin1String(file))) << file << "\n" << files.toStdString();
+    }
+}
+
+// Every entry's description begins on a line of its own, after its whole
+// synopsis; a closed pipe is told as what it is.
+TEST(Navroute, ManualPageEntriesAndExitStatusRenderAsMeant) {
+    const QString text = renderedPage("navroute");
+    ASSERT_FALSE(text.isEmpty());
+    QStringList lines;
+    for (const QString& line : text.split(u'\n')) {
+        lines.append(line.simplified());
+    }
+    for (const char* begins :
+         {"Prints the whole route as JSON.", "Writes the timetables as a GTFS feed",
+          "Writes a new route from the ferry route", "Applies the route editor's operations",
+          "Writes a new route from the template"}) {
+        EXPECT_TRUE(std::any_of(lines.cbegin(), lines.cend(), [&](const QString& l) {
+            return l.startsWith(QLatin1String(begins));
+        })) << begins;
+    }
+    const QString exits = sectionOf(text, QStringLiteral("EXIT STATUS")).join(u' ').simplified();
+    EXPECT_FALSE(exits.contains(QStringLiteral("closed pipe"))) << exits.toStdString();
+    EXPECT_TRUE(exits.contains(QStringLiteral("quietly, by SIGPIPE"))) << exits.toStdString();
+    EXPECT_TRUE(exits.contains(QStringLiteral("141"))) << exits.toStdString();
+}
+
+// The columns of set ROW COL are the route editor's own, a table each.
+TEST(Navroute, ManualPageListsEveryEditColumnByItsNumber) {
+    const QStringList section = sectionOf(renderedPage("navroute"), QStringLiteral("EDIT COLUMNS"));
+    ASSERT_FALSE(section.isEmpty());
+    // Each table's entry: its name alone on a line, its columns on the lines below.
+    std::map<QString, QString> entries;
+    QString current;
+    for (const QString& line : section) {
+        const QString word = line.trimmed();
+        if (line.startsWith(QStringLiteral("       ")) &&
+            !line.startsWith(QStringLiteral("        "))) {
+            current = word;
+        } else if (!current.isEmpty() && !word.isEmpty()) {
+            entries[current] += word + u' ';
+        }
+    }
+    const auto expect = [&](const char* table, auto columns) {
+        SCOPED_TRACE(table);
+        const QString listed = entries[QLatin1String(table)];
+        ASSERT_FALSE(listed.isEmpty());
+        for (size_t i = 0; i < columns.size(); ++i) {
+            QString heading = QString::fromUtf16(columns[i].heading).trimmed();
+            if (columns[i].second) {
+                heading += u' ' + QString::fromUtf16(columns[i].second).trimmed();
+            }
+            const QString item = QString::number(i) + u' ' + heading;
+            EXPECT_TRUE(listed.startsWith(item + u' ') || listed.contains(u' ' + item + u' '))
+                << item.toStdString() << " in " << listed.toStdString();
+        }
+        EXPECT_FALSE(listed.contains(u' ' + QString::number(columns.size()) + u' '))
+            << listed.toStdString();
+    };
+    expect("route", routeColumns());
+    expect("ports", portColumns());
+    expect("locations", locationColumns());
+    expect("seaways", seawayColumns());
+    expect("ships", shipColumns());
+    expect("sightseeing", sightseeingColumns());
+    expect("company", companyColumns());
+    expect("schedule:N", timetableColumns());
+    EXPECT_EQ(entries.size(), 8u);
 }
 
 TEST(Navroute, GeoJsonLeavesOutWhatHasNoPositionAndSaysWhy) {
@@ -811,6 +946,88 @@ TEST(Navroute, TimetablePrintsTheDaysSailingsOfAShip) {
           QStringList{QStringLiteral("timetable"), route, QStringLiteral("S1"),
                       QStringLiteral("--date"), QStringLiteral("tomorrow")}}) {
         EXPECT_EQ(navroute(wrong).exitCode, 2);
+    }
+}
+
+// A usage error names what was wrong before the usage.
+TEST(Navroute, AUsageErrorNamesTheWordItStoppedAt) {
+    const QString sample = QDir(kSampleDir).filePath(QStringLiteral("SETOUCHI.nvd"));
+    const QString out = QDir::temp().filePath(QStringLiteral("navroute-usage-never-written"));
+    struct Case {
+        QStringList args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--bogus")}, "unknown option --bogus"},
+        {{QStringLiteral("frobnicate"), sample}, "unknown command frobnicate"},
+        {{QStringLiteral("positions"), sample, QStringLiteral("--bogus")},
+         "positions takes no option --bogus"},
+        {{QStringLiteral("dump"), QStringLiteral("-x"), sample}, "dump takes no option -x"},
+        {{QStringLiteral("gtfs"), sample, out, QStringLiteral("--zip"), QStringLiteral("--bogus"),
+          QStringLiteral("1")},
+         "gtfs takes no option --bogus"},
+        {{QStringLiteral("gtfs"), sample, out, QStringLiteral("--url")},
+         "--url wants a value after it"},
+        {{QStringLiteral("gtfs"), sample, out, QStringLiteral("--from"), QStringLiteral("May")},
+         "--from wants \"yyyy/mm/dd\", not \"May\""},
+        {{QStringLiteral("gtfs"), sample, out, QStringLiteral("extra")},
+         "gtfs takes no argument extra"},
+        {{QStringLiteral("fromgtfs"), sample, out, QStringLiteral("--chart")},
+         "--chart wants a value after it"},
+        {{QStringLiteral("new"), out, QStringLiteral("--map"), QStringLiteral("x.bmp")},
+         "new takes no option --map"},
+        {{QStringLiteral("--help"), QStringLiteral("dump")}, "--help stands alone"},
+        {{QStringLiteral("check")}, "check takes other arguments"},
+        {{}, "a command is wanted"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const ToolRun r = navroute(c.args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_EQ(r.err.left(r.err.indexOf('\n')), QByteArray("navroute: ") + c.says);
+        EXPECT_TRUE(r.err.contains("\nusage: navroute dump")) << r.err.constData();
+    }
+    EXPECT_FALSE(QFileInfo::exists(out));
+}
+
+// A reader that stops early ends navroute quietly by SIGPIPE, as it ends other
+// tools, even when whoever started it left SIGPIPE ignored.
+TEST(Navroute, AClosedPipeEndsItQuietly) {
+    const QByteArray program = NAVROUTE;
+    const QByteArray route =
+        QDir(kSampleDir).filePath(QStringLiteral("SETOUCHI.nvd")).toLocal8Bit();
+    for (const bool ignored : {false, true}) {
+        SCOPED_TRACE(ignored ? "SIGPIPE ignored" : "SIGPIPE as it comes");
+        int out[2], err[2];
+        ASSERT_EQ(::pipe(out), 0);
+        ASSERT_EQ(::pipe(err), 0);
+        // The reader is gone before anything is written.
+        ::close(out[0]);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::dup2(out[1], STDOUT_FILENO);
+            ::dup2(err[1], STDERR_FILENO);
+            ::close(err[0]);
+            ::signal(SIGPIPE, ignored ? SIG_IGN : SIG_DFL);
+            const char* argv[] = {program.constData(), "positions", route.constData(), nullptr};
+            ::execv(argv[0], const_cast<char* const*>(argv));
+            ::_exit(127);
+        }
+        ASSERT_GT(child, 0);
+        ::close(out[1]);
+        ::close(err[1]);
+        QByteArray said;
+        char buffer[512];
+        for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;) {
+            said.append(buffer, n);
+        }
+        ::close(err[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE)
+            << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        EXPECT_TRUE(said.isEmpty()) << said.constData();
     }
 }
 

@@ -20,7 +20,8 @@ namespace navello {
 namespace {
 
 // What the go-between writes: one byte when the program started (or could
-// not), then one more when it knows how the first moments went.
+// not), then one more when it knows how the first moments went, followed by
+// the status byte after an early failure.
 constexpr char kStarted = 'S';
 constexpr char kNotStarted = 'X';
 constexpr char kFailedEarly = 'F';
@@ -52,18 +53,20 @@ constexpr char kRunning = 'R';
         ::_exit(0);
     }
     // Watch the first moments, then leave the program to itself.
-    char second = kRunning;
+    // Both bytes in one write, so that the reader finds them together.
+    char second[2] = {kRunning, 0};
     const timespec step{0, 20 * 1000 * 1000};
     for (int waited = 0; waited < kEarlyFailureMilliseconds; waited += 20) {
         int status = 0;
         if (::waitpid(program, &status, WNOHANG) == program) {
             const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-            second = ok ? kRunning : kFailedEarly;
+            second[0] = ok ? kRunning : kFailedEarly;
+            second[1] = char(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
             break;
         }
         ::nanosleep(&step, nullptr);
     }
-    ignored = ::write(report, &second, 1);
+    ignored = ::write(report, second, 2);
     (void)ignored;
     ::_exit(0);
 }
@@ -71,7 +74,7 @@ constexpr char kRunning = 'R';
 }  // namespace
 
 bool startProgram(const QString& program, const QStringList& arguments,
-                  std::function<void()> onEarlyFailure) {
+                  std::function<void(int status)> onEarlyFailure) {
     // An empty path would name nothing in particular.
     if (program.isEmpty()) {
         return false;
@@ -115,16 +118,16 @@ bool startProgram(const QString& program, const QStringList& arguments,
         new QSocketNotifier(report[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier,
                      [notifier, fd = report[0], middle, onEarlyFailure] {
-                         char second = kRunning;
-                         if (::read(fd, &second, 1) != 1) {
-                             second = kRunning;
+                         char second[2] = {kRunning, 0};
+                         if (::read(fd, second, 2) != 2) {
+                             second[0] = kRunning;
                          }
                          notifier->setEnabled(false);
                          ::close(fd);
                          ::waitpid(middle, nullptr, 0);
                          notifier->deleteLater();
-                         if (second == kFailedEarly && onEarlyFailure) {
-                             onEarlyFailure();
+                         if (second[0] == kFailedEarly && onEarlyFailure) {
+                             onEarlyFailure(static_cast<unsigned char>(second[1]));
                          }
                      });
     return true;

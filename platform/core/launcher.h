@@ -16,8 +16,9 @@ constexpr int kEarlyFailureMilliseconds = 5000;
 // shell characters included); it outlives this program. Returns false when it
 // could not be started. When it ends with a failure status within
 // kEarlyFailureMilliseconds, onEarlyFailure runs later on the event loop
-// (never while this call blocks).
+// (never while this call blocks) with that status: the exit status, or 128
+// plus the signal's number for a program ended by a signal, as a shell shows it.
 bool startProgram(const QString& program, const QStringList& arguments,
-                  std::function<void()> onEarlyFailure = {});
+                  std::function<void(int status)> onEarlyFailure = {});
 
 }  // namespace navello

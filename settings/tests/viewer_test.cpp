@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace navello {
 namespace {
 
@@ -65,31 +67,79 @@ TEST_F(ViewerTest, BrokenViewerPathAsksAndYesSetsTheMode) {
     EXPECT_EQ(dialogs.messages[1].buttons, Buttons::YesNo);
 }
 
-// xdg-open without a browser starts, then ends at once with a failure status.
-TEST_F(ViewerTest, AViewerThatFailsAtOnceIsAFailedStart) {
+// xdg-open without a browser, or with one that refuses to run as root,
+// starts, then ends at once with a failure status: that is told as it
+// happened, apart from a viewer that cannot be started at all.
+TEST_F(ViewerTest, AViewerThatFailsAtOnceIsToldApartFromOneThatCannotStart) {
     const QString failing = root.filePath(QStringLiteral("no browser"));
     ASSERT_EQ(
         writeWholeFile(failing, QByteArray("#!/bin/sh\necho not found >&2\nexit 3\n")).error(),
         QString());
     ASSERT_TRUE(QFile::setPermissions(failing, QFile::ReadOwner | QFile::ExeOwner));
-    state->preferences.brousePath = failing;
-    bool failedLater = false;
-    EXPECT_FALSE(OpenInViewer(*state, state->paths.helpPage, QStringLiteral("HLPOPEN"),
-                              [&] { failedLater = true; }));
-    QTRY_VERIFY_WITH_TIMEOUT(failedLater, 8000);
-    dialogs.answers = {Answer::Yes};
-    EXPECT_TRUE(askForViewerChooser(*state, QStringLiteral("HLPOPEN")));
-    EXPECT_EQ(dialogs.messages.size(), 1);
-    EXPECT_EQ(state->ViewerMode, QStringLiteral("HLPOPEN"));
+    const QString missing = root.filePath(QStringLiteral("no such viewer"));
+    const QString endedAtOnce =
+        QStringLiteral("HTMLブラウザは起動しましたが、すぐに終了しました（終了コード 3）。");
+    const QString chooseAnother = QStringLiteral(
+        "別のHTMLブラウザは「オプション」メニューの「HTMLﾌﾞﾗｳｻﾞ設定」で開く"
+        "「HTMLﾌﾞﾗｳｻﾞの指定」ウィンドウで選べます"
+        "（NAVELLO.INI の BrousePath に記録されます）。");
+    struct Case {
+        QString viewer;
+        bool startFails;  // told at once, by OpenInViewer itself
+        QString startsWith;
+        QString contains;
+    };
+    const Case cases[] = {
+        {failing, false, endedAtOnce, chooseAnother},
+        {missing, true, state->messages[17], QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.viewer.toStdString());
+        dialogs.messages.clear();
+        state->ViewerMode.clear();
+        state->preferences.brousePath = c.viewer;
+        dialogs.answers = {Answer::Yes};
+        bool chooserWanted = false;
+        const bool failedAtOnce =
+            OpenInViewer(*state, state->paths.helpPage, QStringLiteral("HLPOPEN"), [&](int status) {
+                chooserWanted = askForViewerChooser(*state, QStringLiteral("HLPOPEN"), status);
+            });
+        EXPECT_EQ(failedAtOnce, c.startFails);
+        if (!c.startFails) {
+            EXPECT_TRUE(dialogs.messages.isEmpty());  // nothing blocks while it is watched
+            QTRY_VERIFY_WITH_TIMEOUT(chooserWanted, 8000);
+        }
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        const QString text = dialogs.messages[0].text;
+        EXPECT_TRUE(text.startsWith(c.startsWith)) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.contains)) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.viewer)) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(state->messages[18])) << text.toStdString();
+        EXPECT_EQ(text.contains(state->messages[17]), c.startFails) << text.toStdString();
+        EXPECT_EQ(dialogs.messages[0].buttons, Buttons::YesNo);
+        EXPECT_EQ(state->ViewerMode, QStringLiteral("HLPOPEN"));
+    }
 
     // One that succeeds is never reported.
+    dialogs.messages.clear();
     state->preferences.brousePath = viewer;
     bool reported = false;
     EXPECT_FALSE(OpenInViewer(*state, state->paths.helpPage, QStringLiteral("HLPOPEN"),
-                              [&] { reported = true; }));
+                              [&](int) { reported = true; }));
     EXPECT_EQ(recorded(), QStringList{programDir + QStringLiteral("/navhlp.htm")});
     QTest::qWait(300);
     EXPECT_FALSE(reported);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+// Running as root is named as a likely reason.
+TEST(ViewerText, AViewerEndedAtOnceNamesRootOnlyForRoot) {
+    const QString root = QStringLiteral("root で実行しているため");
+    EXPECT_TRUE(viewerEndedAtOnceText(QStringLiteral("/usr/bin/xdg-open"), 3, true).contains(root));
+    const QString plain = viewerEndedAtOnceText(QStringLiteral("/usr/bin/xdg-open"), 4, false);
+    EXPECT_FALSE(plain.contains(root));
+    EXPECT_TRUE(plain.contains(QStringLiteral("終了コード 4")));
+    EXPECT_TRUE(plain.contains(QStringLiteral("\r/usr/bin/xdg-open\r")));
 }
 
 TEST_F(ViewerTest, EscapeClosesTheChooser) {
@@ -132,6 +182,19 @@ TEST_F(ViewerTest, ChoosingAProgramSavesItAndOpensThePageByMode) {
 
     state->ViewerMode = QStringLiteral("ELSE");
     EXPECT_EQ(confirmViewerChoice(*state, viewer), ChooserAction::StayOpen);
+}
+
+// A chosen viewer that ends at once is told so once the chooser has closed.
+TEST_F(ViewerTest, AChosenViewerThatEndsAtOnceIsTold) {
+    const QString failing = root.filePath(QStringLiteral("refuses"));
+    ASSERT_EQ(writeWholeFile(failing, QByteArray("#!/bin/sh\nexit 3\n")).error(), QString());
+    ASSERT_TRUE(QFile::setPermissions(failing, QFile::ReadOwner | QFile::ExeOwner));
+    state->ViewerMode = QStringLiteral("DOCOPEN");
+    EXPECT_EQ(confirmViewerChoice(*state, failing), ChooserAction::Close);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs.messages.size(), 1, 8000);
+    EXPECT_EQ(dialogs.messages[0].text, viewerEndedAtOnceText(failing, 3, ::geteuid() == 0));
+    EXPECT_EQ(dialogs.messages[0].buttons, Buttons::Ok);
 }
 
 TEST_F(ViewerTest, ChooserWindowTakesTheClickedProgram) {

@@ -7,11 +7,31 @@
 
 #include <QFileInfo>
 
+#include <unistd.h>
+
 namespace navello {
 
-bool askForViewerChooser(AppState& state, const QString& mode) {
-    const QString text = state.messages[msg::kViewerPathWrong] + state.preferences.brousePath +
-                         QStringLiteral("\r\r") + state.messages[msg::kSetViewerNow];
+QString viewerEndedAtOnceText(const QString& viewer, int status, bool asRoot) {
+    QString text = QStringLiteral(
+                       "HTMLブラウザは起動しましたが、すぐに終了しました（終了コード %1）。"
+                       "ページは表示されていません。")
+                       .arg(status);
+    if (asRoot) {
+        text += QStringLiteral("root で実行しているため、ブラウザが起動を断った可能性があります。");
+    }
+    return text + QStringLiteral("\r\r指定されているHTMLブラウザプログラムパス：\r") + viewer +
+           QStringLiteral(
+               "\r\r別のHTMLブラウザは「オプション」メニューの「HTMLﾌﾞﾗｳｻﾞ設定」で開く"
+               "「HTMLﾌﾞﾗｳｻﾞの指定」ウィンドウで選べます"
+               "（NAVELLO.INI の BrousePath に記録されます）。");
+}
+
+bool askForViewerChooser(AppState& state, const QString& mode, std::optional<int> earlyExitStatus) {
+    const QString& viewer = state.preferences.brousePath;
+    const QString told = earlyExitStatus
+                             ? viewerEndedAtOnceText(viewer, *earlyExitStatus, ::geteuid() == 0)
+                             : state.messages[msg::kViewerPathWrong] + viewer;
+    const QString text = told + QStringLiteral("\r\r") + state.messages[msg::kSetViewerNow];
     if (state.dialogs.message(programTitle(), text, Buttons::YesNo, Answer::Yes) != Answer::Yes) {
         return false;
     }
@@ -20,7 +40,7 @@ bool askForViewerChooser(AppState& state, const QString& mode) {
 }
 
 bool OpenInViewer(AppState& state, const QString& document, const QString& mode,
-                  std::function<void()> onEarlyFailure) {
+                  std::function<void(int status)> onEarlyFailure) {
     if (startProgram(state.preferences.brousePath, {document}, std::move(onEarlyFailure))) {
         return false;
     }
@@ -59,7 +79,13 @@ ChooserAction confirmViewerChoice(AppState& state, const QString& chosenPath) {
     } else {
         return ChooserAction::StayOpen;
     }
-    if (!startProgram(chosenPath, {QStringLiteral("file:") + document})) {
+    // The chooser has closed by the time a viewer that ends at once is known:
+    // that is only told.
+    const auto endedAtOnce = [&state, chosenPath](int status) {
+        state.dialogs.message(programTitle(),
+                              viewerEndedAtOnceText(chosenPath, status, ::geteuid() == 0));
+    };
+    if (!startProgram(chosenPath, {QStringLiteral("file:") + document}, endedAtOnce)) {
         state.dialogs.message(programTitle(), state.messages[msg::kViewerPathWrong] + chosenPath);
     }
     return ChooserAction::Close;

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace navello {
 
@@ -15,13 +16,23 @@ class AppState;
 // cannot be started, asks with messages 17 and 18; Yes sets ViewerMode to
 // the mode and returns true: the caller then shows the viewer chooser. A
 // viewer that starts but ends at once with a failure status (xdg-open with no
-// browser) is a failed start too: onEarlyFailure runs later, on the event
-// loop, and the caller asks then with askForViewerChooser.
+// browser, a browser that refuses to run as root) is a failed start too:
+// onEarlyFailure runs later, on the event loop, with its exit status, and the
+// caller asks then with askForViewerChooser.
 bool OpenInViewer(AppState& state, const QString& document, const QString& mode,
-                  std::function<void()> onEarlyFailure = {});
+                  std::function<void(int status)> onEarlyFailure = {});
 
-// The question of a failed viewer start; Yes sets ViewerMode to the mode.
-bool askForViewerChooser(AppState& state, const QString& mode);
+// The question of a failed viewer start; Yes sets ViewerMode to the mode. A
+// viewer that could not be started is told with messages 17 and 18; one that
+// started and ended at once is told with its exit status and where another
+// viewer is chosen.
+bool askForViewerChooser(AppState& state, const QString& mode,
+                         std::optional<int> earlyExitStatus = std::nullopt);
+
+// What is told of a viewer that started and ended at once with the status:
+// that it did, the viewer's path, and where another one is chosen. asRoot adds
+// that browsers may refuse to run for root.
+QString viewerEndedAtOnceText(const QString& viewer, int status, bool asRoot);
 
 // What the chooser does after OK or a double click.
 enum class ChooserAction { StayOpen, Close };
