@@ -19,6 +19,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -145,7 +146,8 @@ private:
 };
 
 QByteArray journalText(const std::vector<Entry>& entries) {
-    // The writer's process first: while it runs, its set is its own.
+    // The writer's process first: older builds leave the set alone while a
+    // process of that number runs. This build goes by the journal's lock.
     QByteArray text = kJournalHead + '\n' + "P\t" + QByteArray::number(::getpid()) + '\n';
     for (const Entry& e : entries) {
         text += (e.removed   ? "E\t2\t"
@@ -197,8 +199,8 @@ std::optional<std::vector<Entry>> parseJournal(const QByteArray& text) {
     return entries;
 }
 
-// Whether the journal belongs to another process that is still running: its
-// set is changing under it and must not be touched.
+// Whether the journal names another process that is still running: on a file
+// system without locks, the only sign that its set is still changing.
 bool writtenByAnotherRunningProcess(const QByteArray& text) {
     const QList<QByteArray> lines = text.split('\n');
     if (lines.size() < 2 || !lines[1].startsWith("P\t")) {
@@ -220,6 +222,77 @@ bool sameFile(const QString& a, const QString& b) {
            ::lstat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }
+
+// A journal open and locked: the program that writes a journal holds the lock
+// on it until its set is done, and the system lets it go when that program
+// ends, however it ends. A process number would outlive it: another program
+// may be given the same number.
+class JournalLock {
+public:
+    JournalLock() = default;
+    ~JournalLock() { release(); }
+    JournalLock(const JournalLock&) = delete;
+    JournalLock& operator=(const JournalLock&) = delete;
+
+    // Opens the journal and takes its lock without waiting; Busy while
+    // another program holds it, Gone when the name no longer leads to what
+    // was locked (its program finished meanwhile), Unlockable on a file
+    // system that has no locks.
+    enum class Taken { Locked, Busy, Gone, Unlockable, Failed };
+    Taken take(const QString& journal) {
+        release();
+        fd_ = ::open(QFile::encodeName(journal).constData(),
+                     O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd_ < 0) {
+            error_ = errno;
+            return error_ == ENOENT ? Taken::Gone : Taken::Failed;
+        }
+        if (const int e = lock(LOCK_EX | LOCK_NB)) {
+            return e == EWOULDBLOCK ? Taken::Busy : Taken::Unlockable;
+        }
+        return stillNamed(journal) ? Taken::Locked : Taken::Gone;
+    }
+
+    // Locks a journal just made, through its descriptor, waiting for a
+    // program that is only looking at it; false when meanwhile that program
+    // took it for a stale one and removed it. Where the file system has no
+    // locks, the journal goes unlocked, as older builds wrote it.
+    bool lockMade(int fd, const QString& journal) {
+        release();
+        fd_ = fd;
+        return lock(LOCK_EX) != 0 || stillNamed(journal);
+    }
+
+    int error() const { return error_; }
+
+    void release() {
+        if (fd_ >= 0) {
+            ::close(fd_);  // the lock goes with the last descriptor
+            fd_ = -1;
+        }
+    }
+
+private:
+    int lock(int operation) {
+        while (::flock(fd_, operation) != 0) {
+            if (errno != EINTR) {
+                return error_ = errno;
+            }
+        }
+        return 0;
+    }
+
+    bool stillNamed(const QString& journal) const {
+        struct stat held {};
+        struct stat named {};
+        return ::fstat(fd_, &held) == 0 &&
+               ::lstat(QFile::encodeName(journal).constData(), &named) == 0 &&
+               held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+    }
+
+    int fd_ = -1;
+    int error_ = 0;
+};
 
 // Puts every old file back and removes every new one; 0 or the first error.
 int rollBack(Disk& disk, const QString& dir, const std::vector<Entry>& entries) {
@@ -382,11 +455,25 @@ Outcome recoverInterruptedWrite(const QString& firstPath, const FileStepHook& ho
                                                  "書いたものか確かめられません。"));
             return outcome;
         }
-        const FileReadResult read = readWholeFile(journal);
+        // A program still at work holds the journal's lock: its set is changing
+        // under it and is not touched. The process number the journal names
+        // (older builds went by it) decides only where there are no locks.
+        JournalLock lock;
+        const JournalLock::Taken taken = lock.take(journal);
+        if (taken == JournalLock::Taken::Gone) {
+            continue;  // its program finished the set meanwhile
+        }
+        if (taken == JournalLock::Taken::Failed) {
+            outcome.fail(journal, systemErrorText(lock.error()));
+            return outcome;
+        }
+        const FileReadResult read =
+            taken == JournalLock::Taken::Busy ? FileReadResult() : readWholeFile(journal);
         if (!read.ok()) {
             return read;
         }
-        if (writtenByAnotherRunningProcess(read.bytes)) {
+        if (taken == JournalLock::Taken::Busy || (taken == JournalLock::Taken::Unlockable &&
+                                                  writtenByAnotherRunningProcess(read.bytes))) {
             if (stillWriting) {
                 *stillWriting = true;
             }
@@ -652,7 +739,8 @@ private:
         return {};
     }
 
-    // The journal first, so that no temporary is ever left unnamed.
+    // The journal first, so that no temporary is ever left unnamed; locked
+    // before it holds anything, and until the set is done.
     WriteResult writeJournal() {
         const int fd = ::open(QFile::encodeName(journal_).constData(),
                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -662,11 +750,16 @@ private:
                                                      ? QStringLiteral("ほかの保存が進行中です。")
                                                      : systemErrorText(error));
         }
+        if (!journalLock_.lockMade(fd, journal_)) {
+            // Taken for a stale journal by another program in the moment
+            // before it was locked: that program's save goes first.
+            journalLock_.release();
+            return WriteResult::failed(journal_, QStringLiteral("ほかの保存が進行中です。"));
+        }
         int error = disk_.write(fd, journalText(entries_), journal_);
         if (error == 0) {
             error = disk_.sync(fd, journal_);
         }
-        ::close(fd);
         if (error == 0) {
             error = disk_.syncFolder(dir_);
         }
@@ -791,6 +884,7 @@ private:
     const QString dir_;
     Disk disk_;
     const QString journal_;
+    JournalLock journalLock_;  // held from the journal's making to the end of the set
     std::vector<Entry> entries_;
     bool mainChanges_ = false;
 };

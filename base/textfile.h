@@ -3,12 +3,19 @@
 
 #include "base/wholefile.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <utility>
 #include <vector>
 
 namespace navello {
+
+// Why the text cannot be written as code page 932 and read back as itself
+// (a character the code page has no code for, or bytes kept from a file that
+// would pair with the character typed beside them), naming the character;
+// empty when it can, and then bytes (when given) receives the encoding.
+QString cp932Refusal(const QString& text, QByteArray* bytes = nullptr);
 
 // The files to write, each a path and its whole text.
 using TextFiles = std::vector<std::pair<QString, const QString*>>;

@@ -18,6 +18,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -47,28 +48,46 @@ QThreadPool& sideFileCreator() {
 // among them is missing without a look of its own. The route's own side
 // files are read as they are listed: a large route has thousands of small
 // ones, and opening each costs the system more than reading it, so several
-// threads open, read and decode them at once.
+// threads open, read and decode them at once. A directory that cannot be
+// listed says nothing of which side files are there: that refuses the route,
+// for read as missing they would all be saved empty.
 class SideFileDirectory {
 public:
     explicit SideFileDirectory(const RouteData& d)
         : dir_(d.routeFileDir.isEmpty() ? QStringLiteral(".") : d.routeFileDir) {
         QStringList own;
         const QString prefix = d.routeFileBase + QLatin1Char('.');
-        if (DIR* listing = ::opendir(QFile::encodeName(dir_).constData())) {
-            while (const dirent* e = ::readdir(listing)) {
-                const QString name = QFile::decodeName(e->d_name);
-                if (name == QLatin1String(".") || name == QLatin1String("..")) {
-                    continue;
-                }
-                names_.insert(name);
-                if (name.startsWith(prefix) && isSideFileSuffix(name.mid(prefix.size() - 1))) {
-                    own.append(name);
-                }
-            }
-            ::closedir(listing);
+        DIR* listing = ::opendir(QFile::encodeName(dir_).constData());
+        if (!listing) {
+            failListing(errno);
+            return;
         }
-        readAll(own);
+        for (;;) {
+            errno = 0;
+            const dirent* e = ::readdir(listing);
+            if (!e) {
+                if (errno != 0) {
+                    failListing(errno);
+                }
+                break;
+            }
+            const QString name = QFile::decodeName(e->d_name);
+            if (name == QLatin1String(".") || name == QLatin1String("..")) {
+                continue;
+            }
+            names_.insert(name);
+            if (name.startsWith(prefix) && isSideFileSuffix(name.mid(prefix.size() - 1))) {
+                own.append(name);
+            }
+        }
+        ::closedir(listing);
+        if (listing_.ok()) {
+            readAll(own);
+        }
     }
+
+    // Fails with the directory when it could not be listed.
+    const Outcome& listing() const { return listing_; }
 
     bool has(const QString& name) const { return names_.contains(name); }
 
@@ -173,7 +192,15 @@ private:
 
     static constexpr size_t kReadAheadFrom = 64;
 
+    void failListing(int error) {
+        names_.clear();
+        listing_.fail(QDir::cleanPath(dir_),
+                      QStringLiteral("フォルダーの中のファイルを一覧できません。%1")
+                          .arg(systemErrorText(error)));
+    }
+
     QString dir_;
+    Outcome listing_;
     QSet<QString> names_;
     QStringList missing_;
     QHash<QString, std::pair<Outcome, QString>> read_;
@@ -509,6 +536,9 @@ RouteReadResult tablesOfText(RouteData& d, SideFiles sideFiles,
     std::optional<SideFileDirectory> listed;
     if (sideFiles != SideFiles::Ignored) {
         listed.emplace(d);
+        if (!listed->listing().ok()) {
+            return sideFileRefused(listed->listing());
+        }
     }
     auto side = [&](const QString& suffix) {
         return readSideFile(d, suffix, sideFiles, sideFailure, listed ? &*listed : nullptr);
@@ -658,6 +688,37 @@ void BuildRouteFileText(RouteData& d, const QString& routeName, const QString& o
     d.fileText = t;
 }
 
+namespace {
+
+// The first side-file text that the code page would not give back as it is.
+std::optional<ReadBackDifference> sideTextDifference(const RouteData& d) {
+    const auto check = [](const QString& key, const char* field,
+                          const QString& text) -> std::optional<ReadBackDifference> {
+        if (QString why = cp932Refusal(text); !why.isEmpty()) {
+            return ReadBackDifference{key, QString::fromLatin1(field), {}, std::move(why)};
+        }
+        return std::nullopt;
+    };
+    std::optional<ReadBackDifference> found =
+        check(QStringLiteral("routeInfoText"), "routeInfoText", d.routeInfoText);
+    if (!found) {
+        found = check(QString::fromLatin1(kCompanyKey), kCompany.side.name,
+                      d.companyInfo.*kCompany.side.member);
+    }
+    forEachTable([&](const auto& layout) {
+        if (layout.record.sideSuffix == nullptr) {
+            return;
+        }
+        for (int n = 1; n <= layout.countIn(d) && !found; ++n) {
+            found = check(layout.keyOf(n), layout.record.side.name,
+                          layout.in(d)[n].*layout.record.side.member);
+        }
+    });
+    return found;
+}
+
+}  // namespace
+
 std::optional<ReadBackDifference> readBackDifference(const RouteData& data) {
     RouteData back;
     // What is written, read back: the text goes through the code page first.
@@ -667,11 +728,14 @@ std::optional<ReadBackDifference> readBackDifference(const RouteData& data) {
         r = ReadRouteFile(back, SideFiles::Ignored);
     }
     if (!r.ok()) {
-        return ReadBackDifference{r.key, QString(), r.reason};
+        return ReadBackDifference{r.key, QString(), r.reason, {}};
     }
     for (const HeaderField& h : kHeaderFields) {
         if (back.*h.member != data.*h.member) {
-            return ReadBackDifference{QString::fromLatin1(h.key), QString::fromLatin1(h.key), {}};
+            return ReadBackDifference{QString::fromLatin1(h.key),
+                                      QString::fromLatin1(h.key),
+                                      {},
+                                      cp932Refusal(data.*h.member)};
         }
     }
     std::optional<ReadBackDifference> found;
@@ -682,7 +746,8 @@ std::optional<ReadBackDifference> readBackDifference(const RouteData& data) {
             const QString& held = b.*f.member;
             if (!found && (a.*f.member != held || held.contains(QLatin1Char('\r')) ||
                            held.contains(QLatin1Char('\n')))) {
-                found = ReadBackDifference{key, QString::fromLatin1(f.name), {}};
+                found =
+                    ReadBackDifference{key, QString::fromLatin1(f.name), {}, cp932Refusal(held)};
             }
         }
     };
@@ -692,7 +757,7 @@ std::optional<ReadBackDifference> readBackDifference(const RouteData& data) {
         }
         if (layout.countIn(back) != layout.countIn(data)) {
             const QString key = QString::fromLatin1(layout.countKey);
-            found = ReadBackDifference{key, key, {}};
+            found = ReadBackDifference{key, key, {}, {}};
             return;
         }
         for (int n = 1; n <= layout.countIn(data) && !found; ++n) {
@@ -705,13 +770,14 @@ std::optional<ReadBackDifference> readBackDifference(const RouteData& data) {
     compare(QString::fromLatin1(kCompanyKey), kCompany.fields, back.companyInfo, data.companyInfo);
     for (int i = 1; i <= data.MAX_SHIP && !found; ++i) {
         if (back.MAX_SCHD.value(i) != data.MAX_SCHD.value(i)) {
-            return ReadBackDifference{QStringLiteral("MAX_SCHD="), QStringLiteral("MAX_SCHD="), {}};
+            return ReadBackDifference{
+                QStringLiteral("MAX_SCHD="), QStringLiteral("MAX_SCHD="), {}, {}};
         }
         for (int j = 1; j <= data.MAX_SCHD[i] && !found; ++j) {
             compare(scheduleKey(i, j), kSchedule.fields, back.schedule[i][j], data.schedule[i][j]);
         }
     }
-    return found;
+    return found ? found : sideTextDifference(data);
 }
 
 namespace {

@@ -76,17 +76,21 @@ void BuildRouteFileText(RouteData& data, const QString& routeName, const QString
                         const QString& routeInformation, const QDate& today);
 
 // Where a built text would be read back differently from the data: the
-// record key (or header key) and the field. Side-file texts are not part of
-// the main file and are not compared.
+// record key (or header key) and the field.
 struct ReadBackDifference {
     QString key;
     QString field;   // empty when the reader would refuse the text
     QString reason;  // the reader's reason for refusing it
+    // When the field holds a character the code page cannot write as it is,
+    // the sentence that names the character.
+    QString unsavable;
 };
 
 // Reads data.fileText back as it would be written (through the code page) and
 // as the reader would, and compares every header value, count and main-file
-// field with data; nothing when they all agree.
+// field with data; then every side-file text must come back through the code
+// page as it is (its record key and the side field, "routeInfoText" for the
+// route information). Nothing when they all agree.
 std::optional<ReadBackDifference> readBackDifference(const RouteData& data);
 
 // Writes fileText to path and the side files to dir + base + suffix, each

@@ -22,6 +22,13 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
+
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -471,6 +478,76 @@ TEST(Navroute, ASideFileThatCannotBeReadIsNeverReplaced) {
     EXPECT_TRUE(QFileInfo(side).isDir());
 }
 
+// navroute started as an ordinary user would be, bound by folder
+// permissions: run by root, without root's rights to pass over them.
+// Nothing when root cannot give them up here.
+std::optional<ToolRun> navrouteAsAnOrdinaryUser(const QStringList& args) {
+    QProcess p;
+    if (::geteuid() == 0) {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct caps[2] = {};
+        if (::syscall(SYS_capget, &header, caps) != 0 ||
+            (caps[0].effective & CAP_TO_MASK(CAP_SETPCAP)) == 0) {
+            return std::nullopt;
+        }
+        // Out of the bounding set, they are gone from the program it starts.
+        p.setChildProcessModifier([] {
+            ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+            ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+        });
+    }
+    p.start(QStringLiteral(NAVROUTE), args);
+    p.waitForFinished(30000);
+    return ToolRun{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                   p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+// A route folder that can be opened into but not listed (mode 0333): what
+// side files it holds is unknown, so every command refuses it by the
+// folder's name (exit 2) and no side file is emptied, in place or elsewhere.
+TEST(Navroute, ARouteFolderThatCannotBeListedIsRefusedAndNoSideFileIsEmptied) {
+    QTemporaryDir parent, out;
+    const QString dir = parent.filePath(QStringLiteral("route"));
+    ASSERT_TRUE(QDir().mkpath(dir));
+    for (const QString& name :
+         QDir(kSampleDir).entryList({QStringLiteral("SETOUCHI.*")}, QDir::Files)) {
+        ASSERT_TRUE(QFile::copy(QDir(kSampleDir).filePath(name), dir + QLatin1Char('/') + name));
+    }
+    std::map<QString, QByteArray> before;
+    for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::Hidden)) {
+        before[name] = readWholeFile(dir + QLatin1Char('/') + name).bytes;
+    }
+    ASSERT_GT(before.size(), size_t(20));
+    const QString ops = out.filePath(QStringLiteral("ops.txt"));
+    ASSERT_EQ(writeWholeFile(ops, "show ports\nset 1 2 神戸新港\n").error(), QString());
+    ASSERT_EQ(::chmod(QFile::encodeName(dir).constData(), 0333), 0);
+    const QString route = dir + QStringLiteral("/SETOUCHI.nvd");
+    const QStringList runs[] = {
+        {QStringLiteral("dump"), route},
+        {QStringLiteral("edit"), route, route, ops},
+        {QStringLiteral("rewrite"), route, route},
+        {QStringLiteral("rewrite"), route, out.filePath(QStringLiteral("OUT.nvd"))},
+    };
+    for (const QStringList& args : runs) {
+        SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
+        const std::optional<ToolRun> r = navrouteAsAnOrdinaryUser(args);
+        if (!r) {
+            ::chmod(QFile::encodeName(dir).constData(), 0755);
+            GTEST_SKIP() << "root's rights over permissions cannot be put aside here";
+        }
+        EXPECT_EQ(r->exitCode, 2) << r->err.constData();
+        EXPECT_TRUE(r->err.contains(QFile::encodeName(dir) + ": ")) << r->err.constData();
+        EXPECT_TRUE(r->out.isEmpty());
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(dir).constData(), 0755), 0);
+    std::map<QString, QByteArray> after;
+    for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::Hidden)) {
+        after[name] = readWholeFile(dir + QLatin1Char('/') + name).bytes;
+    }
+    EXPECT_TRUE(after == before);
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{QStringLiteral("ops.txt")});
+}
+
 QJsonObject dumpOf(const QString& path) {
     const ToolRun r = navroute({QStringLiteral("dump"), path});
     EXPECT_EQ(r.exitCode, 0) << r.err.constData();
@@ -578,6 +655,12 @@ TEST(Navroute, AnEditThatIsRefusedWritesNothing) {
         {"show quays\n", 2, "ops.txt:1: no table"},
         // Each operation is taken, but the file would read back differently.
         {"show ships\nset 1 7 第SH2工場\n", 1, "「SH2」"},
+        // A character Shift-JIS cannot hold, named with its field, in the
+        // main file and in a side file alike.
+        {"show ports\nset 1 2 神戸\u00E6\n", 1,
+         "レコード「PO1」の項目「name」の文字「\u00E6」はShift-JISで保存できません。"},
+        {"show ports\nset 1 8 岸壁\u00E6\n", 1,
+         "レコード「PO1」の項目「remarks」の文字「\u00E6」はShift-JISで保存できません。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ops);

@@ -14,6 +14,8 @@
 
 #include <map>
 
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -265,52 +267,111 @@ TEST(FileSet, ALargeSetInPlaceReplacesOnlyTheFilesThatDiffer) {
     }
 }
 
-// A set another running program is changing is left to it; one whose
-// program is gone is put back.
-TEST(FileSet, ASetStillChangingInAnotherProgramIsLeftAlone) {
-    QTemporaryDir dir;
-    lay(dir.path(), kOld);
-    // Stopped between the renames, as if that program were still at work.
+// Leaves the old set changing half-way, as a program killed between its
+// renames leaves it, and the journal naming the process given.
+void layInterruptedSet(const QString& dir, qint64 pid) {
+    lay(dir, kOld);
     int step = 0;
-    writeFilesTogether(newSet(dir.path()), [&](FileStep s, const QString&) {
+    writeFilesTogether(newSet(dir), [&](FileStep s, const QString&) {
         return s == FileStep::Rename && ++step == 3 ? StepOutcome::Stop : StepOutcome::Proceed;
     });
-    const QString journal = dir.filePath(QStringLiteral(".R.nvd.navello-journal"));
+    const QString journal = dir + QStringLiteral("/.R.nvd.navello-journal");
     QByteArray text = readWholeFile(journal).bytes;
-    ASSERT_TRUE(text.contains("P\t"));
+    const QByteArray ownPid = "P\t" + QByteArray::number(QCoreApplication::applicationPid());
+    ASSERT_TRUE(text.contains(ownPid));
+    text.replace(ownPid, "P\t" + QByteArray::number(pid));
+    ASSERT_EQ(::unlink(QFile::encodeName(journal).constData()), 0);
+    QFile f(journal);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+// A journal's program that is gone holds no lock: its set is put back,
+// whatever process now has the number the journal names (as journals of
+// older builds name them).
+TEST(FileSet, ASetWhoseProgramIsGoneIsPutBackWhateverProcessItNames) {
+    QTemporaryDir dir;
     QProcess gone;
     gone.start(QStringLiteral("true"), {});
     ASSERT_TRUE(gone.waitForStarted());
     const qint64 gonePid = gone.processId();
     ASSERT_TRUE(gone.waitForFinished());
     ASSERT_GT(gonePid, 0);
-    const QByteArray ownPid = "P\t" + QByteArray::number(QCoreApplication::applicationPid());
-    for (const qint64 pid : {qint64(1), gonePid}) {
+    // pid 1 and the test's parent run on: their numbers were taken again.
+    for (const qint64 pid : {qint64(1), qint64(::getppid()), gonePid}) {
         SCOPED_TRACE(pid);
-        QByteArray other = text;
-        other.replace(ownPid, "P\t" + QByteArray::number(pid));
-        ASSERT_EQ(::unlink(QFile::encodeName(journal).constData()), 0);
-        QFile f(journal);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(other);
-        f.close();
-        const QString error =
-            recoverInterruptedWrite(dir.filePath(QStringLiteral("R.nvd"))).error();
-        if (pid == 1) {
-            // Still running: nothing is touched, and the reader is told why.
-            EXPECT_TRUE(error.contains(QStringLiteral("保存している途中"))) << error.toStdString();
-            EXPECT_TRUE(QFile::exists(journal));
-            // A save of ours meanwhile waits for it and touches nothing.
-            const Contents before = folderContents(dir.path());
-            const WriteResult r = writeFilesTogether(newSet(dir.path()));
-            EXPECT_FALSE(r.ok());
-            EXPECT_EQ(r.state, FilesState::Unchanged);
-            EXPECT_EQ(folderContents(dir.path()), before);
-        } else {
-            EXPECT_EQ(error, QString());
-            EXPECT_EQ(folderContents(dir.path()), kOld);
-        }
+        layInterruptedSet(dir.path(), pid);
+        ASSERT_NE(folderContents(dir.path()), kOld);
+        EXPECT_EQ(recoverInterruptedWrite(dir.filePath(QStringLiteral("R.nvd"))).error(),
+                  QString());
+        EXPECT_EQ(folderContents(dir.path()), kOld);
+        ASSERT_TRUE(writeFilesTogether(newSet(dir.path())).ok());
+        EXPECT_EQ(folderContents(dir.path()), kNew);
     }
+}
+
+// Waits up to ten seconds for a byte from the pipe.
+bool byteArrives(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    char byte = 0;
+    return ::poll(&p, 1, 10000) == 1 && ::read(fd, &byte, 1) == 1;
+}
+
+// A set another program is changing is left to it, and a save of ours
+// meanwhile touches nothing; it finishes its set as it meant to.
+TEST(FileSet, ASetStillChangingInAnotherProgramIsLeftAlone) {
+    QTemporaryDir dir;
+    lay(dir.path(), kOld);
+    int paused[2];
+    int resume[2];
+    ASSERT_EQ(::pipe(paused), 0);
+    ASSERT_EQ(::pipe(resume), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::alarm(30);  // never outlives a test that went wrong
+        int step = 0;
+        const WriteResult r =
+            writeFilesTogether(newSet(dir.path()), [&](FileStep s, const QString&) {
+                if (s == FileStep::Rename && ++step == 3) {
+                    const char byte = 1;
+                    if (::write(paused[1], &byte, 1) != 1 || !byteArrives(resume[0])) {
+                        ::_exit(3);
+                    }
+                }
+                return StepOutcome::Proceed;
+            });
+        ::_exit(r.ok() ? 0 : 2);
+    }
+    ::close(paused[1]);
+    ::close(resume[0]);
+    const bool arrived = byteArrives(paused[0]);
+    EXPECT_TRUE(arrived);
+    if (arrived) {
+        const Contents before = folderContents(dir.path());
+        EXPECT_NE(before, kOld);  // half-way through its renames
+        bool stillWriting = false;
+        const QString error =
+            recoverInterruptedWrite(dir.filePath(QStringLiteral("R.nvd")), {}, &stillWriting)
+                .error();
+        EXPECT_TRUE(stillWriting);
+        EXPECT_TRUE(error.contains(QStringLiteral("保存している途中"))) << error.toStdString();
+        const WriteResult r = writeFilesTogether(newSet(dir.path()));
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(r.state, FilesState::Unchanged);
+        EXPECT_EQ(folderContents(dir.path()), before);
+        const char byte = 1;
+        EXPECT_EQ(::write(resume[1], &byte, 1), 1);
+    } else {
+        ::kill(child, SIGKILL);
+    }
+    ::close(paused[0]);
+    ::close(resume[1]);
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(folderContents(dir.path()), kNew);
 }
 
 // Temporaries left by a program stopped before journals were kept go at the

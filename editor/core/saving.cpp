@@ -11,6 +11,17 @@ SaveResult SaveFromEditor(RouteData& data, const QString& routeName, const QStri
     RouteData saved = data;
     BuildRouteFileText(saved, routeName, operatorName, routeInformation, today);
     if (const auto difference = readBackDifference(saved)) {
+        if (!difference->unsavable.isEmpty()) {
+            const QString where = difference->key == difference->field
+                                      ? QStringLiteral("「%1」の値").arg(difference->key)
+                                      : QStringLiteral("レコード「%1」の項目「%2」")
+                                            .arg(difference->key, difference->field);
+            return {false, QStringLiteral("この内容では航路ﾌｧｲﾙを正しく保存できません。\r\r"
+                                          "%1の%2\r\r"
+                                          "その文字を取り除くか、ほかの文字に書き換えてください。"
+                                          "\r\rファイルには何も書き込んでいません。")
+                               .arg(where, difference->unsavable)};
+        }
         QString where;
         if (difference->field.isEmpty()) {
             where = QStringLiteral("レコード「%1」が読み込めなくなります（%2）。\r")

@@ -85,7 +85,36 @@ TEST(SaveFromEditor, TextsThatWouldReadBackDifferentlyAreRefusedAndNothingIsWrit
         {"a kept lead byte before a letter in a side file",
          [](RouteData& d) { d.port[1].remarks = QStringLiteral("岸壁\uF781A"); },
          {},
-         QStringLiteral("SETO.p1")},
+         QStringLiteral("レコード「PO1」の項目「remarks」の文字「\uF781」のあたり")},
+        // A character the code page has no code for, wherever it stands, is
+        // named with its field, in the main file and in a side file alike.
+        {"a character without a code in a port's name",
+         [](RouteData& d) { d.port[1].name = QStringLiteral("神戸\U0001F6A2"); },
+         {},
+         QStringLiteral(
+             "レコード「PO1」の項目「name」の文字「\U0001F6A2」はShift-JISで保存できません。")},
+        {"a character without a code in a timetable remark",
+         [](RouteData& d) { d.schedule[1][1].remarks = QStringLiteral("通年\u00E6"); },
+         {},
+         QStringLiteral(
+             "レコード「S1D1」の項目「remarks」の文字「\u00E6」はShift-JISで保存できません。")},
+        {"a character without a code in the route name", [](RouteData&) {},
+         QStringLiteral("瀬戸内\U0001F6A2"),
+         QStringLiteral("「LINED=」の値の文字「\U0001F6A2」はShift-JISで保存できません。")},
+        {"a character without a code in a port's remarks",
+         [](RouteData& d) { d.port[1].remarks = QStringLiteral("岸壁\U0001F6A2"); },
+         {},
+         QStringLiteral(
+             "レコード「PO1」の項目「remarks」の文字「\U0001F6A2」はShift-JISで保存できません。")},
+        {"a character without a code in a sightseeing point's guide",
+         [](RouteData& d) { d.sightseeingPoint[1].guideText = QStringLiteral("\u00E6の橋"); },
+         {},
+         QStringLiteral(
+             "レコード「GH1」の項目「guideText」の文字「\u00E6」はShift-JISで保存できません。")},
+        {"a character without a code in the route information",
+         [](RouteData& d) { d.routeInfoText = QStringLiteral("案内\U0001F6A2"); },
+         {},
+         QStringLiteral("「routeInfoText」の値の文字「\U0001F6A2」はShift-JISで保存できません。")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -95,6 +124,7 @@ TEST(SaveFromEditor, TextsThatWouldReadBackDifferentlyAreRefusedAndNothingIsWrit
         const RouteData edited = s.data;
         const SaveResult r = c.routeName.isEmpty() ? s.save() : s.save(c.routeName);
         EXPECT_FALSE(r.saved);
+        EXPECT_FALSE(r.writeFailed);  // the text is refused, not the disk
         EXPECT_TRUE(r.message.contains(c.where)) << r.message.toStdString();
         EXPECT_EQ(s.data, edited);
         EXPECT_TRUE(filesIn(s.dir.path()) == before);

@@ -4,6 +4,7 @@
 
 #include "base/cp932.h"
 #include "base/wholefile.h"
+#include "tests/support/ordinaryuser.h"
 #include "tests/support/routefixtures.h"
 
 #include <QDir>
@@ -40,6 +41,15 @@ QString writeMain(const QTemporaryDir& dir, const QString& name, const QString& 
 QString builtText(RouteData d) {
     BuildRouteFileText(d, d.LINED, d.LTDD, d.routeInfoText, QDate(2026, 12, 20));
     return d.fileText;
+}
+
+// Writes the small route into the directory as R.nvd with its side files.
+QString writeSmallRoute(const QTemporaryDir& dir) {
+    RouteData d = smallRoute();
+    BuildRouteFileText(d, d.LINED, d.LTDD, d.routeInfoText, QDate(2026, 1, 1));
+    const QString path = dir.filePath(QStringLiteral("R.nvd"));
+    EXPECT_TRUE(WriteRouteFiles(d, path, dir.path(), QStringLiteral("R")).ok());
+    return path;
 }
 
 const char16_t* const kSmallRouteText =
@@ -351,19 +361,72 @@ TEST(RouteReader, AFirstOpenWithThousandsOfMissingSideFilesCreatesThemAll) {
 }
 
 TEST(RouteReader, SideFilesInAReadOnlyDirectoryReadAsEmpty) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root ignores directory permissions";
-    }
     QTemporaryDir dir;
     const QString path =
         writeMain(dir, QStringLiteral("K.nvd"), QString::fromUtf16(kSmallRouteText));
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     RouteData d;
-    const RouteReadResult r = openRouteFile(path, d);
+    RouteReadResult r;
+    {
+        const testing::AsAnOrdinaryUser user;
+        if (!user.active()) {
+            GTEST_SKIP() << "root's rights over permissions could not be put aside";
+        }
+        r = openRouteFile(path, d);
+    }
     QFile::setPermissions(dir.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_TRUE(r.ok());
+    EXPECT_TRUE(r.ok()) << r.message().toStdString();
     EXPECT_TRUE(d.port[1].remarks.isEmpty());
+    // Listed but not writable: nothing could be created.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("K.nvd")});
+}
+
+// A folder whose files can be opened but not listed (mode 0333, or a failing
+// disk) says nothing of which side files are missing: the route is refused
+// by the folder's name, whatever the reading was for, and not one side file
+// is created, emptied or read as empty.
+TEST(RouteReader, AFolderThatCannotBeListedRefusesTheRouteByItsName) {
+    QTemporaryDir dir;
+    const QString path = writeSmallRoute(dir);
+    QHash<QString, QByteArray> before;
+    for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden)) {
+        before.insert(name, readWholeFile(dir.filePath(name)).bytes);
+    }
+    // One side file missing: it is not created either.
+    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("R.s2"))));
+    before.remove(QStringLiteral("R.s2"));
+    ASSERT_FALSE(before.value(QStringLiteral("R.p1")).isEmpty());
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0333), 0);
+    {
+        const testing::AsAnOrdinaryUser user;
+        if (!user.active() || testing::canList(dir.path())) {
+            ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+            GTEST_SKIP() << "root's rights over permissions could not be put aside";
+        }
+        for (const SideFiles mode : {SideFiles::CreateMissing, SideFiles::ReadOnly}) {
+            SCOPED_TRACE(int(mode));
+            RouteData data = smallRoute();
+            data.routeFilePath = QStringLiteral("/old/OLD.nvd");
+            const RouteData old = data;
+            const RouteReadResult r = openRouteFile(path, data, mode);
+            EXPECT_FALSE(r.ok());
+            EXPECT_EQ(r.path, dir.path());
+            EXPECT_TRUE(r.message().contains(dir.path() + QStringLiteral(": ")))
+                << r.message().toStdString();
+            EXPECT_TRUE(r.message().contains(QStringLiteral("一覧できません")))
+                << r.message().toStdString();
+            EXPECT_EQ(data, old);
+        }
+    }
+    waitForSideFileCreation();
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0700), 0);
+    const QStringList now = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(now.size(), before.size()) << now.join(QLatin1Char(' ')).toStdString();
+    for (auto it = before.constBegin(); it != before.constEnd(); ++it) {
+        EXPECT_EQ(readWholeFile(dir.filePath(it.key())).bytes, it.value())
+            << it.key().toStdString();
+    }
 }
 
 TEST(RouteReader, DamagedFilesAreRefusedNamingTheKeyAndKeepTheOldData) {
@@ -418,15 +481,6 @@ TEST(RouteReader, UnreadablePathIsRefused) {
     EXPECT_FALSE(r.ok());
     EXPECT_TRUE(r.message().contains(path));
     EXPECT_FALSE(QFile::exists(path));
-}
-
-// Writes the small route into the directory as R.nvd with its side files.
-QString writeSmallRoute(const QTemporaryDir& dir) {
-    RouteData d = smallRoute();
-    BuildRouteFileText(d, d.LINED, d.LTDD, d.routeInfoText, QDate(2026, 1, 1));
-    const QString path = dir.filePath(QStringLiteral("R.nvd"));
-    EXPECT_TRUE(WriteRouteFiles(d, path, dir.path(), QStringLiteral("R")).ok());
-    return path;
 }
 
 TEST(RouteReader, ASideFileThatExistsButCannotBeReadRefusesTheRoute) {
