@@ -74,8 +74,9 @@ public:
         clock_.start();
         // As browsers and feed readers ask: compressed.
         socket_.write(
-            vehicles_ ? "GET /gtfs-rt/vehicle-positions HTTP/1.1\r\nAccept-Encoding: gzip\r\n\r\n"
-                      : "GET /positions.json HTTP/1.1\r\nAccept-Encoding: gzip\r\n\r\n");
+            vehicles_ ? "GET /gtfs-rt/vehicle-positions HTTP/1.1\r\nHost: x\r\nAccept-Encoding: "
+                        "gzip\r\n\r\n"
+                      : "GET /positions.json HTTP/1.1\r\nHost: x\r\nAccept-Encoding: gzip\r\n\r\n");
         vehicles_ = !vehicles_;
     }
 
@@ -170,7 +171,8 @@ void BM_Serve200ClientsFor60Seconds(benchmark::State& state) {
             auto* s = new QTcpSocket;
             s->connectToHost(QHostAddress::LocalHost, port);
             if (malformed % 10 == 0) {
-                s->write("GET /positions.json HTTP/1.1\r\n\r\n");  // and gone before the answer
+                s->write("GET /positions.json HTTP/1.1\r\nHost: x\r\n\r\n");  // and gone before the
+                                                                              // answer
                 ++left;
             } else {
                 s->write("\x16\x03\x01 nonsense\r\n\r\n");

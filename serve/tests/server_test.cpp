@@ -107,22 +107,22 @@ TEST(Server, EveryResourceAndEveryRefusal) {
         int status;
         const char* type;
     } cases[] = {
-        {"GET / HTTP/1.1\r\n\r\n", 200, "text/html; charset=utf-8"},
-        {"GET /?kiosk=1 HTTP/1.1\r\n\r\n", 200, "text/html; charset=utf-8"},
-        {"GET /app.js HTTP/1.1\r\n\r\n", 200, "text/javascript; charset=utf-8"},
-        {"GET /app.css HTTP/1.1\r\n\r\n", 200, "text/css; charset=utf-8"},
-        {"GET /chart.png HTTP/1.1\r\n\r\n", 200, "image/png"},
-        {"GET /chart.json HTTP/1.1\r\n\r\n", 200, "application/json"},
-        {"GET /positions.json HTTP/1.1\r\n\r\n", 200, "application/json"},
-        {"GET /positions.json?ship=1 HTTP/1.1\r\n\r\n", 200, "application/json"},
-        {"GET /route.geojson HTTP/1.1\r\n\r\n", 200, "application/geo+json"},
-        {"GET /ships.geojson HTTP/1.1\r\n\r\n", 200, "application/geo+json"},
+        {"GET / HTTP/1.1\r\nHost: x\r\n\r\n", 200, "text/html; charset=utf-8"},
+        {"GET /?kiosk=1 HTTP/1.1\r\nHost: x\r\n\r\n", 200, "text/html; charset=utf-8"},
+        {"GET /app.js HTTP/1.1\r\nHost: x\r\n\r\n", 200, "text/javascript; charset=utf-8"},
+        {"GET /app.css HTTP/1.1\r\nHost: x\r\n\r\n", 200, "text/css; charset=utf-8"},
+        {"GET /chart.png HTTP/1.1\r\nHost: x\r\n\r\n", 200, "image/png"},
+        {"GET /chart.json HTTP/1.1\r\nHost: x\r\n\r\n", 200, "application/json"},
+        {"GET /positions.json HTTP/1.1\r\nHost: x\r\n\r\n", 200, "application/json"},
+        {"GET /positions.json?ship=1 HTTP/1.1\r\nHost: x\r\n\r\n", 200, "application/json"},
+        {"GET /route.geojson HTTP/1.1\r\nHost: x\r\n\r\n", 200, "application/geo+json"},
+        {"GET /ships.geojson HTTP/1.1\r\nHost: x\r\n\r\n", 200, "application/geo+json"},
         {"GET /healthz HTTP/1.0\r\n\r\n", 200, "text/plain; charset=utf-8"},
-        {"GET /nothing HTTP/1.1\r\n\r\n", 404, "text/plain; charset=utf-8"},
-        {"GET /../../etc/passwd HTTP/1.1\r\n\r\n", 404, "text/plain; charset=utf-8"},
-        {"GET /sample/SETOUCHI.nvd HTTP/1.1\r\n\r\n", 404, "text/plain; charset=utf-8"},
-        {"POST /positions.json HTTP/1.1\r\n\r\n", 405, "text/plain; charset=utf-8"},
-        {"DELETE / HTTP/1.1\r\n\r\n", 405, "text/plain; charset=utf-8"},
+        {"GET /nothing HTTP/1.1\r\nHost: x\r\n\r\n", 404, "text/plain; charset=utf-8"},
+        {"GET /../../etc/passwd HTTP/1.1\r\nHost: x\r\n\r\n", 404, "text/plain; charset=utf-8"},
+        {"GET /sample/SETOUCHI.nvd HTTP/1.1\r\nHost: x\r\n\r\n", 404, "text/plain; charset=utf-8"},
+        {"POST /positions.json HTTP/1.1\r\nHost: x\r\n\r\n", 405, "text/plain; charset=utf-8"},
+        {"DELETE / HTTP/1.1\r\nHost: x\r\n\r\n", 405, "text/plain; charset=utf-8"},
     };
     for (const auto& c : cases) {
         const Answer a = exchange(s.server.port(), c.request);
@@ -133,57 +133,66 @@ TEST(Server, EveryResourceAndEveryRefusal) {
         EXPECT_FALSE(a.body.contains("navello::"))
             << c.request;  // nothing of the program's insides
     }
-    EXPECT_EQ(exchange(s.server.port(), "POST / HTTP/1.1\r\n\r\n").header("Allow"), "GET, HEAD");
+    EXPECT_EQ(exchange(s.server.port(), "POST / HTTP/1.1\r\nHost: x\r\n\r\n").header("Allow"),
+              "GET, HEAD");
     // The chart as PNG at the sample chart's size, and the page's own description of it.
-    const Answer png = exchange(s.server.port(), "GET /chart.png HTTP/1.1\r\n\r\n");
+    const Answer png = exchange(s.server.port(), "GET /chart.png HTTP/1.1\r\nHost: x\r\n\r\n");
     EXPECT_TRUE(png.body.startsWith("\x89PNG"));
     const QJsonObject chart =
-        QJsonDocument::fromJson(exchange(s.server.port(), "GET /chart.json HTTP/1.1\r\n\r\n").body)
+        QJsonDocument::fromJson(
+            exchange(s.server.port(), "GET /chart.json HTTP/1.1\r\nHost: x\r\n\r\n").body)
             .object();
     EXPECT_EQ(chart[QStringLiteral("width")].toInt(), 918);
     EXPECT_EQ(chart[QStringLiteral("name")].toString(), QStringLiteral("瀬戸内ナベロ航路"));
     EXPECT_EQ(chart[QStringLiteral("ships")].toArray().size(), 6);
-    EXPECT_TRUE(exchange(s.server.port(), "GET / HTTP/1.1\r\n\r\n")
+    EXPECT_TRUE(exchange(s.server.port(), "GET / HTTP/1.1\r\nHost: x\r\n\r\n")
                     .header("Content-Security-Policy")
                     .startsWith("default-src 'self'"));
     // HEAD: the headers of GET and no body.
-    const Answer head = exchange(
-        s.server.port(), "HEAD /positions.json HTTP/1.1\r\nConnection: close\r\n\r\n", true);
+    const Answer head =
+        exchange(s.server.port(),
+                 "HEAD /positions.json HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", true);
     EXPECT_EQ(head.status, 200);
     EXPECT_GT(head.header("Content-Length").toLongLong(), 100);
     EXPECT_TRUE(head.body.isEmpty());
     // The bounds on the wire.
     EXPECT_EQ(
-        exchange(s.server.port(), "GET /" + QByteArray(20000, 'a') + " HTTP/1.1\r\n\r\n").status,
-        414);
-    EXPECT_EQ(
-        exchange(s.server.port(), "GET / HTTP/1.1\r\nX: " + QByteArray(20000, 'b') + "\r\n\r\n")
+        exchange(s.server.port(), "GET /" + QByteArray(20000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n")
             .status,
-        431);
+        414);
+    EXPECT_EQ(exchange(s.server.port(),
+                       "GET / HTTP/1.1\r\nHost: x\r\nX: " + QByteArray(20000, 'b') + "\r\n\r\n")
+                  .status,
+              431);
 }
 
 // A strong ETag a second of monitor time: the same second answers 304, the next 200 anew.
 TEST(Server, TheETagHoldsForOneSecondOfMonitorTime) {
     Served s;
-    const Answer first = exchange(s.server.port(), "GET /positions.json HTTP/1.1\r\n\r\n");
+    const Answer first =
+        exchange(s.server.port(), "GET /positions.json HTTP/1.1\r\nHost: x\r\n\r\n");
     const QByteArray tag = first.header("ETag");
     ASSERT_TRUE(tag.startsWith('"') && tag.endsWith('"')) << tag.constData();
     EXPECT_EQ(first.header("Cache-Control"), "no-cache");
     EXPECT_TRUE(first.header("Last-Modified").endsWith("GMT"));
-    const Answer again = exchange(
-        s.server.port(), "GET /positions.json HTTP/1.1\r\nIf-None-Match: " + tag + "\r\n\r\n");
+    const Answer again =
+        exchange(s.server.port(),
+                 "GET /positions.json HTTP/1.1\r\nHost: x\r\nIf-None-Match: " + tag + "\r\n\r\n");
     EXPECT_EQ(again.status, 304);
     EXPECT_TRUE(again.body.isEmpty());
     EXPECT_EQ(again.header("ETag"), tag);
     s.feeds.advance(at() + 1, 1800000001);
-    const Answer later = exchange(
-        s.server.port(), "GET /positions.json HTTP/1.1\r\nIf-None-Match: " + tag + "\r\n\r\n");
+    const Answer later =
+        exchange(s.server.port(),
+                 "GET /positions.json HTTP/1.1\r\nHost: x\r\nIf-None-Match: " + tag + "\r\n\r\n");
     EXPECT_EQ(later.status, 200);
     EXPECT_NE(later.header("ETag"), tag);
     // Compressed for who asks: a representation with a tag of its own that reads back the same.
-    const Answer plainBody = exchange(s.server.port(), "GET /positions.json HTTP/1.1\r\n\r\n");
+    const Answer plainBody =
+        exchange(s.server.port(), "GET /positions.json HTTP/1.1\r\nHost: x\r\n\r\n");
     const Answer packed =
-        exchange(s.server.port(), "GET /positions.json HTTP/1.1\r\nAccept-Encoding: gzip\r\n\r\n");
+        exchange(s.server.port(),
+                 "GET /positions.json HTTP/1.1\r\nHost: x\r\nAccept-Encoding: gzip\r\n\r\n");
     EXPECT_EQ(packed.header("Content-Encoding"), "gzip");
     EXPECT_EQ(packed.header("Vary"), "Accept-Encoding");
     EXPECT_NE(packed.header("ETag"), plainBody.header("ETag"));
@@ -196,17 +205,18 @@ TEST(Server, TheETagHoldsForOneSecondOfMonitorTime) {
     ASSERT_TRUE(gunzip.waitForFinished(10000));
     EXPECT_EQ(gunzip.readAllStandardOutput(), plainBody.body);
     EXPECT_EQ(exchange(s.server.port(),
-                       "GET /positions.json HTTP/1.1\r\nAccept-Encoding: gzip\r\n"
+                       "GET /positions.json HTTP/1.1\r\nHost: x\r\nAccept-Encoding: gzip\r\n"
                        "If-None-Match: " +
                            packed.header("ETag") + "\r\n\r\n")
                   .status,
               304);
     // The route alone does not change with the time.
     const QByteArray route =
-        exchange(s.server.port(), "GET /route.geojson HTTP/1.1\r\n\r\n").header("ETag");
+        exchange(s.server.port(), "GET /route.geojson HTTP/1.1\r\nHost: x\r\n\r\n").header("ETag");
     s.feeds.advance(at() + 2, 1800000002);
-    EXPECT_EQ(exchange(s.server.port(), "GET /route.geojson HTTP/1.1\r\n\r\n").header("ETag"),
-              route);
+    EXPECT_EQ(
+        exchange(s.server.port(), "GET /route.geojson HTTP/1.1\r\nHost: x\r\n\r\n").header("ETag"),
+        route);
 }
 
 // What the server gives is what navroute prints for the same instant.
@@ -214,7 +224,7 @@ TEST(Server, PositionsAreNavroutesForTheSameInstant) {
     Served s;
     const QJsonObject served =
         QJsonDocument::fromJson(
-            exchange(s.server.port(), "GET /positions.json HTTP/1.1\r\n\r\n").body)
+            exchange(s.server.port(), "GET /positions.json HTTP/1.1\r\nHost: x\r\n\r\n").body)
             .object();
     EXPECT_EQ(served[QStringLiteral("at")].toString().left(19),
               QStringLiteral("2027-03-10T07:45:00"));
@@ -237,7 +247,7 @@ TEST(Server, TheVehiclePositionsFeedDecodesToTheShipsPositions) {
     Served s;
     s.feeds.advance(at() + 3600, 1800003600);  // 8:45: the shuttle is under way
     const Answer feed =
-        exchange(s.server.port(), "GET /gtfs-rt/vehicle-positions HTTP/1.1\r\n\r\n");
+        exchange(s.server.port(), "GET /gtfs-rt/vehicle-positions HTTP/1.1\r\nHost: x\r\n\r\n");
     ASSERT_EQ(feed.status, 200);
     EXPECT_EQ(feed.header("Content-Type"), "application/x-protobuf");
     QProcess protoc;
@@ -254,7 +264,7 @@ TEST(Server, TheVehiclePositionsFeedDecodesToTheShipsPositions) {
 
     const QJsonArray ships =
         QJsonDocument::fromJson(
-            exchange(s.server.port(), "GET /positions.json HTTP/1.1\r\n\r\n").body)
+            exchange(s.server.port(), "GET /positions.json HTTP/1.1\r\nHost: x\r\n\r\n").body)
             .object()[QStringLiteral("ships")]
             .toArray();
     int placed = 0;
@@ -285,8 +295,8 @@ TEST(Server, TheVehiclePositionsFeedDecodesToTheShipsPositions) {
                   (decoded.startsWith(QStringLiteral("entity {")) ? 1 : 0),
               placed);
     EXPECT_TRUE(decoded.contains(QStringLiteral("bearing: ")));  // a ship under way has its course
-    const Answer text =
-        exchange(s.server.port(), "GET /gtfs-rt/vehicle-positions?format=text HTTP/1.1\r\n\r\n");
+    const Answer text = exchange(
+        s.server.port(), "GET /gtfs-rt/vehicle-positions?format=text HTTP/1.1\r\nHost: x\r\n\r\n");
     EXPECT_EQ(text.header("Content-Type"), "text/plain; charset=utf-8");
     EXPECT_TRUE(text.body.startsWith("header {\n  gtfs_realtime_version: \"2.0\""));
     EXPECT_EQ(text.body.count("\nentity {"), placed);
@@ -306,7 +316,7 @@ TEST(Server, ConnectionsStayWithinTheirBounds) {
     QTcpSocket kept;
     kept.connectToHost(QHostAddress::LocalHost, port);
     ASSERT_TRUE(pumpUntil([&] { return kept.state() == QAbstractSocket::ConnectedState; }));
-    kept.write("GET /healthz HTTP/1.1\r\n\r\nGET /healthz HTTP/1.1\r\n\r\n");
+    kept.write("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\nGET /healthz HTTP/1.1\r\nHost: x\r\n\r\n");
     QByteArray both;
     ASSERT_TRUE(pumpUntil([&] {
         both += kept.readAll();
@@ -317,7 +327,7 @@ TEST(Server, ConnectionsStayWithinTheirBounds) {
     QTcpSocket slow;
     slow.connectToHost(QHostAddress::LocalHost, port);
     ASSERT_TRUE(pumpUntil([&] { return slow.state() == QAbstractSocket::ConnectedState; }));
-    const QByteArray dribble = "GET /healthz HTTP/1.1\r\nX-Slow: ";
+    const QByteArray dribble = "GET /healthz HTTP/1.1\r\nHost: x\r\nX-Slow: ";
     qsizetype sent = 0;
     QElapsedTimer clock;
     clock.start();
@@ -326,7 +336,8 @@ TEST(Server, ConnectionsStayWithinTheirBounds) {
         slow.write(dribble.mid(sent++ % dribble.size(), 1));
         pumpUntil([] { return false; }, 60);
         if (!answeredMeanwhile) {
-            answeredMeanwhile = exchange(port, "GET /healthz HTTP/1.1\r\n\r\n").status == 200;
+            answeredMeanwhile =
+                exchange(port, "GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n").status == 200;
         }
     }
     EXPECT_NE(slow.state(), QAbstractSocket::ConnectedState);
@@ -338,11 +349,11 @@ TEST(Server, ConnectionsStayWithinTheirBounds) {
     ASSERT_TRUE(pumpUntil([&] { return greedy.state() == QAbstractSocket::ConnectedState; }));
     greedy.setReadBufferSize(1);  // and takes in next to nothing
     for (int i = 0; i < 400; ++i) {
-        greedy.write("GET /positions.json HTTP/1.1\r\n\r\n");
+        greedy.write("GET /positions.json HTTP/1.1\r\nHost: x\r\n\r\n");
     }
     EXPECT_TRUE(
         pumpUntil([&] { return greedy.state() == QAbstractSocket::UnconnectedState; }, 5000));
-    EXPECT_EQ(exchange(port, "GET /healthz HTTP/1.1\r\n\r\n").status, 200);
+    EXPECT_EQ(exchange(port, "GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n").status, 200);
     // The clients above have gone; the server has seen them go.
     ASSERT_TRUE(pumpUntil([&] { return s.server.openConnections() == 0; }, 3000));
 
@@ -353,10 +364,10 @@ TEST(Server, ConnectionsStayWithinTheirBounds) {
         idle.back()->connectToHost(QHostAddress::LocalHost, port);
     }
     ASSERT_TRUE(pumpUntil([&] { return s.server.openConnections() >= 3; }));
-    EXPECT_EQ(exchange(port, "GET /healthz HTTP/1.1\r\n\r\n").status, 503);
+    EXPECT_EQ(exchange(port, "GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n").status, 503);
     // Idle ones are closed, and then there is room again.
     ASSERT_TRUE(pumpUntil([&] { return s.server.openConnections() == 0; }, 3000));
-    EXPECT_EQ(exchange(port, "GET /healthz HTTP/1.1\r\n\r\n").status, 200);
+    EXPECT_EQ(exchange(port, "GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n").status, 200);
 }
 
 // Starts navello-serve on a free loopback port; the URL it says it serves (empty when it does not).
@@ -391,7 +402,8 @@ TEST(ServeProgram, FollowsSavesAndStopsOnASignal) {
     ASSERT_EQ(url.host(), QStringLiteral("127.0.0.1"));
     const quint16 port = quint16(url.port());
     const auto firstShip = [&] {
-        return QJsonDocument::fromJson(exchange(port, "GET /positions.json HTTP/1.1\r\n\r\n").body)
+        return QJsonDocument::fromJson(
+                   exchange(port, "GET /positions.json HTTP/1.1\r\nHost: x\r\n\r\n").body)
             .object()[QStringLiteral("ships")]
             .toArray()[0]
             .toObject()[QStringLiteral("name")]
@@ -455,7 +467,8 @@ TEST(ServePage, ABrowserDrawsEveryShipWherePositionsSay) {
 
     const QString dom = QString::fromUtf8(chromium({QStringLiteral("--dump-dom"), url}));
     const QJsonArray ships =
-        QJsonDocument::fromJson(exchange(port, "GET /positions.json HTTP/1.1\r\n\r\n").body)
+        QJsonDocument::fromJson(
+            exchange(port, "GET /positions.json HTTP/1.1\r\nHost: x\r\n\r\n").body)
             .object()[QStringLiteral("ships")]
             .toArray();
     ASSERT_EQ(ships.size(), 6);
