@@ -301,7 +301,7 @@ QByteArray reason(int status) {
     }
 }
 
-QByteArray serialize(const Response& response, bool head, bool keepAlive) {
+QByteArray serializeHead(const Response& response, bool keepAlive) {
     QByteArray out =
         "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reason(response.status) + "\r\n";
     for (const auto& [name, value] : response.headers) {
@@ -312,6 +312,11 @@ QByteArray serialize(const Response& response, bool head, bool keepAlive) {
     }
     out += keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
     out += "\r\n";
+    return out;
+}
+
+QByteArray serialize(const Response& response, bool head, bool keepAlive) {
+    QByteArray out = serializeHead(response, keepAlive);
     if (!head && response.status != 304) {
         out += response.body;
     }

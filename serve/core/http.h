@@ -43,6 +43,8 @@ public:
     Request take();
     // After Refused: the status to answer with (400, 413, 414, 431, 505).
     int refusal() const { return refusal_; }
+    // Whether bytes of a request not yet whole are here (after take(): the next has begun).
+    bool holdsBytes() const { return !pending_.isEmpty(); }
 
 private:
     State refuse(int status);
@@ -63,6 +65,8 @@ struct Response {
 // The whole answer on the wire; HEAD gets the headers alone (with the length
 // the body would have).
 QByteArray serialize(const Response& response, bool head, bool keepAlive);
+// The status line and headers alone, for writing the body apart from them.
+QByteArray serializeHead(const Response& response, bool keepAlive);
 
 // The bytes compressed as gzip (RFC 1952), at the level that costs little:
 // once a second for every client that asks.

@@ -71,8 +71,13 @@ struct Answer {
 };
 
 // Sends the bytes on a new connection and reads one answer (or what comes before it closes).
-Answer exchange(quint16 port, const QByteArray& request, bool head = false) {
+// From the loopback address named, when one is: the server tells clients apart by address.
+Answer exchange(quint16 port, const QByteArray& request, bool head = false,
+                const QHostAddress& from = {}) {
     QTcpSocket socket;
+    if (!from.isNull()) {
+        socket.bind(from);
+    }
     bool closed = false;
     QObject::connect(&socket, &QTcpSocket::disconnected, [&closed] { closed = true; });
     QObject::connect(&socket, &QTcpSocket::errorOccurred, [&closed] { closed = true; });
@@ -309,7 +314,6 @@ TEST(Server, ConnectionsStayWithinTheirBounds) {
     limits.mostConnections = 3;
     limits.idleMilliseconds = 300;
     limits.requestMilliseconds = 400;
-    limits.mostUnsentBytes = 256 * 1024;
     Served s(limits);
     const quint16 port = s.server.port();
 
@@ -333,7 +337,8 @@ TEST(Server, ConnectionsStayWithinTheirBounds) {
     clock.start();
     bool answeredMeanwhile = false;
     while (slow.state() == QAbstractSocket::ConnectedState && clock.elapsed() < 3000) {
-        slow.write(dribble.mid(sent++ % dribble.size(), 1));
+        slow.write(sent < dribble.size() ? dribble.mid(sent, 1) : QByteArray("a"));
+        ++sent;
         pumpUntil([] { return false; }, 60);
         if (!answeredMeanwhile) {
             answeredMeanwhile =
@@ -351,8 +356,8 @@ TEST(Server, ConnectionsStayWithinTheirBounds) {
     for (int i = 0; i < 400; ++i) {
         greedy.write("GET /positions.json HTTP/1.1\r\nHost: x\r\n\r\n");
     }
-    EXPECT_TRUE(
-        pumpUntil([&] { return greedy.state() == QAbstractSocket::UnconnectedState; }, 5000));
+    // The server lets it go (the client, reading nothing, need not see the close).
+    EXPECT_TRUE(pumpUntil([&] { return s.server.openConnections() == 0; }, 5000));
     EXPECT_EQ(exchange(port, "GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n").status, 200);
     // The clients above have gone; the server has seen them go.
     ASSERT_TRUE(pumpUntil([&] { return s.server.openConnections() == 0; }, 3000));
@@ -368,6 +373,88 @@ TEST(Server, ConnectionsStayWithinTheirBounds) {
     // Idle ones are closed, and then there is room again.
     ASSERT_TRUE(pumpUntil([&] { return s.server.openConnections() == 0; }, 3000));
     EXPECT_EQ(exchange(port, "GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n").status, 200);
+}
+
+// A connection from the loopback address, connected (or not, when the time is up).
+std::unique_ptr<QTcpSocket> connectFrom(const QString& address, quint16 port) {
+    auto socket = std::make_unique<QTcpSocket>();
+    socket->bind(QHostAddress(address));
+    socket->connectToHost(QHostAddress::LocalHost, port);
+    pumpUntil([&] { return socket->state() == QAbstractSocket::ConnectedState; });
+    return socket;
+}
+
+const QByteArray kHealth = "GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n";
+
+// One client cannot hold the slots: it has its share, a request must be whole within its
+// deadline from the connection's opening, and when the slots run out a new client takes the
+// slowest one's, while a client that polls keeps its own.
+TEST(Server, NoClientStarvesTheOthers) {
+    {
+        ServerLimits limits;
+        limits.mostConnections = 16;
+        limits.mostPerClient = 3;
+        limits.requestMilliseconds = 600;
+        limits.idleMilliseconds = 20000;
+        Served s(limits);
+        const quint16 port = s.server.port();
+        std::vector<std::unique_ptr<QTcpSocket>> held;
+        for (int i = 0; i < 3; ++i) {
+            held.push_back(connectFrom(QStringLiteral("127.0.0.2"), port));
+        }
+        ASSERT_TRUE(pumpUntil([&] { return s.server.openConnections() == 3; }));
+        EXPECT_EQ(exchange(port, kHealth, false, QHostAddress(QStringLiteral("127.0.0.2"))).status,
+                  503);
+        EXPECT_EQ(exchange(port, kHealth, false, QHostAddress(QStringLiteral("127.0.0.3"))).status,
+                  200);
+        // Nothing sent, or a byte now and then: closed at the deadline, long before idle.
+        QElapsedTimer clock;
+        clock.start();
+        held[1]->write("GET /healthz HTTP/1.1\r\n");
+        while (clock.elapsed() < 3000 && s.server.openConnections() > 0) {
+            held[2]->write("X");
+            pumpUntil([] { return false; }, 100);
+        }
+        EXPECT_EQ(s.server.openConnections(), 0);
+    }
+    {
+        ServerLimits limits;
+        limits.mostConnections = 8;
+        limits.idleMilliseconds = 20000;
+        limits.requestMilliseconds = 20000;
+        Served s(limits);
+        const quint16 port = s.server.port();
+        // A poller, answered once on a kept connection.
+        auto poller = connectFrom(QStringLiteral("127.0.0.1"), port);
+        QByteArray got;
+        const auto polled = [&] {
+            got.clear();
+            poller->write(kHealth);
+            return pumpUntil([&] {
+                got += poller->readAll();
+                return got.endsWith("\n") && got.contains("\r\n\r\nok ");
+            });
+        };
+        ASSERT_TRUE(polled());
+        // Slow senders from seven addresses take the other slots, and more come.
+        std::vector<std::unique_ptr<QTcpSocket>> slow;
+        for (int i = 0; i < 12; ++i) {
+            slow.push_back(connectFrom(QStringLiteral("127.0.0.%1").arg(10 + i), port));
+            slow.back()->write("GET / HTTP/1.1\r\nX: ");
+            pumpUntil([] { return false; }, 20);
+        }
+        pumpUntil([] { return false; }, 200);
+        EXPECT_EQ(s.server.openConnections(), 8);
+        // A new client is answered, and so is the poller on its own connection.
+        EXPECT_EQ(exchange(port, kHealth, false, QHostAddress(QStringLiteral("127.0.0.50"))).status,
+                  200);
+        EXPECT_TRUE(polled());
+        EXPECT_EQ(poller->state(), QAbstractSocket::ConnectedState);
+        // The slowest went first: the senders that came first are closed, the last are not.
+        pumpUntil([] { return false; }, 200);
+        EXPECT_NE(slow.front()->state(), QAbstractSocket::ConnectedState);
+        EXPECT_EQ(slow.back()->state(), QAbstractSocket::ConnectedState);
+    }
 }
 
 // Starts navello-serve on a free loopback port; the URL it says it serves (empty when it does not).
