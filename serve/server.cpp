@@ -176,7 +176,8 @@ void loadChart(LiveFeeds& feeds) {
     if (!d.MAPPATH.isEmpty()) {
         chart.load(absoluteAgainst(d.routeFileDir, d.MAPPATH));
     }
-    if (chart.isNull()) {
+    const bool found = !chart.isNull();
+    if (!found) {
         chart = QImage(918, 574, QImage::Format_RGB32);
         chart.fill(QColor(120, 172, 212));  // plain sea, as the monitor draws it
     }
@@ -184,7 +185,7 @@ void loadChart(LiveFeeds& feeds) {
     QBuffer out(&png);
     out.open(QIODevice::WriteOnly);
     chart.save(&out, "PNG");
-    feeds.setChart(png, chart.size());
+    feeds.setChart(png, chart.size(), found);
 }
 
 MonitorServer::MonitorServer(LiveFeeds& feeds, ServerLimits limits, QObject* parent)
@@ -222,7 +223,8 @@ bool MonitorServer::listen(const QHostAddress& address, quint16 port, QString* w
 void MonitorServer::accept() {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
         const QByteArray client = clientOf(socket->peerAddress());
-        const ConnectionSlots::Verdict verdict = pool_->table.admit(client);
+        quint64 evict = 0;
+        const ConnectionSlots::Verdict verdict = pool_->table.admit(client, &evict);
         if (verdict == ConnectionSlots::Verdict::Refuse) {
             http::Response busy;
             busy.status = 503;
@@ -234,7 +236,7 @@ void MonitorServer::accept() {
             continue;
         }
         if (verdict == ConnectionSlots::Verdict::AdmitClosingSlowest) {
-            pool_->close(pool_->table.slowest());
+            pool_->close(evict);
         }
         const quint64 id = ++pool_->lastId;
         pool_->table.opened(id, client, pool_->now());

@@ -27,7 +27,7 @@ struct ServerLimits {
 };
 
 // The route's chart (MAPPATH, beside the route file) as PNG for the page; a
-// plain sea when it cannot be read, so that the page still shows the ships.
+// plain sea when it cannot be read, so that the page still shows the ships (and says why).
 void loadChart(LiveFeeds& feeds);
 
 class MonitorServer : public QObject {

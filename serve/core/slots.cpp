@@ -5,22 +5,25 @@
 
 namespace navello {
 
-ConnectionSlots::Verdict ConnectionSlots::admit(const QByteArray& client) const {
+ConnectionSlots::Verdict ConnectionSlots::admit(const QByteArray& client, quint64* evict) const {
     const int holds = heldBy(client);
     if (holds >= limits_.perClient) {
         return Verdict::Refuse;
     }
     const int free = limits_.most - open();
-    if (free > limits_.keptForNewClients) {
+    if (free > limits_.keptForNewClients || (free > 0 && holds == 0)) {
         return Verdict::Admit;
     }
-    if (holds > 0) {
+    // Taken from who holds more: no client gains on one that holds fewer.
+    quint64 victim = slowest(holds + 1);
+    if (victim == 0 && holds == 0) {
+        victim = slowest();
+    }
+    if (victim == 0) {
         return Verdict::Refuse;
     }
-    if (free > 0) {
-        return Verdict::Admit;
-    }
-    return open() > 0 ? Verdict::AdmitClosingSlowest : Verdict::Refuse;
+    *evict = victim;
+    return Verdict::AdmitClosingSlowest;
 }
 
 void ConnectionSlots::opened(quint64 id, const QByteArray& client, qint64 nowMs) {
@@ -58,10 +61,13 @@ void ConnectionSlots::unsent(quint64 id, qint64 bytes, qint64 nowMs) {
     it->unsent = bytes;
 }
 
-quint64 ConnectionSlots::slowest() const {
+quint64 ConnectionSlots::slowest(int heldAbove) const {
     quint64 found = 0;
     std::tuple<int, qint64> best;
     for (auto it = connections_.constBegin(); it != connections_.constEnd(); ++it) {
+        if (heldAbove > 0 && heldBy(it->client) <= heldAbove) {
+            continue;
+        }
         const int rank = !it->answered && it->unsent == 0 ? 0 : it->unsent > 0 ? 1 : 2;
         const std::tuple<int, qint64> key(rank, it->since);
         if (found == 0 || key < best) {

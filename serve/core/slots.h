@@ -19,9 +19,10 @@ public:
     explicit ConnectionSlots(Limits limits) : limits_(limits) {}
 
     // Whether a new connection from the client may have a slot: while enough are free, yes;
-    // the last ones only to a client that holds none; when none are free, a client that holds
-    // none takes the slowest one's.
-    Verdict admit(const QByteArray& client) const;
+    // the last ones only to a client that holds none. Otherwise it takes the slot of the
+    // slowest connection among the clients that hold more than it would (any, for a client
+    // that holds none), named in *evict; refused when there is none.
+    Verdict admit(const QByteArray& client, quint64* evict) const;
     void opened(quint64 id, const QByteArray& client, qint64 nowMs);
     void closed(quint64 id);  // again for the same id is no harm
     // Where an answer stands: the bytes not yet taken by the client after a write or a
@@ -31,7 +32,7 @@ public:
     // The one to close first, 0 when none is open: one still waiting for its first request,
     // else one whose answer is not taken, else the one waiting longest between requests;
     // within each, the one stuck the longest.
-    quint64 slowest() const;
+    quint64 slowest(int heldAbove = 0) const;  // of a client holding more than that
     // The connection whose answer has waited longest for its client, besides the one named;
     // 0 when none.
     quint64 slowestWriter(quint64 besides) const;

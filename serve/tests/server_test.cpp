@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace navello {
@@ -584,6 +586,7 @@ TEST(ServePage, ABrowserDrawsEveryShipWherePositionsSay) {
     }
     EXPECT_GT(drawn, 0);
     EXPECT_TRUE(dom.contains(QStringLiteral("<h1 id=\"route-name\">瀬戸内ナベロ航路</h1>")));
+    EXPECT_TRUE(dom.contains(QStringLiteral("<p id=\"chart-notice\" hidden=\"\"></p>")));
     EXPECT_TRUE(
         QRegularExpression(QStringLiteral("<div id=\"clock\">2027-03-10 08:1\\d:\\d\\d</div>"))
             .match(dom)
@@ -596,6 +599,113 @@ TEST(ServePage, ABrowserDrawsEveryShipWherePositionsSay) {
                   QStringLiteral("--screenshot=") + shots + QStringLiteral("/serve-390x844.png"),
                   url});
     }
+    serve.terminate();
+    ASSERT_TRUE(serve.waitForFinished(10000));
+}
+
+// A route whose chart is not beside it: the page draws the ships on a plain sea and says what
+// the desktop program says, with the path the route gives.
+TEST(ServePage, APageWithoutItsChartSaysSo) {
+    QTemporaryDir dir;
+    const QDir sample(QFileInfo(kSample).absolutePath());
+    for (const QString& name :
+         sample.entryList({QStringLiteral("SETOUCHI.*")}, QDir::Files | QDir::CaseSensitive)) {
+        ASSERT_TRUE(QFile::copy(sample.filePath(name), dir.filePath(name)));
+    }
+    ASSERT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("setouchi.bmp"))));
+    QProcess serve;
+    const QString url =
+        startServing(serve, {dir.filePath(QStringLiteral("SETOUCHI.nvd"))}).toString();
+    ASSERT_FALSE(url.isEmpty());
+    const QString dom = QString::fromUtf8(chromium({QStringLiteral("--dump-dom"), url}));
+    const QRegularExpressionMatch notice =
+        QRegularExpression(QStringLiteral("<p id=\"chart-notice\"([^>]*)>([^<]*)</p>")).match(dom);
+    ASSERT_TRUE(notice.hasMatch()) << dom.left(2000).toStdString();
+    EXPECT_FALSE(notice.captured(1).contains(QStringLiteral("hidden")));
+    const QString text = notice.captured(2);
+    EXPECT_TRUE(
+        text.startsWith(QStringLiteral("「航路ﾌｧｲﾙ」で設定されている「マップパス」が正しくないため"
+                                       "地図が表示できません。\n\n地図を表示"
+                                       "するためには「ファイル」メニューから")))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("現在設定されている「マップパス」\nsetouchi.bmp")))
+        << text.toStdString();
+    EXPECT_TRUE(dom.contains(QStringLiteral("<h1 id=\"route-name\">瀬戸内ナベロ航路</h1>")));
+    serve.terminate();
+    ASSERT_TRUE(serve.waitForFinished(10000));
+}
+
+// What the program answers on its command line: a help that names every resource and has
+// reached its reader, an unknown option by name, an IPv6 address in brackets.
+TEST(ServeProgram, CommandLine) {
+    const auto run = [](const QStringList& arguments, const QString& outputFile = {}) {
+        QProcess p;
+        if (!outputFile.isEmpty()) {
+            p.setStandardOutputFile(outputFile);
+        }
+        p.start(QStringLiteral(NAVELLO_SERVE), arguments);
+        p.waitForFinished(10000);
+        return std::make_tuple(p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                               QString::fromUtf8(p.readAllStandardError()));
+    };
+    const auto [helpStatus, help, helpErrors] = run({QStringLiteral("--help")});
+    EXPECT_EQ(helpStatus, 0);
+    for (const char* path :
+         {"/", "/app.js", "/app.css", "/chart.png", "/chart.json", "/positions.json",
+          "/route.geojson", "/ships.geojson", "/gtfs-rt/vehicle-positions", "/healthz"}) {
+        EXPECT_TRUE(help.contains(QStringLiteral("\n  %1\n").arg(QLatin1String(path)))) << path;
+    }
+    const struct {
+        QStringList arguments;
+        int status;
+        const char* said;  // on stderr
+    } cases[] = {
+        {{QStringLiteral("--bogus")}, 2, "unknown option \"--bogus\""},
+        {{kSample, QStringLiteral("--bogus")}, 2, "unknown option \"--bogus\""},
+        {{kSample, QStringLiteral("--listen")}, 2, "--listen wants a value"},
+        {{kSample, QStringLiteral("--listen"), QStringLiteral("::1:8080")},
+         2,
+         "--listen wants ADDRESS:PORT"},
+        {{kSample, QStringLiteral("--listen"), QStringLiteral("[127.0.0.1]:8080")},
+         2,
+         "--listen wants ADDRESS:PORT"},
+    };
+    for (const auto& c : cases) {
+        const auto [status, out, errors] = run(c.arguments);
+        EXPECT_EQ(status, c.status) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(errors.contains(QLatin1String(c.said))) << errors.toStdString();
+    }
+    for (const QString& asked : {QStringLiteral("--help"), QStringLiteral("--version")}) {
+        const auto [status, out, errors] = run({asked}, QStringLiteral("/dev/full"));
+        EXPECT_EQ(status, 3) << asked.toStdString();
+        EXPECT_TRUE(errors.contains(QStringLiteral("could not be written")))
+            << errors.toStdString();
+    }
+    // IPv6 loopback, where the machine has it.
+    if (QTcpServer probe; !probe.listen(QHostAddress::LocalHostIPv6, 0)) {
+        GTEST_SKIP() << "no IPv6 loopback here";
+    }
+    QProcess serve;
+    serve.start(QStringLiteral(NAVELLO_SERVE),
+                {kSample, QStringLiteral("--listen"), QStringLiteral("[::1]:0")});
+    QByteArray said;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            said += serve.readAllStandardOutput();
+            return said.contains('\n');
+        },
+        10000))
+        << serve.readAllStandardError().constData();
+    const QUrl url(QString::fromUtf8(said.trimmed().mid(8)));
+    EXPECT_EQ(url.host(), QStringLiteral("::1"));
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHostIPv6, quint16(url.port()));
+    socket.write("GET /healthz HTTP/1.1\r\nHost: [::1]\r\n\r\n");
+    QByteArray answer;
+    EXPECT_TRUE(pumpUntil([&] {
+        answer += socket.readAll();
+        return answer.contains("\r\n\r\nok ");
+    }));
     serve.terminate();
     ASSERT_TRUE(serve.waitForFinished(10000));
 }

@@ -4,42 +4,60 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace navello {
 namespace {
 
 using Verdict = ConnectionSlots::Verdict;
 
+// The verdict on a new connection from the client, and whom it would close ("-" for none).
+std::pair<Verdict, quint64> admitted(const ConnectionSlots& table, const QByteArray& client) {
+    quint64 evict = 0;
+    const Verdict v = table.admit(client, &evict);
+    return {v, evict};
+}
+
 TEST(Slots, EachClientHasItsShareAndTheLastSlotsGoToNewClients) {
-    ConnectionSlots table({8, 3, 2});
+    using P = std::pair<Verdict, quint64>;
+    ConnectionSlots table({8, 4, 2});
     quint64 id = 0;
-    for (int i = 0; i < 3; ++i) {
-        ASSERT_EQ(table.admit("a"), Verdict::Admit);
-        table.opened(++id, "a", 0);
-    }
-    EXPECT_EQ(table.admit("a"), Verdict::Refuse);  // its share is taken
-    EXPECT_EQ(table.heldBy("a"), 3);
-    for (int i = 0; i < 3; ++i) {
-        ASSERT_EQ(table.admit("b"), Verdict::Admit);
-        table.opened(++id, "b", 0);
+    for (const char* client : {"a", "a", "a", "b", "b", "b"}) {
+        ASSERT_EQ(admitted(table, client), P(Verdict::Admit, 0));
+        ++id;
+        table.opened(id, client, qint64(id));
     }
     // Two free: kept for clients that hold none.
-    EXPECT_EQ(table.admit("b"), Verdict::Refuse);
-    EXPECT_EQ(table.admit("c"), Verdict::Admit);
-    table.opened(++id, "c", 0);
-    EXPECT_EQ(table.admit("c"), Verdict::Refuse);
-    EXPECT_EQ(table.admit("d"), Verdict::Admit);
-    table.opened(++id, "d", 0);
-    // None free: a new client takes the slowest one's, one that holds some is refused.
+    EXPECT_EQ(admitted(table, "b"), P(Verdict::Refuse, 0));
+    EXPECT_EQ(admitted(table, "c"), P(Verdict::Admit, 0));
+    table.opened(++id, "c", 10);
+    // A client that holds one takes a slot from one that holds more, the slowest of them.
+    EXPECT_EQ(admitted(table, "c"), P(Verdict::AdmitClosingSlowest, 1));
+    EXPECT_EQ(admitted(table, "d"), P(Verdict::Admit, 0));
+    table.opened(++id, "d", 11);
     EXPECT_EQ(table.open(), 8);
-    EXPECT_EQ(table.admit("e"), Verdict::AdmitClosingSlowest);
-    EXPECT_EQ(table.admit("a"), Verdict::Refuse);
+    // None free: a new client takes the slowest one's; who holds the most gains nothing.
+    EXPECT_EQ(admitted(table, "e"), P(Verdict::AdmitClosingSlowest, 1));
+    EXPECT_EQ(admitted(table, "a"), P(Verdict::Refuse, 0));
     // A closed slot is free again, and for its client.
     table.closed(1);
     table.closed(1);  // twice is no harm
     EXPECT_EQ(table.open(), 7);
     EXPECT_EQ(table.heldBy("a"), 2);
-    EXPECT_EQ(table.admit("a"), Verdict::Refuse);  // still among the last free
-    EXPECT_EQ(table.admit("e"), Verdict::Admit);
+    EXPECT_EQ(admitted(table, "a"), P(Verdict::Refuse, 0));  // no one holds more than it would
+    EXPECT_EQ(admitted(table, "e"), P(Verdict::Admit, 0));
+    // The share: no more than four, whatever is free.
+    ConnectionSlots wide({100, 4, 0});
+    for (quint64 i = 1; i <= 4; ++i) {
+        wide.opened(i, "a", 0);
+    }
+    EXPECT_EQ(admitted(wide, "a"), P(Verdict::Refuse, 0));
+    // Every client holding one: a new client still gets in, in the slowest one's place.
+    ConnectionSlots full({2, 4, 0});
+    full.opened(1, "x", 5);
+    full.opened(2, "y", 3);
+    EXPECT_EQ(admitted(full, "z"), P(Verdict::AdmitClosingSlowest, 2));
+    EXPECT_EQ(admitted(full, "x"), P(Verdict::Refuse, 0));
 }
 
 TEST(Slots, TheSlowestIsClosedFirst) {
