@@ -4,7 +4,8 @@
 // byte a second), an idle flood (5,000 connections that send nothing) and a flood of clients
 // that ask and never read (256 connections asking for the 500-ship positions 20 times each),
 // and none for a baseline.
-// The attackers come from 127.0.0.2 and on, as many clients; the pollers from 127.0.0.1. Each
+// The attackers come from 127.0.0.2 and on, as many clients; each poller from an address of its
+// own, 127.0.1.1 and on, as clients on their own machines are. Each
 // attack has a server of its own (NAVELLO_SERVE names another build to compare), whose resident
 // memory is taken before, at its height, and 3 s after the attack.
 #include "bench/benchroutes.h"
@@ -53,14 +54,17 @@ struct PollResults {
     std::mutex lock;
     std::vector<double> latencies;
     int attempts = 0;
-    int failures = 0;  // reset, refused, 503, or not answered within its second
+    int failures = 0;       // reset, refused, 503, or not answered within its second
+    int busy = 0;           // of them: 503
+    int late = 0;           // of them: not answered within the second
+    int freshFailures = 0;  // of them: on a new connection
 };
 
 // A well-behaved client: a request a second, its whole answer read.
 class Poller : public QObject {
 public:
-    Poller(quint16 port, bool fresh, PollResults& results)
-        : port_(port), fresh_(fresh), results_(results) {
+    Poller(quint16 port, const QHostAddress& from, bool fresh, PollResults& results)
+        : port_(port), from_(from), fresh_(fresh), results_(results) {
         connect(&socket_, &QTcpSocket::readyRead, this, &Poller::read);
         connect(&socket_, &QTcpSocket::errorOccurred, this, [this] {
             if (busy_) {
@@ -70,11 +74,11 @@ public:
     }
     void poll() {
         if (busy_) {
-            fail();  // the last answer did not come within its second
+            fail(&PollResults::late);  // the last answer did not come within its second
         }
         if (fresh_ || socket_.state() != QAbstractSocket::ConnectedState) {
             socket_.abort();
-            socket_.bind(QHostAddress(QStringLiteral("127.0.0.1")));
+            socket_.bind(from_);
             socket_.connectToHost(QHostAddress::LocalHost, port_);
         }
         busy_ = true;
@@ -86,11 +90,15 @@ public:
     }
 
 private:
-    void fail() {
+    void fail(int PollResults::*kind = nullptr) {
         busy_ = false;
         socket_.abort();
         const std::lock_guard hold(results_.lock);
         ++results_.failures;
+        results_.freshFailures += fresh_;
+        if (kind) {
+            ++(results_.*kind);
+        }
     }
     void read() {
         got_ += socket_.readAll();
@@ -105,7 +113,7 @@ private:
             return;
         }
         if (!got_.startsWith("HTTP/1.1 200")) {
-            fail();
+            fail(got_.startsWith("HTTP/1.1 503") ? &PollResults::busy : nullptr);
             return;
         }
         busy_ = false;
@@ -119,6 +127,7 @@ private:
     }
 
     quint16 port_;
+    QHostAddress from_;
     bool fresh_;
     PollResults& results_;
     QTcpSocket socket_;
@@ -252,7 +261,8 @@ void BM_ServeUnderAttack(benchmark::State& state) {
         QThread* pollers = QThread::create([&] {
             std::vector<std::unique_ptr<Poller>> clients;
             for (int i = 0; i < 10; ++i) {
-                clients.push_back(std::make_unique<Poller>(port, i >= 5, results));
+                clients.push_back(std::make_unique<Poller>(
+                    port, QHostAddress(QStringLiteral("127.0.1.%1").arg(1 + i)), i >= 5, results));
             }
             QTimer second;
             second.setInterval(1000);
@@ -300,6 +310,9 @@ void BM_ServeUnderAttack(benchmark::State& state) {
         state.counters["polls"] = double(results.attempts);
         state.counters["answered"] = double(results.latencies.size());
         state.counters["failed"] = double(results.failures);
+        state.counters["failed_503"] = double(results.busy);
+        state.counters["failed_late"] = double(results.late);
+        state.counters["failed_fresh"] = double(results.freshFailures);
         state.counters["p50_ms"] = quantile(0.5);
         state.counters["p99_ms"] = quantile(0.99);
         state.counters["attack_connects"] = double(attacker.connects());

@@ -211,6 +211,9 @@ int MonitorServer::openConnections() const {
 }
 
 bool MonitorServer::listen(const QHostAddress& address, quint16 port, QString* why) {
+    // A flood of connections must not fill the kernel's queue of those not yet taken: a
+    // client whose connection finds it full waits a second or more to try again.
+    server_.setListenBacklogSize(1024);
     if (!server_.listen(address, port)) {
         if (why) {
             *why = server_.errorString();
