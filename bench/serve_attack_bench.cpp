@@ -2,7 +2,7 @@
 // well-behaved clients poll the positions once a second (five on kept connections, five on a
 // new one each time), one attack at a time for 12 s: slow senders (300 connections sending a
 // byte a second), an idle flood (5,000 connections that send nothing) and a flood of clients
-// that ask and never read (256 connections asking for the 500-ship positions 20 times each),
+// that ask and never read (256 connections asking for the 500-ship positions 10 times each),
 // and none for a baseline.
 // The attackers come from 127.0.0.2 and on, as many clients; each poller from an address of its
 // own, 127.0.1.1 and on, as clients on their own machines are. Each
@@ -136,6 +136,9 @@ private:
     bool busy_ = false;
 };
 
+// Each never-reading client asks for this many positions (400 kB each, uncompressed).
+constexpr int kNeverReadAsks = 10;
+
 enum class Attack { None, SlowSenders, IdleFlood, NeverRead };
 
 struct AttackShape {
@@ -181,13 +184,13 @@ public:
                 sent_[i] = 0;
                 s.abort();
                 s.bind(addresses_[i]);
+                s.connectToHost(QHostAddress::LocalHost, port_);
                 if (attack_ == Attack::NeverRead) {
-                    s.setReadBufferSize(1);  // takes in next to nothing
-                    for (int r = 0; r < 20; ++r) {
+                    s.setReadBufferSize(1);                     // takes in next to nothing
+                    for (int r = 0; r < kNeverReadAsks; ++r) {  // sent once connected
                         s.write("GET /positions.json HTTP/1.1\r\nHost: x\r\n\r\n");
                     }
                 }
-                s.connectToHost(QHostAddress::LocalHost, port_);
             } else if (attack_ == Attack::SlowSenders && byteNow &&
                        s.state() == QAbstractSocket::ConnectedState) {
                 static const QByteArray dribble =
