@@ -241,6 +241,9 @@ void MonitorServer::accept() {
         if (verdict == ConnectionSlots::Verdict::AdmitClosingSlowest) {
             pool_->close(evict);
         }
+        // What the client sends waits in the kernel, not here, while its last answer is
+        // not taken: no more than a reader's worth is held for it.
+        socket->setReadBufferSize(64 * 1024);
         const quint64 id = ++pool_->lastId;
         pool_->table.opened(id, client, pool_->now());
         pool_->sockets.insert(id, socket);
