@@ -78,7 +78,7 @@ TEST(Http, RequestsFollowTheMessageRules) {
          400, ""},
         {"a space inside the name", "GET / HTTP/1.1\r\nHost: x\r\nUser Agent: y\r\n\r\n",
          S::Refused, 400, ""},
-        {"a NUL in a value", QByteArray("GET / HTTP/1.1\r\nHost: x\r\nX-A: a\0b\r\n\r\n", 40),
+        {"a NUL in a value", QByteArrayLiteral("GET / HTTP/1.1\r\nHost: x\r\nX-A: a\0b\r\n\r\n"),
          S::Refused, 400, ""},
         {"an escape in a value", "GET / HTTP/1.1\r\nHost: x\r\nX-A: a\x1b[2Jb\r\n\r\n", S::Refused,
          400, ""},
