@@ -15,8 +15,10 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include <sys/socket.h>
@@ -34,21 +36,41 @@ const char* const kHelp =
     "Serves the live monitor of one route over HTTP: the ships' positions once a second,\n"
     "by the same rules as the desktop program. It listens on 127.0.0.1:8080 unless told\n"
     "otherwise, reads the route again when its files change, and stops on SIGINT or\n"
-    "SIGTERM.\n"
+    "SIGTERM. It answers GET and HEAD of the resources below, and nothing else.\n"
     "\n"
     "Resources:\n"
+    "  /\n"
+    "      The live page: the chart, the ships on it and a board of the chosen ship;\n"
+    "      /?kiosk=1 for an unattended screen (full screen, the ships in turn).\n"
+    "  /app.js\n"
+    "      The page's script.\n"
+    "  /app.css\n"
+    "      The page's style sheet.\n"
+    "  /chart.png\n"
+    "      The route's chart (a plain sea when it cannot be read; the page says so).\n"
+    "  /chart.json\n"
+    "      The route for the page: its name, the chart's size, labels, seaways and ships.\n"
     "  /positions.json\n"
     "      Every ship's position, as navroute positions prints it, with the instant.\n"
     "  /route.geojson\n"
     "      The ports, locations, seaways and sightseeing points.\n"
     "  /ships.geojson\n"
     "      The ships at the instant.\n"
+    "  /gtfs-rt/vehicle-positions\n"
+    "      The ships as a GTFS Realtime vehicle positions feed (protocol buffers);\n"
+    "      ?format=text for its text form.\n"
     "  /healthz\n"
     "      \"ok\" and the instant, for a supervisor.\n"
     "\n"
+    "Connections:\n"
+    "256 in all, 16 from one address (an IPv6 /64); a request line and headers must come\n"
+    "whole within 5 s of a connection's opening, and a kept connection idle for 15 s is\n"
+    "closed. When none is free, a new client takes the slowest connection's place.\n"
+    "\n"
     "Options:\n"
     "  --listen ADDRESS:PORT\n"
-    "      Where to listen; another address than loopback only when given.\n"
+    "      Where to listen (an IPv6 address in brackets: [::1]:8080); another address\n"
+    "      than loopback only when given.\n"
     "  --at INSTANT\n"
     "      The monitor's clock starts at the instant (\"yyyy/mm/dd H:mm:ss\").\n"
     "  --speed N\n"
@@ -64,7 +86,9 @@ const char* const kHelp =
     "  1\n"
     "      The route could not be read, or the address not listened on.\n"
     "  2\n"
-    "      A usage error.\n";
+    "      A usage error.\n"
+    "  3\n"
+    "      The help or the version could not be written.\n";
 
 struct Options {
     QString route;
@@ -87,26 +111,40 @@ std::optional<int> readArguments(const QStringList& args, Options& o) {
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         const bool hasValue = i + 1 < args.size();
-        if (a == QLatin1String("--listen") && hasValue) {
+        const bool wantsValue = a == QLatin1String("--listen") || a == QLatin1String("--at") ||
+                                a == QLatin1String("--speed");
+        if (wantsValue && !hasValue) {
+            std::fprintf(stderr, "navello-serve: %s wants a value\n", qPrintable(a));
+            return 2;
+        }
+        if (a == QLatin1String("--listen")) {
             const QString value = args[++i];
             const qsizetype colon = value.lastIndexOf(QLatin1Char(':'));
             bool ok = false;
             const uint port = colon > 0 ? value.mid(colon + 1).toUInt(&ok) : 0;
-            const QHostAddress address(value.left(colon));
-            if (!ok || port > 65535 || address.isNull()) {
+            QString host = value.left(colon);
+            // An IPv6 address goes in brackets, as in a URL: its own colons are not the port's.
+            const bool bracketed =
+                host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']'));
+            if (bracketed) {
+                host = host.mid(1, host.size() - 2);
+            }
+            const QHostAddress address(host);
+            const bool v6 = address.protocol() == QAbstractSocket::IPv6Protocol;
+            if (!ok || port > 65535 || address.isNull() || v6 != bracketed) {
                 std::fprintf(stderr, "navello-serve: --listen wants ADDRESS:PORT, not \"%s\"\n",
                              qPrintable(value));
                 return 2;
             }
             o.address = address;
             o.port = quint16(port);
-        } else if (a == QLatin1String("--at") && hasValue) {
+        } else if (a == QLatin1String("--at")) {
             o.startAt = parseDateTimeText(args[++i], QDate::currentDate().year());
             if (!o.startAt) {
                 std::fprintf(stderr, "navello-serve: --at wants \"yyyy/mm/dd H:mm:ss\"\n");
                 return 2;
             }
-        } else if (a == QLatin1String("--speed") && hasValue) {
+        } else if (a == QLatin1String("--speed")) {
             bool ok = false;
             o.speed = args[++i].toInt(&ok);
             if (!ok || o.speed < 1 || o.speed > 600) {
@@ -116,6 +154,11 @@ std::optional<int> readArguments(const QStringList& args, Options& o) {
         } else if (!a.startsWith(QLatin1Char('-')) && o.route.isEmpty()) {
             o.route = QFileInfo(a).absoluteFilePath();
         } else {
+            std::fprintf(stderr,
+                         a.startsWith(QLatin1Char('-'))
+                             ? "navello-serve: unknown option \"%s\"\n\n"
+                             : "navello-serve: one route only, not \"%s\"\n\n",
+                         qPrintable(a));
             std::fputs(kHelp, stderr);
             return 2;
         }
@@ -152,6 +195,13 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     Options o;
     if (const auto status = readArguments(QCoreApplication::arguments().mid(1), o)) {
+        // The help or the version must have reached its reader: a full disk or a closed pipe
+        // is a failure, not a short answer taken for a whole one.
+        if (std::fflush(stdout) != 0 || std::ferror(stdout) || std::fclose(stdout) != 0) {
+            std::fprintf(stderr, "navello-serve: the output could not be written: %s\n",
+                         std::strerror(errno));
+            return 3;
+        }
         return *status;
     }
     RouteData route;

@@ -51,13 +51,15 @@ double cpuSeconds(qint64 pid) {
 // second later, alternating the two feeds.
 class Poller : public QObject {
 public:
-    Poller(quint16 port, std::vector<double>& latencies, int& errors)
-        : port_(port), latencies_(latencies), errors_(errors) {
+    // From an address of its own: the server gives one address a share of its connections.
+    Poller(quint16 port, const QHostAddress& from, std::vector<double>& latencies, int& errors)
+        : port_(port), from_(from), latencies_(latencies), errors_(errors) {
         connect(&socket_, &QTcpSocket::readyRead, this, &Poller::read);
         connect(&socket_, &QTcpSocket::errorOccurred, this, [this] {
             ++errors_;
             busy_ = false;
         });
+        socket_.bind(from_);
         socket_.connectToHost(QHostAddress::LocalHost, port_);
     }
     void poll() {
@@ -67,6 +69,7 @@ public:
         }
         if (socket_.state() != QAbstractSocket::ConnectedState) {
             socket_.abort();
+            socket_.bind(from_);
             socket_.connectToHost(QHostAddress::LocalHost, port_);
         }
         busy_ = true;
@@ -74,8 +77,9 @@ public:
         clock_.start();
         // As browsers and feed readers ask: compressed.
         socket_.write(
-            vehicles_ ? "GET /gtfs-rt/vehicle-positions HTTP/1.1\r\nAccept-Encoding: gzip\r\n\r\n"
-                      : "GET /positions.json HTTP/1.1\r\nAccept-Encoding: gzip\r\n\r\n");
+            vehicles_ ? "GET /gtfs-rt/vehicle-positions HTTP/1.1\r\nHost: x\r\nAccept-Encoding: "
+                        "gzip\r\n\r\n"
+                      : "GET /positions.json HTTP/1.1\r\nHost: x\r\nAccept-Encoding: gzip\r\n\r\n");
         vehicles_ = !vehicles_;
     }
 
@@ -100,6 +104,7 @@ private:
     }
 
     quint16 port_;
+    QHostAddress from_;
     std::vector<double>& latencies_;
     int& errors_;
     QTcpSocket socket_;
@@ -138,8 +143,9 @@ void BM_Serve200ClientsFor60Seconds(benchmark::State& state) {
             threads.emplace_back(QThread::create([&, t] {
                 std::vector<std::unique_ptr<Poller>> pollers;
                 for (int i = 0; i < 200 / kThreads; ++i) {
-                    pollers.push_back(std::make_unique<Poller>(port, threadLatencies[size_t(t)],
-                                                               threadErrors[size_t(t)]));
+                    const QHostAddress from(QStringLiteral("127.0.%1.%2").arg(2 + t).arg(1 + i));
+                    pollers.push_back(std::make_unique<Poller>(
+                        port, from, threadLatencies[size_t(t)], threadErrors[size_t(t)]));
                 }
                 QTimer second;
                 second.setInterval(1000);
@@ -161,6 +167,7 @@ void BM_Serve200ClientsFor60Seconds(benchmark::State& state) {
         std::vector<std::unique_ptr<QTcpSocket>> slow;
         for (int i = 0; i < 20; ++i) {
             slow.push_back(std::make_unique<QTcpSocket>());
+            slow.back()->bind(QHostAddress(QStringLiteral("127.0.9.%1").arg(1 + i)));
             slow.back()->connectToHost(QHostAddress::LocalHost, port);
         }
         int malformed = 0, left = 0;
@@ -170,7 +177,8 @@ void BM_Serve200ClientsFor60Seconds(benchmark::State& state) {
             auto* s = new QTcpSocket;
             s->connectToHost(QHostAddress::LocalHost, port);
             if (malformed % 10 == 0) {
-                s->write("GET /positions.json HTTP/1.1\r\n\r\n");  // and gone before the answer
+                s->write("GET /positions.json HTTP/1.1\r\nHost: x\r\n\r\n");  // and gone before the
+                                                                              // answer
                 ++left;
             } else {
                 s->write("\x16\x03\x01 nonsense\r\n\r\n");

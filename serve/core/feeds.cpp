@@ -72,9 +72,10 @@ void LiveFeeds::setRoute(RouteData route) {
     bodies_.clear();
 }
 
-void LiveFeeds::setChart(QByteArray png, const QSize& pixels) {
+void LiveFeeds::setChart(QByteArray png, const QSize& pixels, bool routesOwn) {
     chartPng_ = std::move(png);
     chartSize_ = pixels;
+    chartFound_ = routesOwn;
     ++revision_;
     bodies_.clear();
 }
@@ -125,10 +126,18 @@ QByteArray LiveFeeds::body(const QByteArray& path) const {
     } else if (path == "/chart.png") {
         made = chartPng_;
     } else if (path == "/chart.json") {
-        made = chartDescription(route_, chartSize_);
+        made = chartDescription(route_, chartSize_, chartFound_ ? QString() : chartNotice());
     }
     bodies_.insert(path, made);
     return made;
+}
+
+QString LiveFeeds::chartNotice() const {
+    // The desktop program's words, but for the choice of its box, which the page has not.
+    QStringList paragraphs = messages_[msg::kChartPathWrong].split(QStringLiteral("\r\r"));
+    paragraphs.removeIf([](const QString& p) { return p.contains(QStringLiteral("「OK」")); });
+    QString text = paragraphs.join(QStringLiteral("\r\r")) + route_.MAPPATH;
+    return text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
 http::Response LiveFeeds::answer(const http::Request& request) const {

@@ -27,8 +27,10 @@ public:
     // A route to serve (read again after a save); the ships follow at the next advance.
     void setRoute(RouteData route);
     const RouteData& route() const { return route_; }
-    // The route's chart as PNG and its size in pixels, made by who reads the picture.
-    void setChart(QByteArray png, const QSize& pixels);
+    // The route's chart as PNG and its size in pixels, made by who reads the picture; when
+    // the route's own could not be read (a plain sea instead), the page says so as the
+    // desktop program does.
+    void setChart(QByteArray png, const QSize& pixels, bool routesOwn = true);
     // The ships at the monitor instant; utcNow is when, for Last-Modified.
     void advance(Instant at, qint64 utcNow);
     Instant instant() const { return at_; }
@@ -40,6 +42,9 @@ public:
 
     // The bodies, for the tests and the benchmarks.
     QByteArray positionsBody() const;
+
+    // What the page shows over a chart that could not be read: the desktop program's message.
+    QString chartNotice() const;
 
 private:
     QByteArray body(const QByteArray& path) const;
@@ -53,6 +58,7 @@ private:
     int revision_ = 0;  // of the route, in every ETag
     QByteArray chartPng_;
     QSize chartSize_;
+    bool chartFound_ = true;
     mutable QHash<QByteArray, QByteArray> bodies_;  // of the instant, made when first asked
 };
 

@@ -1,10 +1,13 @@
 // The request reader and the answer writer of the monitor's server.
 #include "serve/core/http.h"
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QLocale>
 
 #include <zlib.h>
+
+#include <algorithm>
 
 namespace navello::http {
 
@@ -39,60 +42,195 @@ RequestReader::State RequestReader::refuse(int status) {
     return State::Refused;
 }
 
+namespace {
+
+// The characters of a token (a method or a header's name).
+bool isTokenChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           QByteArrayView("!#$%&'*+-.^_`|~").contains(c);
+}
+
+bool isToken(QByteArrayView text) {
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), isTokenChar);
+}
+
+// A line without its ending: LF, or CR LF. A CR anywhere else is refused with the line.
+QByteArray withoutEnding(QByteArray line) {
+    if (line.endsWith('\r')) {
+        line.chop(1);
+    }
+    return line;
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Spaces and tabs around a header's value are not part of it.
+QByteArrayView trimmedValue(QByteArrayView v) {
+    while (!v.isEmpty() && (v.front() == ' ' || v.front() == '\t')) {
+        v = v.sliced(1);
+    }
+    while (!v.isEmpty() && (v.back() == ' ' || v.back() == '\t')) {
+        v.chop(1);
+    }
+    return v;
+}
+
+// The request line: METHOD TARGET HTTP/x.y, one space between. 0 when it reads, else the
+// status to refuse it with. The target is a path (origin form) or a whole http URL.
+int readRequestLine(const QByteArray& line, Request& r) {
+    const QList<QByteArray> parts = line.split(' ');
+    if (parts.size() != 3 || !isToken(parts[0]) || parts[1].isEmpty()) {
+        return 400;  // HTTP/0.9 ("GET /") among them
+    }
+    for (const char c : parts[1]) {
+        if (uchar(c) <= 0x20 || uchar(c) == 0x7f) {
+            return 400;
+        }
+    }
+    r.method = parts[0];
+    r.version = parts[2];
+    const bool versionForm = r.version.size() == 8 && r.version.startsWith("HTTP/") &&
+                             isDigit(r.version[5]) && r.version[6] == '.' && isDigit(r.version[7]);
+    if (!versionForm) {
+        return 400;
+    }
+    if (r.version != "HTTP/1.1" && r.version != "HTTP/1.0") {
+        return 505;
+    }
+    QByteArray target = parts[1];
+    if (!target.startsWith('/')) {
+        // The absolute form, as sent to a proxy: the scheme and the host go, the path stays.
+        const QByteArray lower = target.toLower();
+        const qsizetype scheme = lower.startsWith("http://")    ? 7
+                                 : lower.startsWith("https://") ? 8
+                                                                : -1;
+        if (scheme < 0) {
+            return 400;
+        }
+        qsizetype pathAt = target.indexOf('/', scheme);
+        const qsizetype queryAt = target.indexOf('?', scheme);
+        if (queryAt >= 0 && (pathAt < 0 || queryAt < pathAt)) {
+            pathAt = queryAt;
+        }
+        const qsizetype authorityEnd = pathAt < 0 ? target.size() : pathAt;
+        if (authorityEnd == scheme) {
+            return 400;  // no host
+        }
+        target = pathAt < 0 ? QByteArray("/") : target.mid(pathAt);
+        if (target.startsWith('?')) {
+            target.prepend('/');
+        }
+    }
+    const qsizetype question = target.indexOf('?');
+    r.path = question < 0 ? target : target.left(question);
+    r.query = question < 0 ? QByteArray() : target.mid(question + 1);
+    return 0;
+}
+
+// One header line "name: value": a token for the name, right against the colon, and a value
+// without control bytes (a tab aside). 0 when it reads, else 400.
+int readHeader(const QByteArray& line, Request& r) {
+    const qsizetype colon = line.indexOf(':');
+    if (colon <= 0 || !isToken(QByteArrayView(line).first(colon))) {
+        return 400;  // no name, a folded line, or a space before the colon or inside the name
+    }
+    const QByteArrayView value = trimmedValue(QByteArrayView(line).sliced(colon + 1));
+    for (const char c : value) {
+        if ((uchar(c) < 0x20 && c != '\t') || uchar(c) == 0x7f) {
+            return 400;
+        }
+    }
+    r.headers.append({line.left(colon).toLower(), value.toByteArray()});
+    return 0;
+}
+
+// The rules across the headers, once all have come.
+int checkHeaders(const Request& r) {
+    int hosts = 0, lengths = 0;
+    for (const auto& [name, value] : r.headers) {
+        hosts += name == "host";
+        lengths += name == "content-length";
+    }
+    // One Host, and with HTTP/1.1 always one: the server is named once.
+    if (hosts > 1 || (hosts == 0 && r.version == "HTTP/1.1")) {
+        return 400;
+    }
+    // Two lengths, or a length beside a transfer coding, would let a proxy in front of us
+    // read another request than ours.
+    const QByteArray length = r.header("content-length");
+    const bool coded = std::any_of(r.headers.begin(), r.headers.end(),
+                                   [](const auto& h) { return h.first == "transfer-encoding"; });
+    if (lengths > 1 || (lengths == 1 && coded) ||
+        (lengths == 1 &&
+         (length.isEmpty() || !std::all_of(length.begin(), length.end(), isDigit)))) {
+        return 400;
+    }
+    // Nothing here takes a body: a request that sends one is not ours to read.
+    if (coded || (lengths == 1 && length.count('0') != length.size())) {
+        return 413;
+    }
+    return 0;
+}
+
+}  // namespace
+
 RequestReader::State RequestReader::parse() {
     if (done_) {
         return State::Complete;
     }
-    const qsizetype lineEnd = pending_.indexOf("\r\n");
+    // Empty lines before a request are passed over, as between pipelined requests.
+    qsizetype blank = 0;
+    while (blank < pending_.size() && (pending_[blank] == '\r' || pending_[blank] == '\n')) {
+        ++blank;
+    }
+    pending_.remove(0, blank);
+    // Lines end in LF, with or without a CR before it.
+    const qsizetype lineEnd = pending_.indexOf('\n');
     if (lineEnd < 0) {
         return pending_.size() > kLongestRequestLine ? refuse(414) : State::Incomplete;
     }
     if (lineEnd > kLongestRequestLine) {
         return refuse(414);
     }
-    // The blank line that ends the headers; right after the request line when there are none.
-    const qsizetype headersEnd = pending_.indexOf("\r\n\r\n", lineEnd);
-    if (headersEnd < 0) {
-        return pending_.size() - lineEnd > kLongestHeaders ? refuse(431) : State::Incomplete;
-    }
-    if (headersEnd - lineEnd > kLongestHeaders) {
-        return refuse(431);
-    }
+    // The request line is judged as soon as it is whole, not once the headers have come.
     Request r;
-    const QList<QByteArray> parts = pending_.left(lineEnd).split(' ');
-    if (parts.size() != 3 || parts[0].isEmpty() || !parts[1].startsWith('/')) {
+    const QByteArray requestLine = withoutEnding(pending_.left(lineEnd));
+    if (requestLine.contains('\r')) {
         return refuse(400);
     }
-    r.method = parts[0];
-    r.version = parts[2];
-    if (r.version != "HTTP/1.1" && r.version != "HTTP/1.0") {
-        return refuse(r.version.startsWith("HTTP/") ? 505 : 400);
+    if (const int status = readRequestLine(requestLine, r)) {
+        return refuse(status);
     }
-    const qsizetype question = parts[1].indexOf('?');
-    r.path = question < 0 ? parts[1] : parts[1].left(question);
-    r.query = question < 0 ? QByteArray() : parts[1].mid(question + 1);
-    const QByteArray block =
-        headersEnd > lineEnd ? pending_.mid(lineEnd + 2, headersEnd - lineEnd - 2) : QByteArray();
-    const QList<QByteArray> lines = block.isEmpty() ? QList<QByteArray>() : block.split('\n');
-    if (lines.size() > kMostHeaders) {
-        return refuse(431);
-    }
-    for (QByteArray line : lines) {
-        if (line.endsWith('\r')) {
-            line.chop(1);
+    qsizetype at = lineEnd + 1;
+    for (int count = 0;; ++count) {
+        const qsizetype end = pending_.indexOf('\n', at);
+        if (end < 0) {
+            return pending_.size() - lineEnd > kLongestHeaders ? refuse(431) : State::Incomplete;
         }
-        const qsizetype colon = line.indexOf(':');
-        if (colon <= 0 || line.front() == ' ' || line.front() == '\t') {
-            return refuse(400);  // no name, or a folded line
+        if (end - lineEnd > kLongestHeaders) {
+            return refuse(431);
         }
-        r.headers.append({line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed()});
+        const QByteArray line = withoutEnding(pending_.mid(at, end - at));
+        at = end + 1;
+        if (line.isEmpty()) {
+            break;
+        }
+        if (count >= kMostHeaders) {
+            return refuse(431);
+        }
+        if (line.contains('\r')) {
+            return refuse(400);
+        }
+        if (const int status = readHeader(line, r)) {
+            return refuse(status);
+        }
     }
-    // Nothing here takes a body: a request that sends one is not ours to read.
-    const QByteArray length = r.header("content-length");
-    if ((!length.isEmpty() && length != "0") || !r.header("transfer-encoding").isEmpty()) {
-        return refuse(413);
+    if (const int status = checkHeaders(r)) {
+        return refuse(status);
     }
-    pending_.remove(0, headersEnd + 4);
+    pending_.remove(0, at);
     request_ = std::move(r);
     done_ = true;
     return State::Complete;
@@ -163,7 +301,7 @@ QByteArray reason(int status) {
     }
 }
 
-QByteArray serialize(const Response& response, bool head, bool keepAlive) {
+QByteArray serializeHead(const Response& response, bool keepAlive) {
     QByteArray out =
         "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reason(response.status) + "\r\n";
     for (const auto& [name, value] : response.headers) {
@@ -174,6 +312,11 @@ QByteArray serialize(const Response& response, bool head, bool keepAlive) {
     }
     out += keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
     out += "\r\n";
+    return out;
+}
+
+QByteArray serialize(const Response& response, bool head, bool keepAlive) {
+    QByteArray out = serializeHead(response, keepAlive);
     if (!head && response.status != 304) {
         out += response.body;
     }

@@ -25,9 +25,14 @@ struct Request {
     bool keepAlive() const;
 };
 
-// Reads one request at a time from the bytes of a connection. A request has
-// no body: one that says it has one is refused (413), as are the methods it
-// may not use only once the server has read their headers (405).
+// Reads one request at a time from the bytes of a connection, by the rules of
+// HTTP/1.1 message syntax: lines end in CR LF or LF alone; the request line is
+// judged as soon as it is whole (an HTTP/0.9 request at once); a target is a
+// path or a whole http URL; a header's name is a token right against its
+// colon and its value has no control bytes; an HTTP/1.1 request has one Host,
+// and no request two Hosts or two lengths (400). A request has no body: one
+// that says it has one is refused (413), as are the methods it may not use
+// only once the server has read their headers (405).
 class RequestReader {
 public:
     enum class State { Incomplete, Complete, Refused };
@@ -38,6 +43,8 @@ public:
     Request take();
     // After Refused: the status to answer with (400, 413, 414, 431, 505).
     int refusal() const { return refusal_; }
+    // Whether bytes of a request not yet whole are here (after take(): the next has begun).
+    bool holdsBytes() const { return !pending_.isEmpty(); }
 
 private:
     State refuse(int status);
@@ -58,6 +65,8 @@ struct Response {
 // The whole answer on the wire; HEAD gets the headers alone (with the length
 // the body would have).
 QByteArray serialize(const Response& response, bool head, bool keepAlive);
+// The status line and headers alone, for writing the body apart from them.
+QByteArray serializeHead(const Response& response, bool keepAlive);
 
 // The bytes compressed as gzip (RFC 1952), at the level that costs little:
 // once a second for every client that asks.

@@ -30,6 +30,7 @@ const char kPage[] = R"(<!DOCTYPE html>
       <div id="ships"></div>
     </div>
     <div id="clock"></div>
+    <p id="chart-notice" hidden></p>
   </section>
   <aside id="board">
     <h1 id="route-name"></h1>
@@ -55,6 +56,8 @@ const char kStyle[] = R"(html, body { margin: 0; height: 100%; background: #1026
 .ship { position: absolute; width: 18px; height: 8px; margin: -4px 0 0 -9px; cursor: pointer; }
 .ship svg { display: block; }
 .ship.chosen svg path { stroke: #ff2d2d; stroke-width: 1.6; }
+#chart-notice { position: absolute; left: 1rem; right: 1rem; bottom: 1rem; margin: 0;
+  padding: 0.6rem 1rem; background: rgba(16,38,61,0.9); white-space: pre-line; font-size: 15px; }
 #clock { position: absolute; left: 0; top: 0; background: rgba(16,38,61,0.85); padding: 4px 12px;
   font-size: 18px; }
 #board { width: 22rem; max-width: 40%; background: #3a2a18; padding: 1rem; overflow: auto;
@@ -104,6 +107,11 @@ function fit() {
 
 function build() {
   document.title = chart.name + ' - NAVELLO';
+  if (chart.notice) {
+    const notice = document.getElementById('chart-notice');
+    notice.textContent = chart.notice;
+    notice.hidden = false;
+  }
   document.getElementById('route-name').textContent = chart.name;
   document.getElementById('operator').textContent = chart.operator;
   const box = document.getElementById('chart');
@@ -226,7 +234,7 @@ QByteArray kioskScript() {
     return kScript;
 }
 
-QByteArray chartDescription(const RouteData& d, const QSize& chartPixels) {
+QByteArray chartDescription(const RouteData& d, const QSize& chartPixels, const QString& notice) {
     QJsonArray labels;
     const auto label = [&labels](const char* kind, const ChartPoint& p, const QString& text) {
         const auto x = toWholeNumber(p.x);
@@ -291,15 +299,18 @@ QByteArray chartDescription(const RouteData& d, const QSize& chartPixels) {
             colour = c[1];
         }
     }
-    return QJsonDocument(QJsonObject{{QStringLiteral("name"), d.LINED},
-                                     {QStringLiteral("operator"), d.LTDD},
-                                     {QStringLiteral("width"), chartPixels.width()},
-                                     {QStringLiteral("height"), chartPixels.height()},
-                                     {QStringLiteral("seawayColour"), colour},
-                                     {QStringLiteral("labels"), labels},
-                                     {QStringLiteral("seaways"), seaways},
-                                     {QStringLiteral("ships"), ships}})
-        .toJson(QJsonDocument::Compact);
+    QJsonObject description{{QStringLiteral("name"), d.LINED},
+                            {QStringLiteral("operator"), d.LTDD},
+                            {QStringLiteral("width"), chartPixels.width()},
+                            {QStringLiteral("height"), chartPixels.height()},
+                            {QStringLiteral("seawayColour"), colour},
+                            {QStringLiteral("labels"), labels},
+                            {QStringLiteral("seaways"), seaways},
+                            {QStringLiteral("ships"), ships}};
+    if (!notice.isEmpty()) {
+        description.insert(QStringLiteral("notice"), notice);
+    }
+    return QJsonDocument(description).toJson(QJsonDocument::Compact);
 }
 
 }  // namespace navello

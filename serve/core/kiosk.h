@@ -15,7 +15,9 @@ QByteArray kioskScript();
 
 // The route for the page: its name and operator, the chart's size (pixels),
 // the port and sightseeing labels in the language the display details ask
-// for, the drawn seaways and the ships' particulars; positions in twips.
-QByteArray chartDescription(const RouteData& data, const QSize& chartPixels);
+// for, the drawn seaways and the ships' particulars; positions in twips. A notice, when not
+// empty, is shown over the chart (lines apart by line feeds).
+QByteArray chartDescription(const RouteData& data, const QSize& chartPixels,
+                            const QString& notice = {});
 
 }  // namespace navello

@@ -30,7 +30,7 @@ TEST(Http, RequestsAreReadWithinTheirBounds) {
          RequestReader::State::Refused, 414},
         {"too many headers", manyHeaders, RequestReader::State::Refused, 431},
         {"a header too big", bigHeader, RequestReader::State::Refused, 431},
-        {"a body", "GET / HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello",
+        {"a body", "GET / HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nhello",
          RequestReader::State::Refused, 413},
         {"no path", "GET index HTTP/1.1\r\n\r\n", RequestReader::State::Refused, 400},
         {"another protocol", "GET / HTTP/2.0\r\n\r\n", RequestReader::State::Refused, 505},
@@ -48,11 +48,101 @@ TEST(Http, RequestsAreReadWithinTheirBounds) {
     }
 }
 
+// The message rules, one case each: what is refused at once, and the forms that are read.
+TEST(Http, RequestsFollowTheMessageRules) {
+    using S = RequestReader::State;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        S state;
+        int refusal;
+        const char* path;  // of the request read, when Complete
+    } cases[] = {
+        {"HTTP/1.1 without Host", "GET / HTTP/1.1\r\n\r\n", S::Refused, 400, ""},
+        {"HTTP/1.0 without Host", "GET /healthz HTTP/1.0\r\n\r\n", S::Complete, 0, "/healthz"},
+        {"two Hosts", "GET / HTTP/1.1\r\nHost: a\r\nHost: b\r\n\r\n", S::Refused, 400, ""},
+        {"two Hosts in HTTP/1.0", "GET / HTTP/1.0\r\nHost: a\r\nHOST: a\r\n\r\n", S::Refused, 400,
+         ""},
+        {"two lengths",
+         "GET / HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nContent-Length: 33\r\n\r\n", S::Refused,
+         400, ""},
+        {"a length and a coding",
+         "GET / HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nTransfer-Encoding: chunked\r\n\r\n",
+         S::Refused, 400, ""},
+        {"a length that is no number", "GET / HTTP/1.1\r\nHost: x\r\nContent-Length: 1e3\r\n\r\n",
+         S::Refused, 400, ""},
+        {"a length of nothing", "GET / HTTP/1.1\r\nHost: x\r\nContent-Length: 00\r\n\r\n",
+         S::Complete, 0, "/"},
+        {"a space before the colon", "GET / HTTP/1.1\r\nHost : x\r\n\r\n", S::Refused, 400, ""},
+        {"a tab before the colon", "GET / HTTP/1.1\r\nHost: x\r\nAccept\t: */*\r\n\r\n", S::Refused,
+         400, ""},
+        {"a space inside the name", "GET / HTTP/1.1\r\nHost: x\r\nUser Agent: y\r\n\r\n",
+         S::Refused, 400, ""},
+        {"a NUL in a value", QByteArrayLiteral("GET / HTTP/1.1\r\nHost: x\r\nX-A: a\0b\r\n\r\n"),
+         S::Refused, 400, ""},
+        {"an escape in a value", "GET / HTTP/1.1\r\nHost: x\r\nX-A: a\x1b[2Jb\r\n\r\n", S::Refused,
+         400, ""},
+        {"a DEL in a value", "GET / HTTP/1.1\r\nHost: x\r\nX-A: a\x7f\r\n\r\n", S::Refused, 400,
+         ""},
+        {"a bare CR in a value", "GET / HTTP/1.1\r\nHost: x\r\nX-A: a\rb\r\n\r\n", S::Refused, 400,
+         ""},
+        {"a tab and UTF-8 in a value",
+         "GET / HTTP/1.1\r\nHost: x\r\nX-A: a\tb \xe6\xb5\xb7\r\n\r\n", S::Complete, 0, "/"},
+        {"lines ending in LF alone", "GET /healthz HTTP/1.1\nHost: x\n\n", S::Complete, 0,
+         "/healthz"},
+        {"LF alone and CR LF mixed", "GET /app.js HTTP/1.1\r\nHost: x\n\r\n", S::Complete, 0,
+         "/app.js"},
+        {"HTTP/0.9", "GET /positions.json\r\n", S::Refused, 400, ""},
+        {"HTTP/0.9 with LF alone", "GET /\n", S::Refused, 400, ""},
+        {"two spaces in the request line", "GET  / HTTP/1.1\r\nHost: x\r\n\r\n", S::Refused, 400,
+         ""},
+        {"a version of another form", "GET / HTTP/1.10\r\nHost: x\r\n\r\n", S::Refused, 400, ""},
+        {"the absolute form",
+         "GET http://host:8080/positions.json?ship=1 HTTP/1.1\r\nHost: host\r\n\r\n", S::Complete,
+         0, "/positions.json"},
+        {"the absolute form in capitals", "GET HTTP://HOST HTTP/1.1\r\nHost: host\r\n\r\n",
+         S::Complete, 0, "/"},
+        {"the absolute form without a host", "GET http:///healthz HTTP/1.1\r\nHost: x\r\n\r\n",
+         S::Refused, 400, ""},
+        {"another scheme", "GET ftp://host/ HTTP/1.1\r\nHost: x\r\n\r\n", S::Refused, 400, ""},
+        {"a blank line before the request", "\r\nGET /healthz HTTP/1.1\r\nHost: x\r\n\r\n",
+         S::Complete, 0, "/healthz"},
+    };
+    for (const auto& c : cases) {
+        RequestReader reader;
+        ASSERT_EQ(reader.feed(c.bytes), c.state) << c.name;
+        if (c.state == S::Refused) {
+            EXPECT_EQ(reader.refusal(), c.refusal) << c.name;
+        } else {
+            EXPECT_EQ(reader.take().path, c.path) << c.name;
+        }
+    }
+    // The absolute form keeps the query; a header's value loses the spaces around it.
+    RequestReader reader;
+    ASSERT_EQ(reader.feed("GET https://h/gtfs-rt/vehicle-positions?format=text HTTP/1.1\r\n"
+                          "Host: h\r\nIf-None-Match:  \"t\" \t\r\n\r\n"),
+              S::Complete);
+    const Request r = reader.take();
+    EXPECT_EQ(r.query, "format=text");
+    EXPECT_EQ(r.header("if-none-match"), "\"t\"");
+}
+
+// A request line that cannot be read is refused as soon as it has come, the headers not awaited.
+TEST(Http, ABadRequestLineIsRefusedAtOnce) {
+    RequestReader reader;
+    EXPECT_EQ(reader.feed("GET /healthz\r\n"), RequestReader::State::Refused);
+    RequestReader second;
+    EXPECT_EQ(second.feed("GET /healthz HTTP/1.1\r\nHost: x\r\nBad Name: y\r\n"),
+              RequestReader::State::Refused);
+}
+
 // Two requests on one connection, the second in pieces; names in lower case.
 TEST(Http, PipelinedRequestsComeOneAtATime) {
     RequestReader reader;
-    ASSERT_EQ(reader.feed("HEAD /positions.json?x=1 HTTP/1.1\r\nIf-None-Match: \"a\"\r\n\r\nGET /"),
-              RequestReader::State::Complete);
+    ASSERT_EQ(
+        reader.feed(
+            "HEAD /positions.json?x=1 HTTP/1.1\r\nHost: x\r\nIf-None-Match: \"a\"\r\n\r\nGET /"),
+        RequestReader::State::Complete);
     const Request first = reader.take();
     EXPECT_EQ(first.method, "HEAD");
     EXPECT_EQ(first.path, "/positions.json");

@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace navello {
@@ -71,8 +73,13 @@ struct Answer {
 };
 
 // Sends the bytes on a new connection and reads one answer (or what comes before it closes).
-Answer exchange(quint16 port, const QByteArray& request, bool head = false) {
+// From the loopback address named, when one is: the server tells clients apart by address.
+Answer exchange(quint16 port, const QByteArray& request, bool head = false,
+                const QHostAddress& from = {}) {
     QTcpSocket socket;
+    if (!from.isNull()) {
+        socket.bind(from);
+    }
     bool closed = false;
     QObject::connect(&socket, &QTcpSocket::disconnected, [&closed] { closed = true; });
     QObject::connect(&socket, &QTcpSocket::errorOccurred, [&closed] { closed = true; });
@@ -107,22 +114,22 @@ TEST(Server, EveryResourceAndEveryRefusal) {
         int status;
         const char* type;
     } cases[] = {
-        {"GET / HTTP/1.1\r\n\r\n", 200, "text/html; charset=utf-8"},
-        {"GET /?kiosk=1 HTTP/1.1\r\n\r\n", 200, "text/html; charset=utf-8"},
-        {"GET /app.js HTTP/1.1\r\n\r\n", 200, "text/javascript; charset=utf-8"},
-        {"GET /app.css HTTP/1.1\r\n\r\n", 200, "text/css; charset=utf-8"},
-        {"GET /chart.png HTTP/1.1\r\n\r\n", 200, "image/png"},
-        {"GET /chart.json HTTP/1.1\r\n\r\n", 200, "application/json"},
-        {"GET /positions.json HTTP/1.1\r\n\r\n", 200, "application/json"},
-        {"GET /positions.json?ship=1 HTTP/1.1\r\n\r\n", 200, "application/json"},
-        {"GET /route.geojson HTTP/1.1\r\n\r\n", 200, "application/geo+json"},
-        {"GET /ships.geojson HTTP/1.1\r\n\r\n", 200, "application/geo+json"},
+        {"GET / HTTP/1.1\r\nHost: x\r\n\r\n", 200, "text/html; charset=utf-8"},
+        {"GET /?kiosk=1 HTTP/1.1\r\nHost: x\r\n\r\n", 200, "text/html; charset=utf-8"},
+        {"GET /app.js HTTP/1.1\r\nHost: x\r\n\r\n", 200, "text/javascript; charset=utf-8"},
+        {"GET /app.css HTTP/1.1\r\nHost: x\r\n\r\n", 200, "text/css; charset=utf-8"},
+        {"GET /chart.png HTTP/1.1\r\nHost: x\r\n\r\n", 200, "image/png"},
+        {"GET /chart.json HTTP/1.1\r\nHost: x\r\n\r\n", 200, "application/json"},
+        {"GET /positions.json HTTP/1.1\r\nHost: x\r\n\r\n", 200, "application/json"},
+        {"GET /positions.json?ship=1 HTTP/1.1\r\nHost: x\r\n\r\n", 200, "application/json"},
+        {"GET /route.geojson HTTP/1.1\r\nHost: x\r\n\r\n", 200, "application/geo+json"},
+        {"GET /ships.geojson HTTP/1.1\r\nHost: x\r\n\r\n", 200, "application/geo+json"},
         {"GET /healthz HTTP/1.0\r\n\r\n", 200, "text/plain; charset=utf-8"},
-        {"GET /nothing HTTP/1.1\r\n\r\n", 404, "text/plain; charset=utf-8"},
-        {"GET /../../etc/passwd HTTP/1.1\r\n\r\n", 404, "text/plain; charset=utf-8"},
-        {"GET /sample/SETOUCHI.nvd HTTP/1.1\r\n\r\n", 404, "text/plain; charset=utf-8"},
-        {"POST /positions.json HTTP/1.1\r\n\r\n", 405, "text/plain; charset=utf-8"},
-        {"DELETE / HTTP/1.1\r\n\r\n", 405, "text/plain; charset=utf-8"},
+        {"GET /nothing HTTP/1.1\r\nHost: x\r\n\r\n", 404, "text/plain; charset=utf-8"},
+        {"GET /../../etc/passwd HTTP/1.1\r\nHost: x\r\n\r\n", 404, "text/plain; charset=utf-8"},
+        {"GET /sample/SETOUCHI.nvd HTTP/1.1\r\nHost: x\r\n\r\n", 404, "text/plain; charset=utf-8"},
+        {"POST /positions.json HTTP/1.1\r\nHost: x\r\n\r\n", 405, "text/plain; charset=utf-8"},
+        {"DELETE / HTTP/1.1\r\nHost: x\r\n\r\n", 405, "text/plain; charset=utf-8"},
     };
     for (const auto& c : cases) {
         const Answer a = exchange(s.server.port(), c.request);
@@ -133,57 +140,66 @@ TEST(Server, EveryResourceAndEveryRefusal) {
         EXPECT_FALSE(a.body.contains("navello::"))
             << c.request;  // nothing of the program's insides
     }
-    EXPECT_EQ(exchange(s.server.port(), "POST / HTTP/1.1\r\n\r\n").header("Allow"), "GET, HEAD");
+    EXPECT_EQ(exchange(s.server.port(), "POST / HTTP/1.1\r\nHost: x\r\n\r\n").header("Allow"),
+              "GET, HEAD");
     // The chart as PNG at the sample chart's size, and the page's own description of it.
-    const Answer png = exchange(s.server.port(), "GET /chart.png HTTP/1.1\r\n\r\n");
+    const Answer png = exchange(s.server.port(), "GET /chart.png HTTP/1.1\r\nHost: x\r\n\r\n");
     EXPECT_TRUE(png.body.startsWith("\x89PNG"));
     const QJsonObject chart =
-        QJsonDocument::fromJson(exchange(s.server.port(), "GET /chart.json HTTP/1.1\r\n\r\n").body)
+        QJsonDocument::fromJson(
+            exchange(s.server.port(), "GET /chart.json HTTP/1.1\r\nHost: x\r\n\r\n").body)
             .object();
     EXPECT_EQ(chart[QStringLiteral("width")].toInt(), 918);
     EXPECT_EQ(chart[QStringLiteral("name")].toString(), QStringLiteral("瀬戸内ナベロ航路"));
     EXPECT_EQ(chart[QStringLiteral("ships")].toArray().size(), 6);
-    EXPECT_TRUE(exchange(s.server.port(), "GET / HTTP/1.1\r\n\r\n")
+    EXPECT_TRUE(exchange(s.server.port(), "GET / HTTP/1.1\r\nHost: x\r\n\r\n")
                     .header("Content-Security-Policy")
                     .startsWith("default-src 'self'"));
     // HEAD: the headers of GET and no body.
-    const Answer head = exchange(
-        s.server.port(), "HEAD /positions.json HTTP/1.1\r\nConnection: close\r\n\r\n", true);
+    const Answer head =
+        exchange(s.server.port(),
+                 "HEAD /positions.json HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", true);
     EXPECT_EQ(head.status, 200);
     EXPECT_GT(head.header("Content-Length").toLongLong(), 100);
     EXPECT_TRUE(head.body.isEmpty());
     // The bounds on the wire.
     EXPECT_EQ(
-        exchange(s.server.port(), "GET /" + QByteArray(20000, 'a') + " HTTP/1.1\r\n\r\n").status,
-        414);
-    EXPECT_EQ(
-        exchange(s.server.port(), "GET / HTTP/1.1\r\nX: " + QByteArray(20000, 'b') + "\r\n\r\n")
+        exchange(s.server.port(), "GET /" + QByteArray(20000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n")
             .status,
-        431);
+        414);
+    EXPECT_EQ(exchange(s.server.port(),
+                       "GET / HTTP/1.1\r\nHost: x\r\nX: " + QByteArray(20000, 'b') + "\r\n\r\n")
+                  .status,
+              431);
 }
 
 // A strong ETag a second of monitor time: the same second answers 304, the next 200 anew.
 TEST(Server, TheETagHoldsForOneSecondOfMonitorTime) {
     Served s;
-    const Answer first = exchange(s.server.port(), "GET /positions.json HTTP/1.1\r\n\r\n");
+    const Answer first =
+        exchange(s.server.port(), "GET /positions.json HTTP/1.1\r\nHost: x\r\n\r\n");
     const QByteArray tag = first.header("ETag");
     ASSERT_TRUE(tag.startsWith('"') && tag.endsWith('"')) << tag.constData();
     EXPECT_EQ(first.header("Cache-Control"), "no-cache");
     EXPECT_TRUE(first.header("Last-Modified").endsWith("GMT"));
-    const Answer again = exchange(
-        s.server.port(), "GET /positions.json HTTP/1.1\r\nIf-None-Match: " + tag + "\r\n\r\n");
+    const Answer again =
+        exchange(s.server.port(),
+                 "GET /positions.json HTTP/1.1\r\nHost: x\r\nIf-None-Match: " + tag + "\r\n\r\n");
     EXPECT_EQ(again.status, 304);
     EXPECT_TRUE(again.body.isEmpty());
     EXPECT_EQ(again.header("ETag"), tag);
     s.feeds.advance(at() + 1, 1800000001);
-    const Answer later = exchange(
-        s.server.port(), "GET /positions.json HTTP/1.1\r\nIf-None-Match: " + tag + "\r\n\r\n");
+    const Answer later =
+        exchange(s.server.port(),
+                 "GET /positions.json HTTP/1.1\r\nHost: x\r\nIf-None-Match: " + tag + "\r\n\r\n");
     EXPECT_EQ(later.status, 200);
     EXPECT_NE(later.header("ETag"), tag);
     // Compressed for who asks: a representation with a tag of its own that reads back the same.
-    const Answer plainBody = exchange(s.server.port(), "GET /positions.json HTTP/1.1\r\n\r\n");
+    const Answer plainBody =
+        exchange(s.server.port(), "GET /positions.json HTTP/1.1\r\nHost: x\r\n\r\n");
     const Answer packed =
-        exchange(s.server.port(), "GET /positions.json HTTP/1.1\r\nAccept-Encoding: gzip\r\n\r\n");
+        exchange(s.server.port(),
+                 "GET /positions.json HTTP/1.1\r\nHost: x\r\nAccept-Encoding: gzip\r\n\r\n");
     EXPECT_EQ(packed.header("Content-Encoding"), "gzip");
     EXPECT_EQ(packed.header("Vary"), "Accept-Encoding");
     EXPECT_NE(packed.header("ETag"), plainBody.header("ETag"));
@@ -196,17 +212,18 @@ TEST(Server, TheETagHoldsForOneSecondOfMonitorTime) {
     ASSERT_TRUE(gunzip.waitForFinished(10000));
     EXPECT_EQ(gunzip.readAllStandardOutput(), plainBody.body);
     EXPECT_EQ(exchange(s.server.port(),
-                       "GET /positions.json HTTP/1.1\r\nAccept-Encoding: gzip\r\n"
+                       "GET /positions.json HTTP/1.1\r\nHost: x\r\nAccept-Encoding: gzip\r\n"
                        "If-None-Match: " +
                            packed.header("ETag") + "\r\n\r\n")
                   .status,
               304);
     // The route alone does not change with the time.
     const QByteArray route =
-        exchange(s.server.port(), "GET /route.geojson HTTP/1.1\r\n\r\n").header("ETag");
+        exchange(s.server.port(), "GET /route.geojson HTTP/1.1\r\nHost: x\r\n\r\n").header("ETag");
     s.feeds.advance(at() + 2, 1800000002);
-    EXPECT_EQ(exchange(s.server.port(), "GET /route.geojson HTTP/1.1\r\n\r\n").header("ETag"),
-              route);
+    EXPECT_EQ(
+        exchange(s.server.port(), "GET /route.geojson HTTP/1.1\r\nHost: x\r\n\r\n").header("ETag"),
+        route);
 }
 
 // What the server gives is what navroute prints for the same instant.
@@ -214,7 +231,7 @@ TEST(Server, PositionsAreNavroutesForTheSameInstant) {
     Served s;
     const QJsonObject served =
         QJsonDocument::fromJson(
-            exchange(s.server.port(), "GET /positions.json HTTP/1.1\r\n\r\n").body)
+            exchange(s.server.port(), "GET /positions.json HTTP/1.1\r\nHost: x\r\n\r\n").body)
             .object();
     EXPECT_EQ(served[QStringLiteral("at")].toString().left(19),
               QStringLiteral("2027-03-10T07:45:00"));
@@ -237,7 +254,7 @@ TEST(Server, TheVehiclePositionsFeedDecodesToTheShipsPositions) {
     Served s;
     s.feeds.advance(at() + 3600, 1800003600);  // 8:45: the shuttle is under way
     const Answer feed =
-        exchange(s.server.port(), "GET /gtfs-rt/vehicle-positions HTTP/1.1\r\n\r\n");
+        exchange(s.server.port(), "GET /gtfs-rt/vehicle-positions HTTP/1.1\r\nHost: x\r\n\r\n");
     ASSERT_EQ(feed.status, 200);
     EXPECT_EQ(feed.header("Content-Type"), "application/x-protobuf");
     QProcess protoc;
@@ -254,7 +271,7 @@ TEST(Server, TheVehiclePositionsFeedDecodesToTheShipsPositions) {
 
     const QJsonArray ships =
         QJsonDocument::fromJson(
-            exchange(s.server.port(), "GET /positions.json HTTP/1.1\r\n\r\n").body)
+            exchange(s.server.port(), "GET /positions.json HTTP/1.1\r\nHost: x\r\n\r\n").body)
             .object()[QStringLiteral("ships")]
             .toArray();
     int placed = 0;
@@ -285,8 +302,8 @@ TEST(Server, TheVehiclePositionsFeedDecodesToTheShipsPositions) {
                   (decoded.startsWith(QStringLiteral("entity {")) ? 1 : 0),
               placed);
     EXPECT_TRUE(decoded.contains(QStringLiteral("bearing: ")));  // a ship under way has its course
-    const Answer text =
-        exchange(s.server.port(), "GET /gtfs-rt/vehicle-positions?format=text HTTP/1.1\r\n\r\n");
+    const Answer text = exchange(
+        s.server.port(), "GET /gtfs-rt/vehicle-positions?format=text HTTP/1.1\r\nHost: x\r\n\r\n");
     EXPECT_EQ(text.header("Content-Type"), "text/plain; charset=utf-8");
     EXPECT_TRUE(text.body.startsWith("header {\n  gtfs_realtime_version: \"2.0\""));
     EXPECT_EQ(text.body.count("\nentity {"), placed);
@@ -299,14 +316,13 @@ TEST(Server, ConnectionsStayWithinTheirBounds) {
     limits.mostConnections = 3;
     limits.idleMilliseconds = 300;
     limits.requestMilliseconds = 400;
-    limits.mostUnsentBytes = 256 * 1024;
     Served s(limits);
     const quint16 port = s.server.port();
 
     QTcpSocket kept;
     kept.connectToHost(QHostAddress::LocalHost, port);
     ASSERT_TRUE(pumpUntil([&] { return kept.state() == QAbstractSocket::ConnectedState; }));
-    kept.write("GET /healthz HTTP/1.1\r\n\r\nGET /healthz HTTP/1.1\r\n\r\n");
+    kept.write("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\nGET /healthz HTTP/1.1\r\nHost: x\r\n\r\n");
     QByteArray both;
     ASSERT_TRUE(pumpUntil([&] {
         both += kept.readAll();
@@ -317,16 +333,18 @@ TEST(Server, ConnectionsStayWithinTheirBounds) {
     QTcpSocket slow;
     slow.connectToHost(QHostAddress::LocalHost, port);
     ASSERT_TRUE(pumpUntil([&] { return slow.state() == QAbstractSocket::ConnectedState; }));
-    const QByteArray dribble = "GET /healthz HTTP/1.1\r\nX-Slow: ";
+    const QByteArray dribble = "GET /healthz HTTP/1.1\r\nHost: x\r\nX-Slow: ";
     qsizetype sent = 0;
     QElapsedTimer clock;
     clock.start();
     bool answeredMeanwhile = false;
     while (slow.state() == QAbstractSocket::ConnectedState && clock.elapsed() < 3000) {
-        slow.write(dribble.mid(sent++ % dribble.size(), 1));
+        slow.write(sent < dribble.size() ? dribble.mid(sent, 1) : QByteArray("a"));
+        ++sent;
         pumpUntil([] { return false; }, 60);
         if (!answeredMeanwhile) {
-            answeredMeanwhile = exchange(port, "GET /healthz HTTP/1.1\r\n\r\n").status == 200;
+            answeredMeanwhile =
+                exchange(port, "GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n").status == 200;
         }
     }
     EXPECT_NE(slow.state(), QAbstractSocket::ConnectedState);
@@ -338,11 +356,11 @@ TEST(Server, ConnectionsStayWithinTheirBounds) {
     ASSERT_TRUE(pumpUntil([&] { return greedy.state() == QAbstractSocket::ConnectedState; }));
     greedy.setReadBufferSize(1);  // and takes in next to nothing
     for (int i = 0; i < 400; ++i) {
-        greedy.write("GET /positions.json HTTP/1.1\r\n\r\n");
+        greedy.write("GET /positions.json HTTP/1.1\r\nHost: x\r\n\r\n");
     }
-    EXPECT_TRUE(
-        pumpUntil([&] { return greedy.state() == QAbstractSocket::UnconnectedState; }, 5000));
-    EXPECT_EQ(exchange(port, "GET /healthz HTTP/1.1\r\n\r\n").status, 200);
+    // The server lets it go (the client, reading nothing, need not see the close).
+    EXPECT_TRUE(pumpUntil([&] { return s.server.openConnections() == 0; }, 5000));
+    EXPECT_EQ(exchange(port, "GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n").status, 200);
     // The clients above have gone; the server has seen them go.
     ASSERT_TRUE(pumpUntil([&] { return s.server.openConnections() == 0; }, 3000));
 
@@ -353,10 +371,92 @@ TEST(Server, ConnectionsStayWithinTheirBounds) {
         idle.back()->connectToHost(QHostAddress::LocalHost, port);
     }
     ASSERT_TRUE(pumpUntil([&] { return s.server.openConnections() >= 3; }));
-    EXPECT_EQ(exchange(port, "GET /healthz HTTP/1.1\r\n\r\n").status, 503);
+    EXPECT_EQ(exchange(port, "GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n").status, 503);
     // Idle ones are closed, and then there is room again.
     ASSERT_TRUE(pumpUntil([&] { return s.server.openConnections() == 0; }, 3000));
-    EXPECT_EQ(exchange(port, "GET /healthz HTTP/1.1\r\n\r\n").status, 200);
+    EXPECT_EQ(exchange(port, "GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n").status, 200);
+}
+
+// A connection from the loopback address, connected (or not, when the time is up).
+std::unique_ptr<QTcpSocket> connectFrom(const QString& address, quint16 port) {
+    auto socket = std::make_unique<QTcpSocket>();
+    socket->bind(QHostAddress(address));
+    socket->connectToHost(QHostAddress::LocalHost, port);
+    pumpUntil([&] { return socket->state() == QAbstractSocket::ConnectedState; });
+    return socket;
+}
+
+const QByteArray kHealth = "GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n";
+
+// One client cannot hold the slots: it has its share, a request must be whole within its
+// deadline from the connection's opening, and when the slots run out a new client takes the
+// slowest one's, while a client that polls keeps its own.
+TEST(Server, NoClientStarvesTheOthers) {
+    {
+        ServerLimits limits;
+        limits.mostConnections = 16;
+        limits.mostPerClient = 3;
+        limits.requestMilliseconds = 600;
+        limits.idleMilliseconds = 20000;
+        Served s(limits);
+        const quint16 port = s.server.port();
+        std::vector<std::unique_ptr<QTcpSocket>> held;
+        for (int i = 0; i < 3; ++i) {
+            held.push_back(connectFrom(QStringLiteral("127.0.0.2"), port));
+        }
+        ASSERT_TRUE(pumpUntil([&] { return s.server.openConnections() == 3; }));
+        EXPECT_EQ(exchange(port, kHealth, false, QHostAddress(QStringLiteral("127.0.0.2"))).status,
+                  503);
+        EXPECT_EQ(exchange(port, kHealth, false, QHostAddress(QStringLiteral("127.0.0.3"))).status,
+                  200);
+        // Nothing sent, or a byte now and then: closed at the deadline, long before idle.
+        QElapsedTimer clock;
+        clock.start();
+        held[1]->write("GET /healthz HTTP/1.1\r\n");
+        while (clock.elapsed() < 3000 && s.server.openConnections() > 0) {
+            held[2]->write("X");
+            pumpUntil([] { return false; }, 100);
+        }
+        EXPECT_EQ(s.server.openConnections(), 0);
+    }
+    {
+        ServerLimits limits;
+        limits.mostConnections = 8;
+        limits.idleMilliseconds = 20000;
+        limits.requestMilliseconds = 20000;
+        Served s(limits);
+        const quint16 port = s.server.port();
+        // A poller, answered once on a kept connection.
+        auto poller = connectFrom(QStringLiteral("127.0.0.1"), port);
+        QByteArray got;
+        const auto polled = [&] {
+            got.clear();
+            poller->write(kHealth);
+            return pumpUntil([&] {
+                got += poller->readAll();
+                return got.endsWith("\n") && got.contains("\r\n\r\nok ");
+            });
+        };
+        ASSERT_TRUE(polled());
+        // Slow senders from seven addresses take the other slots, and more come.
+        std::vector<std::unique_ptr<QTcpSocket>> slow;
+        for (int i = 0; i < 12; ++i) {
+            slow.push_back(connectFrom(QStringLiteral("127.0.0.%1").arg(10 + i), port));
+            slow.back()->write("GET / HTTP/1.1\r\nX: ");
+            pumpUntil([] { return false; }, 20);
+        }
+        pumpUntil([] { return false; }, 200);
+        EXPECT_EQ(s.server.openConnections(), 8);
+        // A new client is answered, and so is the poller on its own connection.
+        EXPECT_EQ(exchange(port, kHealth, false, QHostAddress(QStringLiteral("127.0.0.50"))).status,
+                  200);
+        EXPECT_TRUE(polled());
+        EXPECT_EQ(poller->state(), QAbstractSocket::ConnectedState);
+        // The slowest went first: the senders that came first are closed, the last are not.
+        pumpUntil([] { return false; }, 200);
+        EXPECT_NE(slow.front()->state(), QAbstractSocket::ConnectedState);
+        EXPECT_EQ(slow.back()->state(), QAbstractSocket::ConnectedState);
+    }
 }
 
 // Starts navello-serve on a free loopback port; the URL it says it serves (empty when it does not).
@@ -391,7 +491,8 @@ TEST(ServeProgram, FollowsSavesAndStopsOnASignal) {
     ASSERT_EQ(url.host(), QStringLiteral("127.0.0.1"));
     const quint16 port = quint16(url.port());
     const auto firstShip = [&] {
-        return QJsonDocument::fromJson(exchange(port, "GET /positions.json HTTP/1.1\r\n\r\n").body)
+        return QJsonDocument::fromJson(
+                   exchange(port, "GET /positions.json HTTP/1.1\r\nHost: x\r\n\r\n").body)
             .object()[QStringLiteral("ships")]
             .toArray()[0]
             .toObject()[QStringLiteral("name")]
@@ -455,7 +556,8 @@ TEST(ServePage, ABrowserDrawsEveryShipWherePositionsSay) {
 
     const QString dom = QString::fromUtf8(chromium({QStringLiteral("--dump-dom"), url}));
     const QJsonArray ships =
-        QJsonDocument::fromJson(exchange(port, "GET /positions.json HTTP/1.1\r\n\r\n").body)
+        QJsonDocument::fromJson(
+            exchange(port, "GET /positions.json HTTP/1.1\r\nHost: x\r\n\r\n").body)
             .object()[QStringLiteral("ships")]
             .toArray();
     ASSERT_EQ(ships.size(), 6);
@@ -484,6 +586,7 @@ TEST(ServePage, ABrowserDrawsEveryShipWherePositionsSay) {
     }
     EXPECT_GT(drawn, 0);
     EXPECT_TRUE(dom.contains(QStringLiteral("<h1 id=\"route-name\">瀬戸内ナベロ航路</h1>")));
+    EXPECT_TRUE(dom.contains(QStringLiteral("<p id=\"chart-notice\" hidden=\"\"></p>")));
     EXPECT_TRUE(
         QRegularExpression(QStringLiteral("<div id=\"clock\">2027-03-10 08:1\\d:\\d\\d</div>"))
             .match(dom)
@@ -496,6 +599,113 @@ TEST(ServePage, ABrowserDrawsEveryShipWherePositionsSay) {
                   QStringLiteral("--screenshot=") + shots + QStringLiteral("/serve-390x844.png"),
                   url});
     }
+    serve.terminate();
+    ASSERT_TRUE(serve.waitForFinished(10000));
+}
+
+// A route whose chart is not beside it: the page draws the ships on a plain sea and says what
+// the desktop program says, with the path the route gives.
+TEST(ServePage, APageWithoutItsChartSaysSo) {
+    QTemporaryDir dir;
+    const QDir sample(QFileInfo(kSample).absolutePath());
+    for (const QString& name :
+         sample.entryList({QStringLiteral("SETOUCHI.*")}, QDir::Files | QDir::CaseSensitive)) {
+        ASSERT_TRUE(QFile::copy(sample.filePath(name), dir.filePath(name)));
+    }
+    ASSERT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("setouchi.bmp"))));
+    QProcess serve;
+    const QString url =
+        startServing(serve, {dir.filePath(QStringLiteral("SETOUCHI.nvd"))}).toString();
+    ASSERT_FALSE(url.isEmpty());
+    const QString dom = QString::fromUtf8(chromium({QStringLiteral("--dump-dom"), url}));
+    const QRegularExpressionMatch notice =
+        QRegularExpression(QStringLiteral("<p id=\"chart-notice\"([^>]*)>([^<]*)</p>")).match(dom);
+    ASSERT_TRUE(notice.hasMatch()) << dom.left(2000).toStdString();
+    EXPECT_FALSE(notice.captured(1).contains(QStringLiteral("hidden")));
+    const QString text = notice.captured(2);
+    EXPECT_TRUE(
+        text.startsWith(QStringLiteral("「航路ﾌｧｲﾙ」で設定されている「マップパス」が正しくないため"
+                                       "地図が表示できません。\n\n地図を表示"
+                                       "するためには「ファイル」メニューから")))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("現在設定されている「マップパス」\nsetouchi.bmp")))
+        << text.toStdString();
+    EXPECT_TRUE(dom.contains(QStringLiteral("<h1 id=\"route-name\">瀬戸内ナベロ航路</h1>")));
+    serve.terminate();
+    ASSERT_TRUE(serve.waitForFinished(10000));
+}
+
+// What the program answers on its command line: a help that names every resource and has
+// reached its reader, an unknown option by name, an IPv6 address in brackets.
+TEST(ServeProgram, CommandLine) {
+    const auto run = [](const QStringList& arguments, const QString& outputFile = {}) {
+        QProcess p;
+        if (!outputFile.isEmpty()) {
+            p.setStandardOutputFile(outputFile);
+        }
+        p.start(QStringLiteral(NAVELLO_SERVE), arguments);
+        p.waitForFinished(10000);
+        return std::make_tuple(p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                               QString::fromUtf8(p.readAllStandardError()));
+    };
+    const auto [helpStatus, help, helpErrors] = run({QStringLiteral("--help")});
+    EXPECT_EQ(helpStatus, 0);
+    for (const char* path :
+         {"/", "/app.js", "/app.css", "/chart.png", "/chart.json", "/positions.json",
+          "/route.geojson", "/ships.geojson", "/gtfs-rt/vehicle-positions", "/healthz"}) {
+        EXPECT_TRUE(help.contains(QStringLiteral("\n  %1\n").arg(QLatin1String(path)))) << path;
+    }
+    const struct {
+        QStringList arguments;
+        int status;
+        const char* said;  // on stderr
+    } cases[] = {
+        {{QStringLiteral("--bogus")}, 2, "unknown option \"--bogus\""},
+        {{kSample, QStringLiteral("--bogus")}, 2, "unknown option \"--bogus\""},
+        {{kSample, QStringLiteral("--listen")}, 2, "--listen wants a value"},
+        {{kSample, QStringLiteral("--listen"), QStringLiteral("::1:8080")},
+         2,
+         "--listen wants ADDRESS:PORT"},
+        {{kSample, QStringLiteral("--listen"), QStringLiteral("[127.0.0.1]:8080")},
+         2,
+         "--listen wants ADDRESS:PORT"},
+    };
+    for (const auto& c : cases) {
+        const auto [status, out, errors] = run(c.arguments);
+        EXPECT_EQ(status, c.status) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(errors.contains(QLatin1String(c.said))) << errors.toStdString();
+    }
+    for (const QString& asked : {QStringLiteral("--help"), QStringLiteral("--version")}) {
+        const auto [status, out, errors] = run({asked}, QStringLiteral("/dev/full"));
+        EXPECT_EQ(status, 3) << asked.toStdString();
+        EXPECT_TRUE(errors.contains(QStringLiteral("could not be written")))
+            << errors.toStdString();
+    }
+    // IPv6 loopback, where the machine has it.
+    if (QTcpServer probe; !probe.listen(QHostAddress::LocalHostIPv6, 0)) {
+        GTEST_SKIP() << "no IPv6 loopback here";
+    }
+    QProcess serve;
+    serve.start(QStringLiteral(NAVELLO_SERVE),
+                {kSample, QStringLiteral("--listen"), QStringLiteral("[::1]:0")});
+    QByteArray said;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            said += serve.readAllStandardOutput();
+            return said.contains('\n');
+        },
+        10000))
+        << serve.readAllStandardError().constData();
+    const QUrl url(QString::fromUtf8(said.trimmed().mid(8)));
+    EXPECT_EQ(url.host(), QStringLiteral("::1"));
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHostIPv6, quint16(url.port()));
+    socket.write("GET /healthz HTTP/1.1\r\nHost: [::1]\r\n\r\n");
+    QByteArray answer;
+    EXPECT_TRUE(pumpUntil([&] {
+        answer += socket.readAll();
+        return answer.contains("\r\n\r\nok ");
+    }));
     serve.terminate();
     ASSERT_TRUE(serve.waitForFinished(10000));
 }
