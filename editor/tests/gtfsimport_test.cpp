@@ -6,6 +6,7 @@
 #include "editor/core/saving.h"
 
 #include "base/instant.h"
+#include "base/wholefile.h"
 #include "monitor/core/gtfsexport.h"
 #include "monitor/core/positionsjson.h"
 #include "monitor/core/shiptrack.h"
@@ -15,6 +16,7 @@
 #include "routedata/routefile.h"
 #include "state/messagetable.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -33,7 +35,17 @@ GtfsImportOptions options(const QString& route = QString()) {
 GtfsImport awkward() {
     const GtfsFiles feed = readGtfsFiles(QStringLiteral(NAVELLO_TEST_GTFS_AWKWARD), 1 << 20);
     EXPECT_TRUE(feed.ok()) << feed.error.toStdString();
-    return importGtfs(feed.files, options(QStringLiteral("FERRY")));
+    return importGtfs(feed, options(QStringLiteral("FERRY")));
+}
+
+// The awkward feed's files in memory, to be changed by a test.
+QMap<QString, QByteArray> awkwardFiles() {
+    QMap<QString, QByteArray> files;
+    const QDir dir(QStringLiteral(NAVELLO_TEST_GTFS_AWKWARD));
+    for (const QString& name : dir.entryList({QStringLiteral("*.txt")}, QDir::Files)) {
+        files.insert(name, readWholeFile(dir.filePath(name)).bytes);
+    }
+    return files;
 }
 
 QVector<ShipTrack> positionsAt(const RouteData& d, const MessageTable& m, Instant at) {
@@ -180,11 +192,11 @@ TEST(GtfsImport, TheMonitorShowsTheShipsWhereTheStopTimesPutThem) {
 }
 
 TEST(GtfsImport, FeedsThatCannotMakeARouteSayWhy) {
-    const GtfsFiles feed = readGtfsFiles(QStringLiteral(NAVELLO_TEST_GTFS_AWKWARD), 1 << 20);
-    ASSERT_TRUE(feed.ok());
-    QMap<QString, QByteArray> noStops = feed.files;
+    const QMap<QString, QByteArray> all = awkwardFiles();
+    ASSERT_EQ(all.size(), 9);
+    QMap<QString, QByteArray> noStops = all;
     noStops.remove(QStringLiteral("stops.txt"));
-    QMap<QString, QByteArray> noDays = feed.files;
+    QMap<QString, QByteArray> noDays = all;
     noDays.remove(QStringLiteral("calendar.txt"));
     noDays.remove(QStringLiteral("calendar_dates.txt"));
     const struct {
@@ -193,12 +205,12 @@ TEST(GtfsImport, FeedsThatCannotMakeARouteSayWhy) {
         const char* route;
         const char* problem;
     } cases[] = {
-        {"two ferry routes", feed.files, "",
+        {"two ferry routes", all, "",
          "the feed has 2 ferry routes; choose one with "
          "--route: FERRY, FAST"},
-        {"a bus route", feed.files, "BUS1", "route BUS1 is of route_type 3, not a ferry"},
-        {"no such route", feed.files, "F9", "the feed has no route F9"},
-        {"a ferry route without trips", feed.files, "FAST",
+        {"a bus route", all, "BUS1", "route BUS1 is of route_type 3, not a ferry"},
+        {"no such route", all, "F9", "the feed has no route F9"},
+        {"a ferry route without trips", all, "FAST",
          "route FAST has no trip that can be "
          "read"},
         {"no stops", noStops, "FERRY", "the feed has no stops.txt"},
