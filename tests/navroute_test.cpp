@@ -415,6 +415,40 @@ TEST(Navroute, FromGtfsWritesARouteThatChecksClean) {
     EXPECT_EQ(navroute({QStringLiteral("check"), ferry}).out, QByteArray());
 }
 
+// A feed that cannot be read is refused as any unreadable input is, saying
+// which file and why, and nothing is written.
+TEST(Navroute, FromGtfsRefusesAFeedItCannotReadWithTwo) {
+    QTemporaryDir dir;
+    const QString awkward = QStringLiteral(NAVELLO_SOURCE_DIR "/editor/tests/data/gtfs-awkward");
+    QMap<QString, QByteArray> files;
+    for (const QString& name : QDir(awkward).entryList({QStringLiteral("*.txt")}, QDir::Files)) {
+        files.insert(name, readWholeFile(QDir(awkward).filePath(name)).bytes);
+    }
+    files[QStringLiteral("stop_times.txt")] = QByteArray(24 << 20, ',');
+    const QString zip = dir.filePath(QStringLiteral("commas.zip"));
+    ASSERT_TRUE(writeWholeFile(zip, writeZip(files)).ok());
+    const QString folder = dir.filePath(QStringLiteral("linked"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    for (const QString& name : QDir(awkward).entryList({QStringLiteral("*.txt")}, QDir::Files)) {
+        ASSERT_TRUE(QFile::link(QDir(awkward).filePath(name), QDir(folder).filePath(name)));
+    }
+    const struct {
+        QString feed;
+        const char* said;
+    } cases[] = {
+        {zip, "stop_times.txt: line 1 has more than 256 fields"},
+        {folder, "agency.txt: a link; a feed is read from its own files only"},
+    };
+    for (const auto& c : cases) {
+        const QString out = dir.filePath(QStringLiteral("out.nvd"));
+        const ToolRun run = navroute({QStringLiteral("fromgtfs"), c.feed, out,
+                                      QStringLiteral("--route"), QStringLiteral("FERRY")});
+        EXPECT_EQ(run.exitCode, 2) << c.said;
+        EXPECT_TRUE(run.err.contains(c.said)) << run.err.constData();
+        EXPECT_FALSE(QFileInfo::exists(out));
+    }
+}
+
 TEST(Navroute, PositionsPrintOneObjectPerShip) {
     const ToolRun r = navroute({QStringLiteral("positions"),
                                 QDir(kSampleDir).filePath(QStringLiteral("SETOUCHI.nvd")),

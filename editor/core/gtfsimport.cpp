@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -31,6 +32,9 @@ namespace {
 
 // Days read from one service at most: a little over three years.
 constexpr qint64 kMostDays = 1100;
+// Route points one route may have: twenty times the largest route the
+// benchmarks run, and what its tables hold in well under 300 MB.
+constexpr qsizetype kMostRoutePoints = 200'000;
 
 // A route point to be: its point's code and the times from the voyage's midnight.
 struct Point {
@@ -912,6 +916,13 @@ void Importer::build() {
         QSet<QString>(blocks.cbegin(), blocks.cend()).size() == blocks.size();
 
     QVector<QVector<Point>> chains;
+    qsizetype chainPoints = 0;
+    const auto tooManyPoints = [&] {
+        result_.problems.append(QStringLiteral("route %1 makes more than %2 route points, more "
+                                               "than a route can hold")
+                                    .arg(routeId_)
+                                    .arg(QLocale(QLocale::English).toString(kMostRoutePoints)));
+    };
     QHash<QString, int> chainIndex;
     QVector<QVector<ScheduleEntry>> entries;
     for (qsizetype s = 0; s < shipKeys.size(); ++s) {
@@ -965,6 +976,10 @@ void Importer::build() {
             }
             const QString key = chainKey(chain);
             if (!chainIndex.contains(key)) {
+                chainPoints += chain.size();
+                if (chainPoints > kMostRoutePoints) {
+                    return tooManyPoints();
+                }
                 chainIndex.insert(key, int(chains.size()));
                 chains.append(chain);
             }
@@ -1093,6 +1108,9 @@ void Importer::build() {
                 }
                 list += QString::number(points.size()) + u'_';
                 points.append(r);
+                if (points.size() > kMostRoutePoints) {
+                    return tooManyPoints();
+                }
                 if (i > 0 && chain[i - 1].code != p.code) {
                     const QString a = std::min(chain[i - 1].code, p.code);
                     const QString b = std::max(chain[i - 1].code, p.code);

@@ -7,6 +7,7 @@
 
 #include "base/instant.h"
 #include "base/wholefile.h"
+#include "base/zip.h"
 #include "monitor/core/gtfsexport.h"
 #include "monitor/core/positionsjson.h"
 #include "monitor/core/shiptrack.h"
@@ -17,9 +18,12 @@
 #include "state/messagetable.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace navello {
 namespace {
@@ -226,6 +230,170 @@ TEST(GtfsImport, FeedsThatCannotMakeARouteSayWhy) {
                       1 << 20)
             .ok());  // neither a folder nor an archive
     EXPECT_FALSE(readGtfsFiles(QStringLiteral(NAVELLO_TEST_GTFS_AWKWARD), 100).ok());
+}
+
+// A feed past what may be read stops with a message naming the file and the
+// limit it passed; small limits stand for the real ones.
+TEST(GtfsImport, AFeedPastItsLimitsIsRefusedNamingTheFileAndTheLimit) {
+    const QMap<QString, QByteArray> all = awkwardFiles();
+    const auto with = [&](const char* file, const QByteArray& bytes) {
+        QMap<QString, QByteArray> files = all;
+        files[QString::fromLatin1(file)] = bytes;
+        return files;
+    };
+    const auto appended = [&](const char* file, const QByteArray& rows) {
+        return with(file, all.value(QString::fromLatin1(file)) + rows);
+    };
+    QByteArray manyRows, otherRoutesRows;
+    for (int i = 0; i < 20000; ++i) {
+        manyRows += "W1,23:00:00,23:00:00,FAR," + QByteArray::number(100 + i) + ",0,0,\n";
+        otherRoutesRows += "BUS,23:00:00,23:00:00,FAR," + QByteArray::number(100 + i) + ",0,0,\n";
+    }
+    const QByteArray stops = all.value(QStringLiteral("stops.txt"));
+    QByteArray twice = stops;
+    twice.replace("stop_lat,stop_lon", "stop_lat,stop_lat");
+    const struct {
+        const char* what;
+        QMap<QString, QByteArray> files;
+        CsvLimits limits;
+        qint64 kept;
+        const char* problem;
+    } cases[] = {
+        {"rows",
+         appended("stop_times.txt", otherRoutesRows),
+         {10000, 256, 4096},
+         1 << 20,
+         "stop_times.txt: more than 10,000 rows"},
+        {"fields",
+         appended("stops.txt", "FAR2" + QByteArray(300, ',') + "\n"),
+         {},
+         1 << 20,
+         "stops.txt: line 6 has more than 256 fields"},
+        {"a field's length",
+         appended("trips.txt", "FERRY,WKD,W9," + QByteArray(5000, 'h') + "\n"),
+         {},
+         1 << 20,
+         "trips.txt: line 7 has a field longer than 4,096 bytes"},
+        {"the route's rows",
+         appended("stop_times.txt", manyRows),
+         {},
+         1 << 20,
+         "^stop_times.txt line \\d+: the rows of route FERRY take more than 1 MiB, more than a "
+         "route can hold$"},
+        {"a column named twice",
+         with("stops.txt", twice),
+         {},
+         1 << 20,
+         "stops.txt: the column stop_lat is given twice"},
+    };
+    for (const auto& c : cases) {
+        GtfsImportOptions o = options(QStringLiteral("FERRY"));
+        o.limits = c.limits;
+        o.mostKeptBytes = c.kept;
+        const GtfsImport g = importGtfs(c.files, o);
+        ASSERT_FALSE(g.ok()) << c.what;
+        EXPECT_TRUE(g.unreadable) << c.what;
+        const QString problem = QString::fromUtf8(c.problem);
+        if (problem.startsWith(u'^')) {
+            EXPECT_TRUE(QRegularExpression(problem).match(g.problems.first()).hasMatch())
+                << g.problems.first().toStdString();
+        } else {
+            EXPECT_EQ(g.problems.first(), problem) << c.what;
+        }
+    }
+    // Rows of other routes are read past and not kept: the route's own take little.
+    GtfsImportOptions o = options(QStringLiteral("FERRY"));
+    o.mostKeptBytes = 1 << 20;
+    const GtfsImport others = importGtfs(appended("stop_times.txt", otherRoutesRows), o);
+    EXPECT_TRUE(others.ok()) << others.problems.join(u'\n').toStdString();
+}
+
+// A zip whose stop times unpack to 24 MiB of commas is refused at once, from
+// the first of them: the archive is read a chunk at a time.
+TEST(GtfsImport, AZipOfEndlessCommasIsRefusedWithoutUnpackingIt) {
+    QMap<QString, QByteArray> files = awkwardFiles();
+    files[QStringLiteral("stop_times.txt")] = QByteArray(24 << 20, ',');
+    QTemporaryDir dir;
+    const QString zip = dir.filePath(QStringLiteral("feed.zip"));
+    ASSERT_TRUE(writeWholeFile(zip, writeZip(files)).ok());
+    files.clear();
+    const GtfsFiles feed = readGtfsFiles(zip, qint64(256) << 20);
+    ASSERT_TRUE(feed.ok()) << feed.error.toStdString();
+    const GtfsImport g = importGtfs(feed, options(QStringLiteral("FERRY")));
+    ASSERT_FALSE(g.ok());
+    EXPECT_TRUE(g.unreadable);
+    EXPECT_EQ(g.problems.first(),
+              QStringLiteral("stop_times.txt: line 1 has more than 256 fields"));
+}
+
+TEST(GtfsImport, TextThatIsNotUtf8IsListedWithItsFileLineAndColumn) {
+    QMap<QString, QByteArray> files = awkwardFiles();
+    QByteArray& stops = files[QStringLiteral("stops.txt")];
+    ASSERT_TRUE(stops.contains("島港"));
+    stops.replace("島港", "島\xE6\xB8");  // the second character cut short
+    const GtfsImport g = importGtfs(files, options(QStringLiteral("FERRY")));
+    ASSERT_TRUE(g.ok()) << g.problems.join(u'\n').toStdString();
+    EXPECT_EQ(g.data.port[2].name, QStringLiteral("島??"));  // a ? for each byte
+    EXPECT_TRUE(g.notes.contains(QStringLiteral(
+        "stops.txt line 3: stop_name is not UTF-8 text; what cannot be read becomes ?")))
+        << g.notes.join(u'\n').toStdString();
+}
+
+// A feed's folder is read from its own regular files: a link, a FIFO or a
+// folder among its .txt files refuses it, when listed and when opened.
+TEST(GtfsImport, AFeedFolderReadsOnlyItsOwnRegularFiles) {
+    QTemporaryDir dir;
+    const QString feed = dir.filePath(QStringLiteral("feed"));
+    const QString outside = dir.filePath(QStringLiteral("outside"));
+    ASSERT_TRUE(QDir().mkpath(feed) && QDir().mkpath(outside));
+    const QMap<QString, QByteArray> all = awkwardFiles();
+    for (auto it = all.cbegin(); it != all.cend(); ++it) {
+        ASSERT_TRUE(writeWholeFile(feed + u'/' + it.key(), it.value()).ok());
+    }
+    ASSERT_TRUE(writeWholeFile(outside + QStringLiteral("/stops.txt"), all["stops.txt"]).ok());
+    const QString stops = feed + QStringLiteral("/stops.txt");
+    const QByteArray stopsName = QFile::encodeName(stops);
+    const auto asRegularFile = [&] {
+        QFile::remove(stops);
+        QDir(stops).removeRecursively();
+        return writeWholeFile(stops, all["stops.txt"]).ok();
+    };
+    ASSERT_TRUE(readGtfsFiles(feed, 1 << 20).ok());
+    const struct {
+        const char* what;
+        std::function<bool()> make;
+        const char* error;
+    } cases[] = {
+        {"a link out of the folder",
+         [&] { return QFile::remove(stops) && QFile::link("../outside/stops.txt", stops); },
+         "/stops.txt: a link; a feed is read from its own files only"},
+        {"a link to a system file",
+         [&] { return QFile::remove(stops) && QFile::link("/etc/shadow", stops); },
+         "/stops.txt: a link; a feed is read from its own files only"},
+        {"a FIFO",
+         [&] { return QFile::remove(stops) && ::mkfifo(stopsName.constData(), 0600) == 0; },
+         "/stops.txt: not a regular file"},
+        {"a folder", [&] { return QFile::remove(stops) && QDir().mkdir(stops); },
+         "/stops.txt: not a regular file"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.make()) << c.what;
+        const GtfsFiles listed = readGtfsFiles(feed, 1 << 20);
+        EXPECT_FALSE(listed.ok()) << c.what;
+        EXPECT_TRUE(listed.error.endsWith(QString::fromUtf8(c.error)))
+            << listed.error.toStdString();
+        // The same put in place after the folder was listed: refused when opened.
+        ASSERT_TRUE(asRegularFile());
+        const GtfsFiles opened = readGtfsFiles(feed, 1 << 20);
+        ASSERT_TRUE(opened.ok()) << c.what;
+        ASSERT_TRUE(c.make()) << c.what;
+        const GtfsImport g = importGtfs(opened, options(QStringLiteral("FERRY")));
+        ASSERT_FALSE(g.ok()) << c.what;
+        EXPECT_TRUE(g.unreadable) << c.what;
+        EXPECT_TRUE(g.problems.first().endsWith(QString::fromUtf8(c.error)))
+            << g.problems.first().toStdString();
+        ASSERT_TRUE(asRegularFile());
+    }
 }
 
 // A location where the ship calls is a stop of the feed, and comes back a location.
