@@ -32,9 +32,6 @@ namespace {
 
 // Days read from one service at most: a little over three years.
 constexpr qint64 kMostDays = 1100;
-// Route points one route may have: twenty times the largest route the
-// benchmarks run, and what its tables hold in well under 300 MB.
-constexpr qsizetype kMostRoutePoints = 200'000;
 
 // A route point to be: its point's code and the times from the voyage's midnight.
 struct Point {
@@ -918,10 +915,10 @@ void Importer::build() {
     QVector<QVector<Point>> chains;
     qsizetype chainPoints = 0;
     const auto tooManyPoints = [&] {
-        result_.problems.append(QStringLiteral("route %1 makes more than %2 route points, more "
-                                               "than a route can hold")
-                                    .arg(routeId_)
-                                    .arg(QLocale(QLocale::English).toString(kMostRoutePoints)));
+        refuse(QStringLiteral("route %1 makes more than %2 route points, more than a route "
+                              "can hold")
+                   .arg(routeId_)
+                   .arg(QLocale(QLocale::English).toString(o_.mostRoutePoints)));
     };
     QHash<QString, int> chainIndex;
     QVector<QVector<ScheduleEntry>> entries;
@@ -977,7 +974,7 @@ void Importer::build() {
             const QString key = chainKey(chain);
             if (!chainIndex.contains(key)) {
                 chainPoints += chain.size();
-                if (chainPoints > kMostRoutePoints) {
+                if (chainPoints > o_.mostRoutePoints) {
                     return tooManyPoints();
                 }
                 chainIndex.insert(key, int(chains.size()));
@@ -1108,7 +1105,7 @@ void Importer::build() {
                 }
                 list += QString::number(points.size()) + u'_';
                 points.append(r);
-                if (points.size() > kMostRoutePoints) {
+                if (points.size() > o_.mostRoutePoints) {
                     return tooManyPoints();
                 }
                 if (i > 0 && chain[i - 1].code != p.code) {

@@ -301,8 +301,17 @@ TEST(GtfsImport, AFeedPastItsLimitsIsRefusedNamingTheFileAndTheLimit) {
             EXPECT_EQ(g.problems.first(), problem) << c.what;
         }
     }
-    // Rows of other routes are read past and not kept: the route's own take little.
     GtfsImportOptions o = options(QStringLiteral("FERRY"));
+    o.mostRoutePoints = 12;
+    const GtfsImport points = importGtfs(all, o);
+    ASSERT_FALSE(points.ok());
+    EXPECT_TRUE(points.unreadable);
+    EXPECT_EQ(points.problems.first(),
+              QStringLiteral("route FERRY makes more than 12 route points, more than a route can "
+                             "hold"));
+    o.mostRoutePoints = 200;
+    EXPECT_TRUE(importGtfs(all, o).ok());
+    // Rows of other routes are read past and not kept: the route's own take little.
     o.mostKeptBytes = 1 << 20;
     const GtfsImport others = importGtfs(appended("stop_times.txt", otherRoutesRows), o);
     EXPECT_TRUE(others.ok()) << others.problems.join(u'\n').toStdString();
