@@ -38,12 +38,12 @@ def repeated(chunk, total):
         left -= len(piece)
 
 
-def rows(total):
-    """Plausible stop times, all of the route's one trip, to total bytes."""
+def rows(total, trip="T1"):
+    """Plausible stop times, all of one trip, to total bytes."""
     n, size, out = 0, 0, []
     while size < total:
         n += 1
-        line = "T1,%02d:%02d:00,%02d:%02d:10,%s,%d\n" % (
+        line = "%s,%02d:%02d:00,%02d:%02d:10,%s,%d\n" % (trip,
             n // 60 % 48, n % 60, n // 60 % 48, n % 60, "A1" if n % 2 else "B1", n)
         out.append(line)
         size += len(line)
@@ -79,11 +79,15 @@ def main():
         ("a header of 2,000,000 columns", "stop_times.txt", columns(2000000), ""),
         ("rows of 200 commas, 240 MiB", "stop_times.txt",
          repeated(b"," * 200 + b"\n", 240 * MiB), STOP_TIMES),
+        ("190 MB of rows of another route's trip", "stop_times.txt",
+         rows(190 * 1000 * 1000, "X1"), STOP_TIMES),
+        ("one trip of 12 MB of rows (under the 64 MiB kept)", "stop_times.txt",
+         rows(12 * 1000 * 1000), STOP_TIMES),
         ("trips.txt of 190 MB", "trips.txt",
          ("F,D,T%d,%s\n" % (i, "h" * 40) for i in range(4400000)),
          "route_id,service_id,trip_id,trip_headsign\n"),
     ]
-    print("| feed | zip | exit | max RSS | seconds | first message |")
+    print("| feed | zip | exit | max RSS | seconds | last message |")
     print("|---|---|---|---|---|---|")
     for n, (what, name, pieces, header) in enumerate(cases):
         path = os.path.join(work, "hostile%d.zip" % n)
@@ -93,7 +97,7 @@ def main():
                               "fromgtfs", path, out], capture_output=True, text=True)
         rss = next(l for l in run.stderr.splitlines() if "Maximum resident" in l).split()[-1]
         wall = next(l for l in run.stderr.splitlines() if "Elapsed (wall" in l).split()[-1]
-        said = next((l for l in run.stderr.splitlines() if l.startswith("navroute:")), "")
+        said = ([l for l in run.stderr.splitlines() if l.startswith("navroute:")] or [""])[-1]
         print("| %s | %.1f MB | %d | %.0f MB | %s | %s |" % (
             what, os.path.getsize(path) / 1e6, run.returncode, int(rss) / 1024, wall, said[:110]))
         os.remove(path)
