@@ -45,7 +45,6 @@ struct Point {
 struct Trip {
     QString id, service, block, headsign, shortName;
     QVector<Point> points;
-    int row = 0;
 };
 
 struct Place {
@@ -354,8 +353,10 @@ bool Importer::chooseRoute() {
         const QString type = r.value("route_type");
         const QString id = r.value("route_id");
         const bool ferry = type == QLatin1String("4") || type == QLatin1String("1200");
-        const RouteRow info{r.value("route_long_name"), r.value("route_short_name"),
+        const auto info = [&] {
+            return RouteRow{r.value("route_long_name"), r.value("route_short_name"),
                             r.value("agency_id")};
+        };
         if (!o_.routeId.isEmpty() && id == o_.routeId) {
             if (!ferry) {
                 result_.problems.append(
@@ -364,11 +365,11 @@ bool Importer::chooseRoute() {
                 return false;
             }
             routeId_ = id;
-            route_ = info;
+            route_ = info();
         }
         if (ferry) {
             if (o_.routeId.isEmpty() && ferryCount == 0) {
-                route_ = info;
+                route_ = info();
             }
             if (++ferryCount <= kNamedRoutes) {
                 ferries.append(id);

@@ -30,9 +30,9 @@ struct GtfsImportOptions {
     QVector<ChartReference> references;  // two or more: the chart's own scale
     QDate today;                         // the save date when the feed gives none
     // The most a file of the feed may hold, the most the route's own rows may
-    // take and the route points it may make: over fifteen times the largest
-    // route the benchmarks run (3,000 ships, 12,000 route points), and what
-    // the import holds in well under 300 MB.
+    // take and the route points it may make: room for the benchmarks' route
+    // of 3,000 ships and 12,000 route points, and a hostile feed's import held
+    // well under 300 MB.
     CsvLimits limits;
     qint64 mostKeptBytes = qint64(64) << 20;
     qsizetype mostRoutePoints = 200'000;
