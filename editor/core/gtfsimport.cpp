@@ -456,8 +456,8 @@ bool Importer::readServices() {
     static const char* const kDays[] = {"monday", "tuesday",  "wednesday", "thursday",
                                         "friday", "saturday", "sunday"};
     QHash<QString, QSet<QDate>> days;
-    // A day kept, with its place in the set.
-    constexpr qint64 kDayBytes = 32;
+    // A day kept: its place in the set, then in the sorted list.
+    constexpr qint64 kDayBytes = 16;
     const bool calendar = each("calendar.txt", [&](const Row& r) {
         const QString id = r.value("service_id");
         if (!used.contains(id)) {
