@@ -148,6 +148,12 @@ void ZipArchive::readDirectory(qint64 size) {
         error_ = QStringLiteral("the archive's directory is broken");
         return;
     }
+    // A feed's directory names a few dozen files: one past this is no feed's.
+    constexpr qint64 kLargestDirectory = 16 << 20;
+    if (directorySize > kLargestDirectory) {
+        error_ = QStringLiteral("the archive's directory is larger than can be read");
+        return;
+    }
     QByteArray a(qsizetype(directorySize), Qt::Uninitialized);
     if (!read_(directoryAt, a.data(), a.size())) {
         error_ = QStringLiteral("the archive cannot be read");

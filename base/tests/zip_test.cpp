@@ -45,6 +45,18 @@ TEST(Zip, ABrokenArchiveIsRefusedWhole) {
     }
 }
 
+// A directory no feed has is not read into memory: it is refused by its stated size.
+TEST(Zip, ADirectoryLargerThanAnyFeedsIsRefusedUnread) {
+    const qint64 size = 20 << 20;
+    QByteArray archive(qsizetype(size), '\0');
+    const char end[22] = {'P',        'K',        5,          6,          0, 0, 0,    0,
+                          char(0xff), char(0xff), char(0xff), char(0xff), 0, 0, 0x40, 0x01,
+                          0,          0,          0,          0,          0, 0};  // 20 MiB at 0
+    archive.append(end, sizeof end);
+    const ZipArchive read(archive);
+    EXPECT_EQ(read.error(), QStringLiteral("the archive's directory is larger than can be read"));
+}
+
 // A member is unpacked a chunk at a time: one that says it unpacks to 100 kB
 // and unpacks to far more is stopped as it passes what it said.
 TEST(Zip, AMemberIsUnpackedAChunkAtATimeAndNoFurtherThanItsSize) {
