@@ -541,7 +541,7 @@ int fromGtfs(const QStringList& args) {
         std::fprintf(stderr, "navroute: %s\n", feed.error.toUtf8().constData());
         return kUnusable;
     }
-    GtfsImport imported = importGtfs(feed.files, o);
+    GtfsImport imported = importGtfs(feed, o);
     for (const QString& note : imported.notes) {
         std::fprintf(stderr, "navroute: %s\n", note.toUtf8().constData());
     }
@@ -549,7 +549,7 @@ int fromGtfs(const QStringList& args) {
         for (const QString& problem : imported.problems) {
             std::fprintf(stderr, "navroute: %s\n", problem.toUtf8().constData());
         }
-        return kRouteProblem;
+        return imported.unreadable ? kUnusable : kRouteProblem;
     }
     return write(imported.data, out);
 }

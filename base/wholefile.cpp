@@ -24,12 +24,30 @@ namespace {
 
 // Opened without touching the access time where the file is ours: reading a
 // route's thousands of side files should not write to each of their inodes.
-int openForReading(const char* name) {
-    const int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NOATIME);
-    return fd >= 0 || errno != EPERM ? fd : ::open(name, O_RDONLY | O_CLOEXEC);
+int openForReading(const char* name, int flags = 0) {
+    const int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NOATIME | flags);
+    return fd >= 0 || errno != EPERM ? fd : ::open(name, O_RDONLY | O_CLOEXEC | flags);
 }
 
 }  // namespace
+
+int openRegularFile(const QString& path, bool throughLinks) {
+    const int fd = openForReading(QFile::encodeName(path).constData(),
+                                  O_NONBLOCK | (throughLinks ? 0 : O_NOFOLLOW));
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat st {};
+    const bool stated = ::fstat(fd, &st) == 0;
+    if (!stated || !S_ISREG(st.st_mode)) {
+        const int error = stated ? EINVAL : errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
 
 FileReadResult readWholeFile(const QString& path) {
     FileReadResult result;

@@ -27,6 +27,12 @@ FileReadResult readWholeFile(const QString& path);
 // directory allows it) and reads as empty text.
 FileReadResult readWholeFileCreating(const QString& path);
 
+// Opens the file for reading only when it is a regular file: never through a
+// link unless throughLinks, and without waiting on a FIFO or a device. The
+// descriptor, or -1 with errno set (ELOOP for a link, EINVAL for what is not
+// a regular file).
+int openRegularFile(const QString& path, bool throughLinks = false);
+
 // Whether the path names a regular file, after following links.
 bool isRegularFile(const QString& path);
 

@@ -428,6 +428,61 @@ TEST(Navroute, FromGtfsWritesARouteThatChecksClean) {
     EXPECT_EQ(navroute({QStringLiteral("check"), ferry}).out, QByteArray());
 }
 
+// A feed that cannot be read is refused as any unreadable input is, saying
+// which file and why, and nothing is written; text that is not UTF-8 is told.
+TEST(Navroute, FromGtfsRefusesAFeedItCannotReadWithTwo) {
+    QTemporaryDir dir;
+    const QDir awkward(QStringLiteral(NAVELLO_SOURCE_DIR "/editor/tests/data/gtfs-awkward"));
+    const QStringList names = awkward.entryList({QStringLiteral("*.txt")}, QDir::Files);
+    // A copy of the feed as a folder with one file changed.
+    const auto folderWith = [&](const char* folder, const char* from, const char* to) {
+        const QString path = dir.filePath(QLatin1String(folder));
+        EXPECT_TRUE(QDir().mkdir(path));
+        for (const QString& name : names) {
+            QByteArray bytes = readWholeFile(awkward.filePath(name)).bytes;
+            if (name == QLatin1String("stops.txt")) {
+                bytes.replace(from, to);
+            }
+            EXPECT_TRUE(writeWholeFile(QDir(path).filePath(name), bytes).ok());
+        }
+        return path;
+    };
+    QMap<QString, QByteArray> files;
+    for (const QString& name : names) {
+        files.insert(name, readWholeFile(awkward.filePath(name)).bytes);
+    }
+    files[QStringLiteral("stop_times.txt")] = QByteArray(24 << 20, ',');
+    const QString zip = dir.filePath(QStringLiteral("commas.zip"));
+    ASSERT_TRUE(writeWholeFile(zip, writeZip(files)).ok());
+    const QString linked = dir.filePath(QStringLiteral("linked"));
+    ASSERT_TRUE(QDir().mkdir(linked));
+    for (const QString& name : names) {
+        ASSERT_TRUE(QFile::link(awkward.filePath(name), QDir(linked).filePath(name)));
+    }
+    const struct {
+        QString feed;
+        int exitCode;
+        const char* said;
+    } cases[] = {
+        {zip, 2, "navroute: stop_times.txt: line 1 has more than 256 fields\n"},
+        {linked, 2, "/linked/agency.txt: a link; a feed is read from its own files only\n"},
+        {folderWith("twice", "stop_lat,stop_lon", "stop_lat,stop_lat"), 2,
+         "navroute: stops.txt: the column stop_lat is given twice\n"},
+        {folderWith("latin1", "島港", "\xE5\xB3\xB6\xB9\xC1"), 0,
+         "navroute: stops.txt line 3: stop_name is not UTF-8 text; what cannot be read becomes "
+         "?\n"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString out = dir.filePath(QStringLiteral("out%1.nvd").arg(++n));
+        const ToolRun run = navroute({QStringLiteral("fromgtfs"), c.feed, out,
+                                      QStringLiteral("--route"), QStringLiteral("FERRY")});
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.said;
+        EXPECT_TRUE(run.err.contains(c.said)) << run.err.constData();
+        EXPECT_EQ(QFileInfo::exists(out), c.exitCode == 0) << c.said;
+    }
+}
+
 TEST(Navroute, PositionsPrintOneObjectPerShip) {
     const ToolRun r = navroute({QStringLiteral("positions"),
                                 QDir(kSampleDir).filePath(QStringLiteral("SETOUCHI.nvd")),

@@ -45,5 +45,53 @@ TEST(Zip, ABrokenArchiveIsRefusedWhole) {
     }
 }
 
+// A directory no feed has is not read into memory: it is refused by its stated size.
+TEST(Zip, ADirectoryLargerThanAnyFeedsIsRefusedUnread) {
+    const qint64 size = 20 << 20;
+    QByteArray archive(qsizetype(size), '\0');
+    const char end[22] = {'P',        'K',        5,          6,          0, 0, 0,    0,
+                          char(0xff), char(0xff), char(0xff), char(0xff), 0, 0, 0x40, 0x01,
+                          0,          0,          0,          0,          0, 0};  // 20 MiB at 0
+    archive.append(end, sizeof end);
+    const ZipArchive read(archive);
+    EXPECT_EQ(read.error(), QStringLiteral("the archive's directory is larger than can be read"));
+}
+
+// A member is unpacked a chunk at a time: one that says it unpacks to 100 kB
+// and unpacks to far more is stopped as it passes what it said.
+TEST(Zip, AMemberIsUnpackedAChunkAtATimeAndNoFurtherThanItsSize) {
+    const QByteArray commas(16 << 20, ',');
+    QByteArray archive = writeZip({{QStringLiteral("stop_times.txt"), commas}});
+    const ZipArchive honest(archive);
+    ASSERT_TRUE(honest.ok()) << honest.error().toStdString();
+    ASSERT_EQ(honest.members().size(), 1);
+    const auto unpack = [](const ZipArchive& a, qint64& got, QString& error) {
+        const ByteSource source = a.open(a.members().first());
+        char chunk[4096];
+        for (qint64 n; (n = source(chunk, sizeof chunk, error)) > 0;) {
+            got += n;
+        }
+    };
+    qint64 got = 0;
+    QString error;
+    unpack(honest, got, error);
+    EXPECT_EQ(got, commas.size());
+    EXPECT_TRUE(error.isEmpty());
+
+    // The stated size in the directory made small.
+    const qsizetype directory = archive.indexOf("PK\x01\x02");
+    ASSERT_GT(directory, 0);
+    const quint32 small = 100000;
+    for (int b = 0; b < 4; ++b) {
+        archive[directory + 24 + b] = char(small >> (8 * b));
+    }
+    const ZipArchive lying(archive);
+    ASSERT_TRUE(lying.ok());
+    got = 0;
+    unpack(lying, got, error);
+    EXPECT_EQ(error, QStringLiteral("stop_times.txt: the member's data is broken"));
+    EXPECT_LE(got, qint64(small));
+}
+
 }  // namespace
 }  // namespace navello

@@ -11,14 +11,20 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <memory>
 #include <optional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace navello {
 
@@ -39,7 +45,6 @@ struct Point {
 struct Trip {
     QString id, service, block, headsign, shortName;
     QVector<Point> points;
-    int row = 0;
 };
 
 struct Place {
@@ -153,38 +158,107 @@ QString chainKey(const QVector<Point>& points) {
     return key;
 }
 
-class Importer {
-public:
-    Importer(const QMap<QString, QByteArray>& files, const GtfsImportOptions& o) : o_(o) {
-        for (auto it = files.cbegin(); it != files.cend(); ++it) {
-            tables_.insert(it.key(), CsvTable::parse(it.value()));
-        }
-    }
+// One row of stop_times.txt of the route's trips: what the points are made of.
+struct StopRow {
+    int sequence = 0;
+    QString stopId;
+    std::optional<qint64> arrival, departure;
+    bool boarding = true;
+    double distance = -1;  // along the shape, when the feed says
+    int line = 0;
+};
 
-    GtfsImport run();
+// One row of navello_timing_points.txt of the route's trips.
+struct TimingRow {
+    int sequence = 0;
+    QString code, routeCode, name, latitude, longitude;
+    std::optional<qint64> a, b, c;
+    int line = 0;
+};
+
+struct ShapeRow {
+    int sequence = 0;
+    QString latitude, longitude;
+};
+
+// What the route's own row of routes.txt and its agency say.
+struct RouteRow {
+    QString longName, shortName, agencyId;
+};
+
+// At most this many ferry routes are named when the feed has several.
+constexpr qsizetype kNamedRoutes = 20;
+// At most this many fields that are not UTF-8 are told of a file.
+constexpr int kToldBadFields = 20;
+
+class Importer;
+
+// The row a file's reader stands at, its fields found by their column names.
+class Row {
+public:
+    Row(Importer& importer, const CsvReader& reader, const QString& file)
+        : importer_(importer), reader_(reader), file_(file) {}
+    // The field, trimmed; one that is not UTF-8 is told in the notes.
+    QString value(const char* column) const;
+    int line() const { return reader_.line(); }
+    const QString& file() const { return file_; }
 
 private:
-    const CsvTable& table(const char* name) const {
-        static const CsvTable kEmpty;
-        const auto it = tables_.constFind(QString::fromLatin1(name));
-        return it == tables_.cend() ? kEmpty : *it;
+    Importer& importer_;
+    const CsvReader& reader_;
+    const QString& file_;
+    mutable QHash<const char*, int> columns_;
+};
+
+class Importer {
+public:
+    Importer(const GtfsFiles& feed, const GtfsImportOptions& o) : feed_(feed), o_(o) {}
+
+    GtfsImport run();
+    void badText(const Row& row, const char* column);
+
+private:
+    bool has(const char* name) const { return feed_.has(QString::fromLatin1(name)); }
+    // Hands the file's rows to visit, one at a time, until it says to stop
+    // (false); false when the file could not be read to where it stopped.
+    bool each(const char* name, const std::function<bool(const Row&)>& visit);
+    // Counts bytes kept of the route's rows; false (and the import refused)
+    // past the most a route may take.
+    bool keep(const Row& row, qint64 bytes);
+    void refuse(const QString& problem) {
+        result_.problems.append(problem);
+        result_.unreadable = true;
     }
-    bool has(const char* name) const { return tables_.contains(QString::fromLatin1(name)); }
 
     bool chooseRoute();
-    void readStops();
-    void readServices();
-    void readTrips();
-    QVector<Point> pointsFromTiming(const QString& trip, qsizetype from, qsizetype to);
+    bool readHeaderFiles();
+    bool readTripRows();
+    bool readServices();
+    bool readRouteRows();
+    bool readStops();
+    bool readShapes();
+    void makeTrips();
+    QVector<Point> pointsFromTiming(const QString& trip, QVector<TimingRow> rows);
     QVector<Point> pointsFromStopTimes(const QString& trip, const QString& shape,
-                                       QVector<std::pair<int, qsizetype>> stopRows);
+                                       QVector<StopRow> rows);
     void build();
     void place();
 
+    const GtfsFiles& feed_;
     GtfsImportOptions o_;
-    QHash<QString, CsvTable> tables_;
     GtfsImport result_;
+    qint64 kept_ = 0;
+    QHash<QString, int> badTexts_;  // by file: the fields told so far
     QString routeId_;
+    RouteRow route_;
+    QString agencyName_, agencyUrl_, feedVersion_, publisher_;
+    bool agencyFound_ = false, frequencies_ = false;
+    QVector<Trip> rawTrips_;  // the route's rows of trips.txt, in order
+    QVector<QString> shapeOf_;
+    QHash<QString, int> tripIndex_;  // by trip id: its place in rawTrips_
+    QHash<QString, QVector<StopRow>> stopRows_;
+    QHash<QString, QVector<TimingRow>> timingRows_;  // the first consecutive rows of each trip
+    QHash<QString, QVector<ShapeRow>> shapeRows_;
     QHash<QString, Place> stops_;      // by stop id
     QStringList stopOrder_;            // stops.txt's order
     QHash<QString, Place> locations_;  // by code, from the timing points or the shapes
@@ -193,26 +267,118 @@ private:
     QHash<QString, QVector<QDate>> services_;
     QHash<QString, QDate> serviceEnds_;  // the last day each service covers
     QVector<Trip> trips_;
-    QHash<QString, QVector<std::pair<int, qsizetype>>> shapeRows_;  // by shape id, found once
 };
 
+QString Row::value(const char* column) const {
+    auto it = columns_.find(column);
+    if (it == columns_.end()) {
+        it = columns_.insert(column, reader_.column(QString::fromLatin1(column)));
+    }
+    bool valid = true;
+    QString text = reader_.field(*it, &valid);
+    if (!valid) {
+        importer_.badText(*this, column);
+    }
+    return text;
+}
+
+void Importer::badText(const Row& row, const char* column) {
+    int& told = badTexts_[row.file()];
+    if (++told <= kToldBadFields) {
+        result_.notes.append(
+            QStringLiteral("%1 line %2: %3 is not UTF-8 text; what cannot be read becomes ?")
+                .arg(row.file())
+                .arg(row.line())
+                .arg(QLatin1String(column)));
+    } else if (told == kToldBadFields + 1) {
+        result_.notes.append(
+            QStringLiteral("%1: more fields that are not UTF-8 text from line %2 on")
+                .arg(row.file())
+                .arg(row.line()));
+    }
+}
+
+bool Importer::each(const char* name, const std::function<bool(const Row&)>& visit) {
+    const QString file = QString::fromLatin1(name);
+    if (!feed_.has(file)) {
+        return true;
+    }
+    CsvReader reader(feed_.open(file), o_.limits);
+    if (!reader.duplicateColumns().isEmpty()) {
+        // Which of the two is meant cannot be known: refused rather than guessed.
+        refuse(QStringLiteral("%1: the column %2 is given twice")
+                   .arg(file, reader.duplicateColumns().first()));
+        return false;
+    }
+    const Row row(*this, reader, file);
+    while (result_.ok() && reader.next()) {
+        if (!visit(row)) {
+            break;
+        }
+    }
+    if (!reader.ok()) {
+        refuse(file + QStringLiteral(": ") + reader.error());
+    }
+    return result_.ok();
+}
+
+bool Importer::keep(const Row& row, qint64 bytes) {
+    kept_ += bytes;
+    if (kept_ > o_.mostKeptBytes) {
+        refuse(QStringLiteral("%1 line %2: the rows of route %3 take more than %4 MiB, more than "
+                              "a route can hold")
+                   .arg(row.file())
+                   .arg(row.line())
+                   .arg(routeId_)
+                   .arg(o_.mostKeptBytes >> 20));
+        return false;
+    }
+    return true;
+}
+
+// What a kept text takes, with its share of the record around it.
+qint64 sizeOf(std::initializer_list<const QString*> texts) {
+    qint64 bytes = 64;
+    for (const QString* t : texts) {
+        bytes += 32 + 2 * t->size();
+    }
+    return bytes;
+}
+
 bool Importer::chooseRoute() {
-    const CsvTable& routes = table("routes.txt");
     QStringList ferries;
-    for (qsizetype r = 0; r < routes.rowCount(); ++r) {
-        const QString type = routes.value(r, QStringLiteral("route_type"));
-        const QString id = routes.value(r, QStringLiteral("route_id"));
+    qsizetype ferryCount = 0;
+    bool wrongType = false;
+    const bool read = each("routes.txt", [&](const Row& r) {
+        const QString type = r.value("route_type");
+        const QString id = r.value("route_id");
+        const bool ferry = type == QLatin1String("4") || type == QLatin1String("1200");
+        const auto info = [&] {
+            return RouteRow{r.value("route_long_name"), r.value("route_short_name"),
+                            r.value("agency_id")};
+        };
         if (!o_.routeId.isEmpty() && id == o_.routeId) {
-            if (type != QLatin1String("4") && type != QLatin1String("1200")) {
+            if (!ferry) {
                 result_.problems.append(
                     QStringLiteral("route %1 is of route_type %2, not a ferry").arg(id, type));
+                wrongType = true;
                 return false;
             }
             routeId_ = id;
+            route_ = info();
         }
-        if (type == QLatin1String("4") || type == QLatin1String("1200")) {
-            ferries.append(id);
+        if (ferry) {
+            if (o_.routeId.isEmpty() && ferryCount == 0) {
+                route_ = info();
+            }
+            if (++ferryCount <= kNamedRoutes) {
+                ferries.append(id);
+            }
         }
+        return true;
+    });
+    if (!read || wrongType) {
+        return false;
     }
     if (!o_.routeId.isEmpty()) {
         if (routeId_.isEmpty()) {
@@ -220,12 +386,15 @@ bool Importer::chooseRoute() {
         }
         return !routeId_.isEmpty();
     }
-    if (ferries.size() != 1) {
+    if (ferryCount != 1) {
+        if (ferryCount > kNamedRoutes) {
+            ferries.append(QStringLiteral("…"));
+        }
         result_.problems.append(
             ferries.isEmpty()
                 ? QStringLiteral("the feed has no ferry route (route_type 4 or 1200)")
                 : QStringLiteral("the feed has %1 ferry routes; choose one with --route: %2")
-                      .arg(ferries.size())
+                      .arg(ferryCount)
                       .arg(ferries.join(QStringLiteral(", "))));
         return false;
     }
@@ -233,33 +402,225 @@ bool Importer::chooseRoute() {
     return true;
 }
 
-void Importer::readStops() {
-    // Names in other languages: translations.txt by record id (or, in its
-    // older form, by the name itself).
-    QHash<QString, QHash<QString, QString>> byRecord, byName;
-    const CsvTable& tr = table("translations.txt");
-    for (qsizetype r = 0; r < tr.rowCount(); ++r) {
-        if (tr.value(r, QStringLiteral("table_name")) != QLatin1String("stops") ||
-            tr.value(r, QStringLiteral("field_name")) != QLatin1String("stop_name")) {
-            continue;
+// The agency, the feed's own details, and whether it times trips by frequencies.
+bool Importer::readHeaderFiles() {
+    return each("agency.txt",
+                [&](const Row& r) {
+                    if (!route_.agencyId.isEmpty() && r.value("agency_id") != route_.agencyId) {
+                        return true;
+                    }
+                    agencyFound_ = true;
+                    agencyName_ = r.value("agency_name");
+                    agencyUrl_ = r.value("agency_url");
+                    return false;
+                }) &&
+           each("feed_info.txt",
+                [&](const Row& r) {
+                    feedVersion_ = r.value("feed_version");
+                    publisher_ = r.value("feed_publisher_name");
+                    return false;
+                }) &&
+           each("frequencies.txt", [&](const Row&) {
+               frequencies_ = true;
+               return false;
+           });
+}
+
+bool Importer::readTripRows() {
+    return each("trips.txt", [&](const Row& r) {
+        if (r.value("route_id") != routeId_) {
+            return true;
         }
-        const QString language = tr.value(r, QStringLiteral("language")).left(2).toLower();
-        const QString text = tr.value(r, QStringLiteral("translation"));
-        if (const QString id = tr.value(r, QStringLiteral("record_id")); !id.isEmpty()) {
-            byRecord[id][language] = text;
-        } else {
-            byName[tr.value(r, QStringLiteral("field_value"))][language] = text;
+        Trip t;
+        t.id = r.value("trip_id");
+        t.service = r.value("service_id");
+        t.block = r.value("block_id");
+        t.headsign = fieldText(r.value("trip_headsign"));
+        t.shortName = fieldText(r.value("trip_short_name"));
+        const QString shape = r.value("shape_id");
+        if (!keep(r, sizeOf({&t.id, &t.service, &t.block, &t.headsign, &t.shortName, &shape}))) {
+            return false;
+        }
+        tripIndex_.insert(t.id, int(rawTrips_.size()));
+        rawTrips_.append(t);
+        shapeOf_.append(shape);
+        return true;
+    });
+}
+
+bool Importer::readServices() {
+    QSet<QString> used;
+    for (const Trip& t : rawTrips_) {
+        used.insert(t.service);
+    }
+    static const char* const kDays[] = {"monday", "tuesday",  "wednesday", "thursday",
+                                        "friday", "saturday", "sunday"};
+    QHash<QString, QSet<QDate>> days;
+    // A day kept: its place in the set, then in the sorted list.
+    constexpr qint64 kDayBytes = 16;
+    const bool calendar = each("calendar.txt", [&](const Row& r) {
+        const QString id = r.value("service_id");
+        if (!used.contains(id)) {
+            return true;
+        }
+        const QDate start = gtfsDate(r.value("start_date"));
+        QDate end = gtfsDate(r.value("end_date"));
+        if (!start.isValid() || !end.isValid() || end < start) {
+            result_.notes.append(QStringLiteral("calendar.txt line %1: service %2 has no valid "
+                                                "start_date and end_date; left out")
+                                     .arg(r.line())
+                                     .arg(id));
+            return true;
+        }
+        if (start.daysTo(end) >= kMostDays) {
+            end = start.addDays(kMostDays - 1);
+            result_.notes.append(
+                QStringLiteral("service %1: read up to %2 only").arg(id, dateText(end)));
+        }
+        std::array<bool, 7> on{};
+        for (int w = 0; w < 7; ++w) {
+            on[w] = r.value(kDays[w]) == QLatin1String("1");
+        }
+        QSet<QDate>& set = days[id];
+        const qsizetype before = set.size();
+        for (QDate d = start; d <= end; d = d.addDays(1)) {
+            if (on[d.dayOfWeek() - 1]) {
+                set.insert(d);
+            }
+        }
+        serviceEnds_[id] = std::max(serviceEnds_.value(id), end);
+        return keep(r, sizeOf({&id}) + (set.size() - before) * kDayBytes);
+    });
+    const bool dates =
+        calendar && each("calendar_dates.txt", [&](const Row& r) {
+            const QString id = r.value("service_id");
+            if (!used.contains(id)) {
+                return true;
+            }
+            const QDate day = gtfsDate(r.value("date"));
+            const QString type = r.value("exception_type");
+            if (!day.isValid() || (type != QLatin1String("1") && type != QLatin1String("2"))) {
+                result_.notes.append(
+                    QStringLiteral("calendar_dates.txt line %1: no valid date and exception_type; "
+                                   "left out")
+                        .arg(r.line()));
+                return true;
+            }
+            if (type == QLatin1String("1")) {
+                days[id].insert(day);
+                serviceEnds_[id] = std::max(serviceEnds_.value(id), day);
+            } else {
+                days[id].remove(day);
+                days[id];  // a service of removed days only still exists
+            }
+            return keep(r, sizeOf({&id}) + kDayBytes);
+        });
+    for (auto it = days.cbegin(); it != days.cend(); ++it) {
+        QVector<QDate> sorted(it.value().cbegin(), it.value().cend());
+        std::sort(sorted.begin(), sorted.end());
+        services_.insert(it.key(), sorted);
+    }
+    return dates;
+}
+
+// The timing points and stop times of the route's trips.
+bool Importer::readRouteRows() {
+    QString previous;
+    const bool timing = each("navello_timing_points.txt", [&](const Row& r) {
+        const QString trip = r.value("trip_id");
+        const bool same = trip == previous;
+        previous = trip;
+        if (!tripIndex_.contains(trip) || (!same && timingRows_.contains(trip))) {
+            return true;  // another route's, or past the trip's first run of rows
+        }
+        TimingRow t;
+        t.sequence = r.value("sequence").toInt();
+        t.code = r.value("point_code");
+        t.routeCode = r.value("route_code");
+        t.a = gtfsSeconds(r.value("arrival_time"));
+        t.b = gtfsSeconds(r.value("boarding_time"));
+        t.c = gtfsSeconds(r.value("departure_time"));
+        t.name = r.value("point_name");
+        t.latitude = r.value("point_lat");
+        t.longitude = r.value("point_lon");
+        t.line = r.line();
+        timingRows_[trip].append(t);
+        return keep(r, sizeOf({&t.code, &t.routeCode, &t.name, &t.latitude, &t.longitude}));
+    });
+    return timing && each("stop_times.txt", [&](const Row& r) {
+               const QString trip = r.value("trip_id");
+               if (!tripIndex_.contains(trip)) {
+                   return true;
+               }
+               StopRow s;
+               s.sequence = r.value("stop_sequence").toInt();
+               s.stopId = r.value("stop_id");
+               s.arrival = gtfsSeconds(r.value("arrival_time"));
+               s.departure = gtfsSeconds(r.value("departure_time"));
+               s.boarding = r.value("pickup_type") != QLatin1String("1");
+               if (const auto d = numericValue(r.value("shape_dist_traveled"))) {
+                   s.distance = *d;
+               }
+               s.line = r.line();
+               stopRows_[trip].append(s);
+               return keep(r, sizeOf({&s.stopId}) + 32);
+           });
+}
+
+// The stops the route's rows name, with their names in other languages:
+// translations.txt by record id (or, in its older form, by the name itself).
+bool Importer::readStops() {
+    QSet<QString> named;
+    for (const QVector<StopRow>& rows : std::as_const(stopRows_)) {
+        for (const StopRow& s : rows) {
+            named.insert(s.stopId);
         }
     }
-    const CsvTable& stops = table("stops.txt");
-    for (qsizetype r = 0; r < stops.rowCount(); ++r) {
-        const QString id = stops.value(r, QStringLiteral("stop_id"));
-        const QString name = stops.value(r, QStringLiteral("stop_name"));
-        const QHash<QString, QString> names = byRecord.value(id, byName.value(name));
-        Place p{fieldText(names.value(QStringLiteral("ja"), name)),
-                fieldText(names.value(QStringLiteral("en"))),
-                stops.value(r, QStringLiteral("stop_lat")),
-                stops.value(r, QStringLiteral("stop_lon"))};
+    for (const QVector<TimingRow>& rows : std::as_const(timingRows_)) {
+        for (const TimingRow& t : rows) {
+            named.insert(t.code);
+        }
+    }
+    QHash<QString, Place> raw;  // stop_name and the place
+    const bool stops = each("stops.txt", [&](const Row& r) {
+        const QString id = r.value("stop_id");
+        if (!named.contains(id)) {
+            return true;
+        }
+        const Place p{r.value("stop_name"), QString(), r.value("stop_lat"), r.value("stop_lon")};
+        if (!raw.contains(id)) {
+            stopOrder_.append(id);
+        }
+        raw.insert(id, p);
+        return keep(r, sizeOf({&id, &p.name, &p.latitude, &p.longitude}));
+    });
+    QSet<QString> names;
+    for (const Place& p : std::as_const(raw)) {
+        names.insert(p.name);
+    }
+    QHash<QString, QHash<QString, QString>> byRecord, byName;
+    const bool translations = stops && each("translations.txt", [&](const Row& r) {
+                                  if (r.value("table_name") != QLatin1String("stops") ||
+                                      r.value("field_name") != QLatin1String("stop_name")) {
+                                      return true;
+                                  }
+                                  const QString id = r.value("record_id");
+                                  const QString value =
+                                      id.isEmpty() ? r.value("field_value") : QString();
+                                  if (id.isEmpty() ? !names.contains(value) : !raw.contains(id)) {
+                                      return true;
+                                  }
+                                  const QString language = r.value("language").left(2).toLower();
+                                  const QString text = r.value("translation");
+                                  (id.isEmpty() ? byName[value] : byRecord[id])[language] = text;
+                                  return keep(r, sizeOf({&id, &value, &language, &text}));
+                              });
+    for (auto it = raw.cbegin(); it != raw.cend(); ++it) {
+        const QString& id = it.key();
+        const QString& name = it->name;
+        const QHash<QString, QString> translated = byRecord.value(id, byName.value(name));
+        Place p{fieldText(translated.value(QStringLiteral("ja"), name)),
+                fieldText(translated.value(QStringLiteral("en"))), it->latitude, it->longitude};
         // A feed that names its stops in Japanese in translations.txt keeps
         // stop_name in another language, most often English.
         const bool latin =
@@ -270,104 +631,50 @@ void Importer::readStops() {
         if (p.name.isEmpty()) {
             p.name = p.englishName.isEmpty() ? id : p.englishName;
         }
-        if (!stops_.contains(id)) {
-            stopOrder_.append(id);
-        }
         stops_.insert(id, p);
     }
+    return translations;
 }
 
-void Importer::readServices() {
-    const CsvTable& calendar = table("calendar.txt");
-    static const char* const kDays[] = {"monday", "tuesday",  "wednesday", "thursday",
-                                        "friday", "saturday", "sunday"};
-    QHash<QString, QSet<QDate>> days;
-    for (qsizetype r = 0; r < calendar.rowCount(); ++r) {
-        const QString id = calendar.value(r, QStringLiteral("service_id"));
-        const QDate start = gtfsDate(calendar.value(r, QStringLiteral("start_date")));
-        QDate end = gtfsDate(calendar.value(r, QStringLiteral("end_date")));
-        if (!start.isValid() || !end.isValid() || end < start) {
-            result_.notes.append(QStringLiteral("calendar.txt line %1: service %2 has no valid "
-                                                "start_date and end_date; left out")
-                                     .arg(calendar.lineOf(r))
-                                     .arg(id));
-            continue;
+bool Importer::readShapes() {
+    const QSet<QString> used(shapeOf_.cbegin(), shapeOf_.cend());
+    return each("shapes.txt", [&](const Row& r) {
+        const QString id = r.value("shape_id");
+        if (id.isEmpty() || !used.contains(id)) {
+            return true;
         }
-        if (start.daysTo(end) >= kMostDays) {
-            end = start.addDays(kMostDays - 1);
-            result_.notes.append(
-                QStringLiteral("service %1: read up to %2 only").arg(id, dateText(end)));
-        }
-        std::array<bool, 7> on{};
-        for (int w = 0; w < 7; ++w) {
-            on[w] = calendar.value(r, QString::fromLatin1(kDays[w])) == QLatin1String("1");
-        }
-        QSet<QDate>& set = days[id];
-        for (QDate d = start; d <= end; d = d.addDays(1)) {
-            if (on[d.dayOfWeek() - 1]) {
-                set.insert(d);
-            }
-        }
-        serviceEnds_[id] = std::max(serviceEnds_.value(id), end);
-    }
-    const CsvTable& dates = table("calendar_dates.txt");
-    for (qsizetype r = 0; r < dates.rowCount(); ++r) {
-        const QString id = dates.value(r, QStringLiteral("service_id"));
-        const QDate day = gtfsDate(dates.value(r, QStringLiteral("date")));
-        const QString type = dates.value(r, QStringLiteral("exception_type"));
-        if (!day.isValid() || (type != QLatin1String("1") && type != QLatin1String("2"))) {
-            result_.notes.append(
-                QStringLiteral("calendar_dates.txt line %1: no valid date and exception_type; "
-                               "left out")
-                    .arg(dates.lineOf(r)));
-            continue;
-        }
-        if (type == QLatin1String("1")) {
-            days[id].insert(day);
-            serviceEnds_[id] = std::max(serviceEnds_.value(id), day);
-        } else {
-            days[id].remove(day);
-            days[id];  // a service of removed days only still exists
-        }
-    }
-    for (auto it = days.cbegin(); it != days.cend(); ++it) {
-        QVector<QDate> sorted(it.value().cbegin(), it.value().cend());
-        std::sort(sorted.begin(), sorted.end());
-        services_.insert(it.key(), sorted);
-    }
+        ShapeRow s{r.value("shape_pt_sequence").toInt(), r.value("shape_pt_lat"),
+                   r.value("shape_pt_lon")};
+        shapeRows_[id].append(s);
+        return keep(r, sizeOf({&s.latitude, &s.longitude}));
+    });
 }
 
-QVector<Point> Importer::pointsFromTiming(const QString& trip, qsizetype from, qsizetype to) {
-    const CsvTable& t = table("navello_timing_points.txt");
-    QVector<std::pair<int, qsizetype>> rows;
-    for (qsizetype r = from; r < to; ++r) {
-        rows.append({t.value(r, QStringLiteral("sequence")).toInt(), r});
-    }
-    std::sort(rows.begin(), rows.end());
+QVector<Point> Importer::pointsFromTiming(const QString& trip, QVector<TimingRow> rows) {
+    std::stable_sort(rows.begin(), rows.end(), [](const TimingRow& a, const TimingRow& b) {
+        return a.sequence < b.sequence;
+    });
     QVector<Point> points;
-    for (const auto& [sequence, r] : rows) {
+    for (const TimingRow& t : rows) {
         Point p;
-        p.code = t.value(r, QStringLiteral("point_code"));
-        p.routeCode = t.value(r, QStringLiteral("route_code"));
-        p.a = gtfsSeconds(t.value(r, QStringLiteral("arrival_time")));
-        p.b = gtfsSeconds(t.value(r, QStringLiteral("boarding_time")));
-        p.c = gtfsSeconds(t.value(r, QStringLiteral("departure_time")));
+        p.code = t.code;
+        p.routeCode = t.routeCode;
+        p.a = t.a;
+        p.b = t.b;
+        p.c = t.c;
         // A location the ship calls at is a stop too, but stays a location here.
         const bool port =
-            stops_.contains(p.code) &&
-            !(p.code.startsWith(u'L') && !t.value(r, QStringLiteral("point_lat")).isEmpty() &&
-              p.routeCode != QLatin1String("IAO"));
+            stops_.contains(p.code) && !(p.code.startsWith(u'L') && !t.latitude.isEmpty() &&
+                                         p.routeCode != QLatin1String("IAO"));
         const bool known = (p.routeCode == QLatin1String("AP") && p.a) ||
                            (p.routeCode == QLatin1String("IO") && p.a && p.c) ||
                            (p.routeCode == QLatin1String("IAO") && p.a && p.b && p.c && port);
-        const Place place{fieldText(t.value(r, QStringLiteral("point_name"))), QString(),
-                          t.value(r, QStringLiteral("point_lat")),
-                          t.value(r, QStringLiteral("point_lon"))};
+        const Place place{fieldText(t.name), QString(), t.latitude, t.longitude};
         if (!known || (!port && place.latitude.isEmpty())) {
             result_.notes.append(QStringLiteral("trip %1: navello_timing_points.txt line %2 does "
                                                 "not make a route point; the stop times are used")
                                      .arg(trip)
-                                     .arg(t.lineOf(r)));
+                                     .arg(t.line));
             return {};
         }
         if (!port && !locations_.contains(p.code)) {
@@ -380,31 +687,17 @@ QVector<Point> Importer::pointsFromTiming(const QString& trip, qsizetype from, q
 }
 
 QVector<Point> Importer::pointsFromStopTimes(const QString& trip, const QString& shapeId,
-                                             QVector<std::pair<int, qsizetype>> rows) {
-    const CsvTable& st = table("stop_times.txt");
-    std::sort(rows.begin(), rows.end());
-    struct Stop {
-        QString id;
-        std::optional<qint64> arrival, departure;
-        bool boarding = true;
-        double distance = -1;  // along the shape, when the feed says
-    };
-    QVector<Stop> stops;
-    for (const auto& [sequence, r] : rows) {
-        Stop s;
-        s.id = st.value(r, QStringLiteral("stop_id"));
-        s.arrival = gtfsSeconds(st.value(r, QStringLiteral("arrival_time")));
-        s.departure = gtfsSeconds(st.value(r, QStringLiteral("departure_time")));
-        s.boarding = st.value(r, QStringLiteral("pickup_type")) != QLatin1String("1");
-        if (const auto d = numericValue(st.value(r, QStringLiteral("shape_dist_traveled")))) {
-            s.distance = *d;
-        }
-        if (!stops_.contains(s.id)) {
+                                             QVector<StopRow> rows) {
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const StopRow& a, const StopRow& b) { return a.sequence < b.sequence; });
+    QVector<StopRow> stops;
+    for (const StopRow& s : rows) {
+        if (!stops_.contains(s.stopId)) {
             result_.notes.append(QStringLiteral("trip %1: stop_times.txt line %2 names stop %3, "
                                                 "which stops.txt lacks; left out")
                                      .arg(trip)
-                                     .arg(st.lineOf(r))
-                                     .arg(s.id));
+                                     .arg(s.line)
+                                     .arg(s.stopId));
             continue;
         }
         stops.append(s);
@@ -442,19 +735,8 @@ QVector<Point> Importer::pointsFromStopTimes(const QString& trip, const QString&
     };
     QVector<ShapePoint> shape;
     if (!shapeId.isEmpty()) {
-        const CsvTable& sh = table("shapes.txt");
-        if (shapeRows_.isEmpty()) {
-            for (qsizetype r = 0; r < sh.rowCount(); ++r) {
-                shapeRows_[sh.value(r, QStringLiteral("shape_id"))].append(
-                    {sh.value(r, QStringLiteral("shape_pt_sequence")).toInt(), r});
-            }
-        }
-        QVector<std::pair<int, qsizetype>> order = shapeRows_.value(shapeId);
-        std::sort(order.begin(), order.end());
-        for (const auto& [sequence, r] : order) {
-            const QString latText = sh.value(r, QStringLiteral("shape_pt_lat"));
-            const QString lonText = sh.value(r, QStringLiteral("shape_pt_lon"));
-            const auto lat = numericValue(latText), lon = numericValue(lonText);
+        for (const ShapeRow& row : shapeRows_.value(shapeId)) {
+            const auto lat = numericValue(row.latitude), lon = numericValue(row.longitude);
             if (!lat || !lon) {
                 continue;
             }
@@ -462,15 +744,15 @@ QVector<Point> Importer::pointsFromStopTimes(const QString& trip, const QString&
                 shape.isEmpty()
                     ? 0
                     : shape.last().along + metres(shape.last().lat, shape.last().lon, *lat, *lon);
-            shape.append({*lat, *lon, along, latText, lonText});
+            shape.append({*lat, *lon, along, row.latitude, row.longitude});
         }
     }
     // Each stop's place on the shape: its nearest point from the last stop's on.
     QVector<qsizetype> onShape(stops.size(), -1);
     qsizetype from = 0;
     for (qsizetype i = 0; i < stops.size() && !shape.isEmpty(); ++i) {
-        const auto lat = numericValue(stops_[stops[i].id].latitude);
-        const auto lon = numericValue(stops_[stops[i].id].longitude);
+        const auto lat = numericValue(stops_[stops[i].stopId].latitude);
+        const auto lon = numericValue(stops_[stops[i].stopId].longitude);
         if (!lat || !lon) {
             continue;
         }
@@ -488,8 +770,8 @@ QVector<Point> Importer::pointsFromStopTimes(const QString& trip, const QString&
 
     QVector<Point> points;
     for (qsizetype i = 0; i < stops.size(); ++i) {
-        const Stop& s = stops[i];
-        Point call{s.id, s.boarding ? QStringLiteral("IAO") : QStringLiteral("IO"), s.arrival,
+        const StopRow& s = stops[i];
+        Point call{s.stopId, s.boarding ? QStringLiteral("IAO") : QStringLiteral("IO"), s.arrival,
                    s.boarding ? s.arrival : std::nullopt, s.departure};
         points.append(call);
         if (i + 1 == stops.size() || onShape[i] < 0 || onShape[i + 1] < 0) {
@@ -523,49 +805,20 @@ QVector<Point> Importer::pointsFromStopTimes(const QString& trip, const QString&
     return points;
 }
 
-void Importer::readTrips() {
-    // Each trip's rows of stop_times.txt and of the timing points, found in one pass each.
-    QHash<QString, QVector<std::pair<int, qsizetype>>> stopRows;
-    const CsvTable& st = table("stop_times.txt");
-    for (qsizetype r = 0; r < st.rowCount(); ++r) {
-        stopRows[st.value(r, QStringLiteral("trip_id"))].append(
-            {st.value(r, QStringLiteral("stop_sequence")).toInt(), r});
-    }
-    QHash<QString, std::pair<qsizetype, qsizetype>> timingRows;  // consecutive rows of a trip
-    const CsvTable& timing = table("navello_timing_points.txt");
-    for (qsizetype r = 0; r < timing.rowCount(); ++r) {
-        const QString id = timing.value(r, QStringLiteral("trip_id"));
-        auto it = timingRows.find(id);
-        if (it == timingRows.end()) {
-            timingRows.insert(id, {r, r + 1});
-        } else if (it->second == r) {
-            it->second = r + 1;
-        }
-    }
-    const CsvTable& trips = table("trips.txt");
-    for (qsizetype r = 0; r < trips.rowCount(); ++r) {
-        if (trips.value(r, QStringLiteral("route_id")) != routeId_) {
-            continue;
-        }
-        Trip t;
-        t.id = trips.value(r, QStringLiteral("trip_id"));
-        t.service = trips.value(r, QStringLiteral("service_id"));
-        t.block = trips.value(r, QStringLiteral("block_id"));
-        t.headsign = fieldText(trips.value(r, QStringLiteral("trip_headsign")));
-        t.shortName = fieldText(trips.value(r, QStringLiteral("trip_short_name")));
-        t.row = int(r);
+void Importer::makeTrips() {
+    for (qsizetype n = 0; n < rawTrips_.size(); ++n) {
+        Trip t = rawTrips_[n];
         if (!services_.contains(t.service)) {
             result_.notes.append(QStringLiteral("trip %1: service %2 is in neither calendar.txt "
                                                 "nor calendar_dates.txt; left out")
                                      .arg(t.id, t.service));
             continue;
         }
-        if (const auto it = timingRows.constFind(t.id); it != timingRows.cend()) {
-            t.points = pointsFromTiming(t.id, it->first, it->second);
+        if (const auto it = timingRows_.constFind(t.id); it != timingRows_.cend()) {
+            t.points = pointsFromTiming(t.id, *it);
         }
         if (t.points.isEmpty()) {
-            t.points = pointsFromStopTimes(t.id, trips.value(r, QStringLiteral("shape_id")),
-                                           stopRows.value(t.id));
+            t.points = pointsFromStopTimes(t.id, shapeOf_[n], stopRows_.value(t.id));
         }
         if (t.points.size() < 2) {
             result_.notes.append(
@@ -579,34 +832,17 @@ void Importer::readTrips() {
 void Importer::build() {
     RouteData& d = result_.data;
     d = newRouteTemplate(o_.today, o_.mapPath);
-    const CsvTable& agency = table("agency.txt");
-    const CsvTable& routes = table("routes.txt");
-    for (qsizetype r = 0; r < routes.rowCount(); ++r) {
-        if (routes.value(r, QStringLiteral("route_id")) == routeId_) {
-            const QString longName = routes.value(r, QStringLiteral("route_long_name"));
-            d.LINED =
-                encodable(longName.isEmpty() ? routes.value(r, QStringLiteral("route_short_name"))
-                                             : longName);
-            QString agencyId = routes.value(r, QStringLiteral("agency_id"));
-            for (qsizetype a = 0; a < agency.rowCount(); ++a) {
-                if (agencyId.isEmpty() ||
-                    agency.value(a, QStringLiteral("agency_id")) == agencyId) {
-                    d.LTDD = fieldText(agency.value(a, QStringLiteral("agency_name")));
-                    d.companyInfo.information = agency.value(a, QStringLiteral("agency_url"));
-                    break;
-                }
-            }
-        }
+    d.LINED = encodable(route_.longName.isEmpty() ? route_.shortName : route_.longName);
+    if (agencyFound_) {
+        d.LTDD = fieldText(agencyName_);
+        d.companyInfo.information = agencyUrl_;
     }
     d.companyInfo.name = d.LTDD;
     d.companyInfo.englishName.clear();
-    const QString version = table("feed_info.txt").value(0, QStringLiteral("feed_version"));
-    const QDate saved = QDate::fromString(version, QStringLiteral("yyyy/MM/dd"));
+    const QDate saved = QDate::fromString(feedVersion_, QStringLiteral("yyyy/MM/dd"));
     d.DATTD = dateText(saved.isValid() ? saved : o_.today);
-    const QString publisher =
-        table("feed_info.txt").value(0, QStringLiteral("feed_publisher_name"));
     d.routeInfoText = QStringLiteral("GTFS フィード（%1、路線 %2）から作成しました。")
-                          .arg(publisher.isEmpty() ? d.LTDD : publisher, routeId_);
+                          .arg(publisher_.isEmpty() ? d.LTDD : publisher_, routeId_);
 
     // Ports: the stops the trips call at, in stops.txt's order.
     QSet<QString> called;
@@ -678,6 +914,13 @@ void Importer::build() {
         QSet<QString>(blocks.cbegin(), blocks.cend()).size() == blocks.size();
 
     QVector<QVector<Point>> chains;
+    qsizetype chainPoints = 0;
+    const auto tooManyPoints = [&] {
+        refuse(QStringLiteral("route %1 makes more than %2 route points, more than a route "
+                              "can hold")
+                   .arg(routeId_)
+                   .arg(QLocale(QLocale::English).toString(o_.mostRoutePoints)));
+    };
     QHash<QString, int> chainIndex;
     QVector<QVector<ScheduleEntry>> entries;
     for (qsizetype s = 0; s < shipKeys.size(); ++s) {
@@ -731,6 +974,10 @@ void Importer::build() {
             }
             const QString key = chainKey(chain);
             if (!chainIndex.contains(key)) {
+                chainPoints += chain.size();
+                if (chainPoints > o_.mostRoutePoints) {
+                    return tooManyPoints();
+                }
                 chainIndex.insert(key, int(chains.size()));
                 chains.append(chain);
             }
@@ -859,6 +1106,9 @@ void Importer::build() {
                 }
                 list += QString::number(points.size()) + u'_';
                 points.append(r);
+                if (points.size() > o_.mostRoutePoints) {
+                    return tooManyPoints();
+                }
                 if (i > 0 && chain[i - 1].code != p.code) {
                     const QString a = std::min(chain[i - 1].code, p.code);
                     const QString b = std::max(chain[i - 1].code, p.code);
@@ -977,17 +1227,23 @@ GtfsImport Importer::run() {
             QStringLiteral("the feed has neither calendar.txt nor "
                            "calendar_dates.txt"));
     }
-    if (!result_.ok() || !chooseRoute()) {
+    if (!result_.ok() || !chooseRoute() || !readHeaderFiles()) {
         return result_;
     }
-    if (has("frequencies.txt") && table("frequencies.txt").rowCount() > 0) {
+    if (frequencies_) {
         result_.notes.append(
             QStringLiteral("frequencies.txt is not read: each trip sails once a "
                            "service day"));
     }
-    readStops();
-    readServices();
-    readTrips();
+    if (!readTripRows() || !readServices() || !readRouteRows() || !readStops() || !readShapes()) {
+        return result_;
+    }
+    for (QVector<ShapeRow>& rows : shapeRows_) {
+        std::stable_sort(rows.begin(), rows.end(), [](const ShapeRow& a, const ShapeRow& b) {
+            return a.sequence < b.sequence;
+        });
+    }
+    makeTrips();
     build();
     if (result_.ok()) {
         place();
@@ -998,62 +1254,182 @@ GtfsImport Importer::run() {
 
 }  // namespace
 
-GtfsImport importGtfs(const QMap<QString, QByteArray>& files, const GtfsImportOptions& options) {
-    return Importer(files, options).run();
+GtfsImport importGtfs(const GtfsFiles& feed, const GtfsImportOptions& options) {
+    if (!feed.ok()) {
+        GtfsImport failed;
+        failed.problems.append(feed.error);
+        failed.unreadable = true;
+        return failed;
+    }
+    return Importer(feed, options).run();
 }
 
-GtfsFiles readGtfsFiles(const QString& path, qint64 mostBytes) {
+GtfsImport importGtfs(const QMap<QString, QByteArray>& files, const GtfsImportOptions& options) {
+    return importGtfs(gtfsFilesOf(files), options);
+}
+
+GtfsFiles gtfsFilesOf(const QMap<QString, QByteArray>& files) {
     GtfsFiles feed;
-    const QFileInfo info(path);
-    if (info.isDir()) {
-        qint64 total = 0;
-        const QStringList names =
-            QDir(path).entryList({QStringLiteral("*.txt")}, QDir::Files | QDir::NoDotAndDotDot);
-        for (const QString& name : names) {
-            const QString file = QDir(path).filePath(name);
-            if (!isRegularFile(file)) {
-                continue;
-            }
-            total += QFileInfo(file).size();
-            if (total > mostBytes) {
-                feed.error = QStringLiteral("%1: the feed is larger than can be read").arg(path);
-                return feed;
-            }
-            const FileReadResult read = readWholeFile(file);
-            if (!read.ok()) {
-                feed.error = read.error();
-                return feed;
-            }
-            feed.files.insert(name, read.bytes);
-        }
-        return feed;
-    }
-    if (!isRegularFile(path)) {
-        feed.error = QStringLiteral("%1: neither a feed's folder nor its zip archive").arg(path);
-        return feed;
-    }
-    if (info.size() > mostBytes) {
-        feed.error = QStringLiteral("%1: the archive is larger than can be read").arg(path);
-        return feed;
-    }
-    const FileReadResult read = readWholeFile(path);
-    if (!read.ok()) {
-        feed.error = read.error();
-        return feed;
-    }
-    const ZipContents zip = readZip(read.bytes, mostBytes);
-    if (!zip.ok()) {
-        feed.error = path + QStringLiteral(": ") + zip.error;
-        return feed;
-    }
-    // Feeds are often zipped with their folder: the files are found by their own names.
-    for (auto it = zip.files.cbegin(); it != zip.files.cend(); ++it) {
-        const QString name = it.key().section(u'/', -1);
-        if (name.endsWith(QLatin1String(".txt")) && !feed.files.contains(name)) {
-            feed.files.insert(name, it.value());
-        }
-    }
+    feed.names = files.keys();
+    feed.open = [files](const QString& name) { return bytesSource(files.value(name)); };
     return feed;
+}
+
+namespace {
+
+// Every source of the feed counts into one total: past mostBytes of text in
+// all, the reading stops.
+ByteSource counted(ByteSource source, const std::shared_ptr<qint64>& total, qint64 mostBytes,
+                   const QString& path) {
+    return [source = std::move(source), total, mostBytes, path](char* buffer, qint64 size,
+                                                                QString& error) -> qint64 {
+        const qint64 n = source(buffer, size, error);
+        *total += std::max<qint64>(n, 0);
+        if (*total > mostBytes) {
+            error = QStringLiteral("%1: the feed holds more than %2 MiB of text")
+                        .arg(path)
+                        .arg(mostBytes >> 20);
+            return -1;
+        }
+        return n;
+    };
+}
+
+// An open file's descriptor, closed with the last reader that holds it.
+std::shared_ptr<int> sharedDescriptor(int fd) {
+    return std::shared_ptr<int>(new int(fd), [](int* d) {
+        ::close(*d);
+        delete d;
+    });
+}
+
+QString notRegularText(const QString& path, int error) {
+    return error == ELOOP
+               ? QStringLiteral("%1: a link; a feed is read from its own files only").arg(path)
+           : error == EINVAL ? QStringLiteral("%1: not a regular file").arg(path)
+                             : QStringLiteral("%1: %2").arg(path, systemErrorText(error));
+}
+
+// The folder's .txt files, each checked to be a regular file itself when
+// listed and again when opened.
+GtfsFiles folderFeed(const QString& path, qint64 mostBytes) {
+    GtfsFiles feed;
+    qint64 size = 0;
+    const QDir dir(path);
+    const QStringList names = dir.entryList(
+        {QStringLiteral("*.txt")},
+        QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : names) {
+        const QString file = dir.filePath(name);
+        struct stat st {};
+        if (::lstat(QFile::encodeName(file).constData(), &st) != 0) {
+            feed.error = notRegularText(file, errno);
+            return feed;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            feed.error = notRegularText(file, S_ISLNK(st.st_mode) ? ELOOP : EINVAL);
+            return feed;
+        }
+        size += st.st_size;
+        if (size > mostBytes) {
+            feed.error = QStringLiteral("%1: the feed is larger than can be read").arg(path);
+            return feed;
+        }
+        feed.names.append(name);
+    }
+    const auto total = std::make_shared<qint64>(0);
+    feed.open = [dir, total, mostBytes, path](const QString& name) -> ByteSource {
+        const QString file = dir.filePath(name);
+        const int fd = openRegularFile(file);
+        if (fd < 0) {
+            return [why = notRegularText(file, errno)](char*, qint64, QString& error) {
+                error = why;
+                return qint64(-1);
+            };
+        }
+        const std::shared_ptr<int> shared = sharedDescriptor(fd);
+        ByteSource reading = [shared, file](char* buffer, qint64 size, QString& error) {
+            for (;;) {
+                const ssize_t n = ::read(*shared, buffer, size_t(size));
+                if (n < 0 && errno == EINTR) {
+                    continue;
+                }
+                if (n < 0) {
+                    error = QStringLiteral("%1: %2").arg(file, systemErrorText(errno));
+                }
+                return qint64(n);
+            }
+        };
+        return counted(std::move(reading), total, mostBytes, path);
+    };
+    return feed;
+}
+
+// The archive's .txt members, found by their own names: feeds are often
+// zipped with their folder.
+GtfsFiles zipFeed(const QString& path, qint64 mostBytes) {
+    GtfsFiles feed;
+    const int fd = openRegularFile(path, true);  // the archive the user named, wherever it is
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        feed.error =
+            fd < 0 && errno == EINVAL
+                ? QStringLiteral("%1: neither a feed's folder nor its zip archive").arg(path)
+                : notRegularText(path, errno);
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return feed;
+    }
+    const std::shared_ptr<int> shared = sharedDescriptor(fd);
+    const auto archive = std::make_shared<ZipArchive>(
+        [shared](qint64 at, char* buffer, qint64 size) {
+            for (qint64 got = 0; got < size;) {
+                const ssize_t n = ::pread(*shared, buffer + got, size_t(size - got), at + got);
+                if (n < 0 && errno == EINTR) {
+                    continue;
+                }
+                if (n <= 0) {
+                    return false;
+                }
+                got += n;
+            }
+            return true;
+        },
+        qint64(st.st_size));
+    if (!archive->ok()) {
+        feed.error = path + QStringLiteral(": ") + archive->error();
+        return feed;
+    }
+    QHash<QString, ZipMember> members;
+    qint64 size = 0;
+    for (const ZipMember& m : archive->members()) {
+        const QString name = m.name.section(u'/', -1);
+        if (name.endsWith(QLatin1String(".txt")) && !members.contains(name)) {
+            members.insert(name, m);
+            feed.names.append(name);
+            size += m.unpacked;
+        }
+    }
+    if (size > mostBytes) {
+        feed.error = QStringLiteral("%1: the archive unpacks to more than can be read").arg(path);
+        return feed;
+    }
+    const auto total = std::make_shared<qint64>(0);
+    feed.open = [archive, members, total, mostBytes, path](const QString& name) {
+        return counted(archive->open(members.value(name)), total, mostBytes, path);
+    };
+    return feed;
+}
+
+}  // namespace
+
+GtfsFiles readGtfsFiles(const QString& path, qint64 mostBytes) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        return folderFeed(path, mostBytes);
+    }
+    return zipFeed(path, mostBytes);
 }
 
 }  // namespace navello

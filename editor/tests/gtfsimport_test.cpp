@@ -6,6 +6,8 @@
 #include "editor/core/saving.h"
 
 #include "base/instant.h"
+#include "base/wholefile.h"
+#include "base/zip.h"
 #include "monitor/core/gtfsexport.h"
 #include "monitor/core/positionsjson.h"
 #include "monitor/core/shiptrack.h"
@@ -15,9 +17,13 @@
 #include "routedata/routefile.h"
 #include "state/messagetable.h"
 
+#include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace navello {
 namespace {
@@ -33,7 +39,17 @@ GtfsImportOptions options(const QString& route = QString()) {
 GtfsImport awkward() {
     const GtfsFiles feed = readGtfsFiles(QStringLiteral(NAVELLO_TEST_GTFS_AWKWARD), 1 << 20);
     EXPECT_TRUE(feed.ok()) << feed.error.toStdString();
-    return importGtfs(feed.files, options(QStringLiteral("FERRY")));
+    return importGtfs(feed, options(QStringLiteral("FERRY")));
+}
+
+// The awkward feed's files in memory, to be changed by a test.
+QMap<QString, QByteArray> awkwardFiles() {
+    QMap<QString, QByteArray> files;
+    const QDir dir(QStringLiteral(NAVELLO_TEST_GTFS_AWKWARD));
+    for (const QString& name : dir.entryList({QStringLiteral("*.txt")}, QDir::Files)) {
+        files.insert(name, readWholeFile(dir.filePath(name)).bytes);
+    }
+    return files;
 }
 
 QVector<ShipTrack> positionsAt(const RouteData& d, const MessageTable& m, Instant at) {
@@ -180,11 +196,11 @@ TEST(GtfsImport, TheMonitorShowsTheShipsWhereTheStopTimesPutThem) {
 }
 
 TEST(GtfsImport, FeedsThatCannotMakeARouteSayWhy) {
-    const GtfsFiles feed = readGtfsFiles(QStringLiteral(NAVELLO_TEST_GTFS_AWKWARD), 1 << 20);
-    ASSERT_TRUE(feed.ok());
-    QMap<QString, QByteArray> noStops = feed.files;
+    const QMap<QString, QByteArray> all = awkwardFiles();
+    ASSERT_EQ(all.size(), 9);
+    QMap<QString, QByteArray> noStops = all;
     noStops.remove(QStringLiteral("stops.txt"));
-    QMap<QString, QByteArray> noDays = feed.files;
+    QMap<QString, QByteArray> noDays = all;
     noDays.remove(QStringLiteral("calendar.txt"));
     noDays.remove(QStringLiteral("calendar_dates.txt"));
     const struct {
@@ -193,12 +209,12 @@ TEST(GtfsImport, FeedsThatCannotMakeARouteSayWhy) {
         const char* route;
         const char* problem;
     } cases[] = {
-        {"two ferry routes", feed.files, "",
+        {"two ferry routes", all, "",
          "the feed has 2 ferry routes; choose one with "
          "--route: FERRY, FAST"},
-        {"a bus route", feed.files, "BUS1", "route BUS1 is of route_type 3, not a ferry"},
-        {"no such route", feed.files, "F9", "the feed has no route F9"},
-        {"a ferry route without trips", feed.files, "FAST",
+        {"a bus route", all, "BUS1", "route BUS1 is of route_type 3, not a ferry"},
+        {"no such route", all, "F9", "the feed has no route F9"},
+        {"a ferry route without trips", all, "FAST",
          "route FAST has no trip that can be "
          "read"},
         {"no stops", noStops, "FERRY", "the feed has no stops.txt"},
@@ -214,6 +230,179 @@ TEST(GtfsImport, FeedsThatCannotMakeARouteSayWhy) {
                       1 << 20)
             .ok());  // neither a folder nor an archive
     EXPECT_FALSE(readGtfsFiles(QStringLiteral(NAVELLO_TEST_GTFS_AWKWARD), 100).ok());
+}
+
+// A feed past what may be read stops with a message naming the file and the
+// limit it passed; small limits stand for the real ones.
+TEST(GtfsImport, AFeedPastItsLimitsIsRefusedNamingTheFileAndTheLimit) {
+    const QMap<QString, QByteArray> all = awkwardFiles();
+    const auto with = [&](const char* file, const QByteArray& bytes) {
+        QMap<QString, QByteArray> files = all;
+        files[QString::fromLatin1(file)] = bytes;
+        return files;
+    };
+    const auto appended = [&](const char* file, const QByteArray& rows) {
+        return with(file, all.value(QString::fromLatin1(file)) + rows);
+    };
+    QByteArray manyRows, otherRoutesRows;
+    for (int i = 0; i < 20000; ++i) {
+        manyRows += "W1,23:00:00,23:00:00,FAR," + QByteArray::number(100 + i) + ",0,0,\n";
+        otherRoutesRows += "BUS,23:00:00,23:00:00,FAR," + QByteArray::number(100 + i) + ",0,0,\n";
+    }
+    const QByteArray stops = all.value(QStringLiteral("stops.txt"));
+    QByteArray twice = stops;
+    twice.replace("stop_lat,stop_lon", "stop_lat,stop_lat");
+    const struct {
+        const char* what;
+        QMap<QString, QByteArray> files;
+        CsvLimits limits;
+        qint64 kept;
+        const char* problem;
+    } cases[] = {
+        {"rows",
+         appended("stop_times.txt", otherRoutesRows),
+         {10000, 256, 4096},
+         1 << 20,
+         "stop_times.txt: more than 10,000 rows"},
+        {"fields",
+         appended("stops.txt", "FAR2" + QByteArray(300, ',') + "\n"),
+         {},
+         1 << 20,
+         "stops.txt: line 6 has more than 256 fields"},
+        {"a field's length",
+         appended("trips.txt", "FERRY,WKD,W9," + QByteArray(5000, 'h') + "\n"),
+         {},
+         1 << 20,
+         "trips.txt: line 7 has a field longer than 4,096 bytes"},
+        {"the route's rows",
+         appended("stop_times.txt", manyRows),
+         {},
+         1 << 20,
+         "^stop_times.txt line \\d+: the rows of route FERRY take more than 1 MiB, more than a "
+         "route can hold$"},
+        {"a column named twice",
+         with("stops.txt", twice),
+         {},
+         1 << 20,
+         "stops.txt: the column stop_lat is given twice"},
+    };
+    for (const auto& c : cases) {
+        GtfsImportOptions o = options(QStringLiteral("FERRY"));
+        o.limits = c.limits;
+        o.mostKeptBytes = c.kept;
+        const GtfsImport g = importGtfs(c.files, o);
+        ASSERT_FALSE(g.ok()) << c.what;
+        EXPECT_TRUE(g.unreadable) << c.what;
+        const QString problem = QString::fromUtf8(c.problem);
+        if (problem.startsWith(u'^')) {
+            EXPECT_TRUE(QRegularExpression(problem).match(g.problems.first()).hasMatch())
+                << g.problems.first().toStdString();
+        } else {
+            EXPECT_EQ(g.problems.first(), problem) << c.what;
+        }
+    }
+    GtfsImportOptions o = options(QStringLiteral("FERRY"));
+    o.mostRoutePoints = 12;
+    const GtfsImport points = importGtfs(all, o);
+    ASSERT_FALSE(points.ok());
+    EXPECT_TRUE(points.unreadable);
+    EXPECT_EQ(points.problems.first(),
+              QStringLiteral("route FERRY makes more than 12 route points, more than a route can "
+                             "hold"));
+    o.mostRoutePoints = 200;
+    EXPECT_TRUE(importGtfs(all, o).ok());
+    // Rows of other routes are read past and not kept: the route's own take little.
+    o.mostKeptBytes = 1 << 20;
+    const GtfsImport others = importGtfs(appended("stop_times.txt", otherRoutesRows), o);
+    EXPECT_TRUE(others.ok()) << others.problems.join(u'\n').toStdString();
+}
+
+// A zip whose stop times unpack to 24 MiB of commas is refused at once, from
+// the first of them: the archive is read a chunk at a time.
+TEST(GtfsImport, AZipOfEndlessCommasIsRefusedWithoutUnpackingIt) {
+    QMap<QString, QByteArray> files = awkwardFiles();
+    files[QStringLiteral("stop_times.txt")] = QByteArray(24 << 20, ',');
+    QTemporaryDir dir;
+    const QString zip = dir.filePath(QStringLiteral("feed.zip"));
+    ASSERT_TRUE(writeWholeFile(zip, writeZip(files)).ok());
+    files.clear();
+    const GtfsFiles feed = readGtfsFiles(zip, qint64(256) << 20);
+    ASSERT_TRUE(feed.ok()) << feed.error.toStdString();
+    const GtfsImport g = importGtfs(feed, options(QStringLiteral("FERRY")));
+    ASSERT_FALSE(g.ok());
+    EXPECT_TRUE(g.unreadable);
+    EXPECT_EQ(g.problems.first(),
+              QStringLiteral("stop_times.txt: line 1 has more than 256 fields"));
+}
+
+TEST(GtfsImport, TextThatIsNotUtf8IsListedWithItsFileLineAndColumn) {
+    QMap<QString, QByteArray> files = awkwardFiles();
+    QByteArray& stops = files[QStringLiteral("stops.txt")];
+    ASSERT_TRUE(stops.contains("島港"));
+    stops.replace("島港", "島\xE6\xB8");  // the second character cut short
+    const GtfsImport g = importGtfs(files, options(QStringLiteral("FERRY")));
+    ASSERT_TRUE(g.ok()) << g.problems.join(u'\n').toStdString();
+    EXPECT_EQ(g.data.port[2].name, QStringLiteral("島??"));  // a ? for each byte
+    EXPECT_TRUE(g.notes.contains(QStringLiteral(
+        "stops.txt line 3: stop_name is not UTF-8 text; what cannot be read becomes ?")))
+        << g.notes.join(u'\n').toStdString();
+}
+
+// A feed's folder is read from its own regular files: a link, a FIFO or a
+// folder among its .txt files refuses it, when listed and when opened.
+TEST(GtfsImport, AFeedFolderReadsOnlyItsOwnRegularFiles) {
+    QTemporaryDir dir;
+    const QString feed = dir.filePath(QStringLiteral("feed"));
+    const QString outside = dir.filePath(QStringLiteral("outside"));
+    ASSERT_TRUE(QDir().mkpath(feed) && QDir().mkpath(outside));
+    const QMap<QString, QByteArray> all = awkwardFiles();
+    for (auto it = all.cbegin(); it != all.cend(); ++it) {
+        ASSERT_TRUE(writeWholeFile(feed + u'/' + it.key(), it.value()).ok());
+    }
+    ASSERT_TRUE(writeWholeFile(outside + QStringLiteral("/stops.txt"), all["stops.txt"]).ok());
+    const QString stops = feed + QStringLiteral("/stops.txt");
+    const QByteArray stopsName = QFile::encodeName(stops);
+    const auto asRegularFile = [&] {
+        QFile::remove(stops);
+        QDir(stops).removeRecursively();
+        return writeWholeFile(stops, all["stops.txt"]).ok();
+    };
+    ASSERT_TRUE(readGtfsFiles(feed, 1 << 20).ok());
+    const struct {
+        const char* what;
+        std::function<bool()> make;
+        const char* error;
+    } cases[] = {
+        {"a link out of the folder",
+         [&] { return QFile::remove(stops) && QFile::link("../outside/stops.txt", stops); },
+         "/stops.txt: a link; a feed is read from its own files only"},
+        {"a link to a system file",
+         [&] { return QFile::remove(stops) && QFile::link("/etc/shadow", stops); },
+         "/stops.txt: a link; a feed is read from its own files only"},
+        {"a FIFO",
+         [&] { return QFile::remove(stops) && ::mkfifo(stopsName.constData(), 0600) == 0; },
+         "/stops.txt: not a regular file"},
+        {"a folder", [&] { return QFile::remove(stops) && QDir().mkdir(stops); },
+         "/stops.txt: not a regular file"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.make()) << c.what;
+        const GtfsFiles listed = readGtfsFiles(feed, 1 << 20);
+        EXPECT_FALSE(listed.ok()) << c.what;
+        EXPECT_TRUE(listed.error.endsWith(QString::fromUtf8(c.error)))
+            << listed.error.toStdString();
+        // The same put in place after the folder was listed: refused when opened.
+        ASSERT_TRUE(asRegularFile());
+        const GtfsFiles opened = readGtfsFiles(feed, 1 << 20);
+        ASSERT_TRUE(opened.ok()) << c.what;
+        ASSERT_TRUE(c.make()) << c.what;
+        const GtfsImport g = importGtfs(opened, options(QStringLiteral("FERRY")));
+        ASSERT_FALSE(g.ok()) << c.what;
+        EXPECT_TRUE(g.unreadable) << c.what;
+        EXPECT_TRUE(g.problems.first().endsWith(QString::fromUtf8(c.error)))
+            << g.problems.first().toStdString();
+        ASSERT_TRUE(asRegularFile());
+    }
 }
 
 // A location where the ship calls is a stop of the feed, and comes back a location.
