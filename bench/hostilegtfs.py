@@ -81,7 +81,7 @@ def main():
          repeated(b"," * 200 + b"\n", 240 * MiB), STOP_TIMES),
         ("190 MB of rows of another route's trip", "stop_times.txt",
          rows(190 * 1000 * 1000, "X1"), STOP_TIMES),
-        ("one trip of 12 MB of rows (under the 64 MiB kept)", "stop_times.txt",
+        ("one trip of 12 MB of rows (under the 128 MiB kept)", "stop_times.txt",
          rows(12 * 1000 * 1000), STOP_TIMES),
         ("trips.txt of 190 MB", "trips.txt",
          ("F,D,T%d,%s\n" % (i, "h" * 40) for i in range(4400000)),

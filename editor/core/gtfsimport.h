@@ -34,7 +34,7 @@ struct GtfsImportOptions {
     // of 3,000 ships and 12,000 route points, and a hostile feed's import held
     // well under 300 MB.
     CsvLimits limits;
-    qint64 mostKeptBytes = qint64(64) << 20;
+    qint64 mostKeptBytes = qint64(128) << 20;
     qsizetype mostRoutePoints = 200'000;
 };
 
