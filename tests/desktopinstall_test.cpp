@@ -206,17 +206,25 @@ TEST(DesktopInstall, TheServiceUnitServesTheRouteOfItsInstanceFromItsPrefix) {
 
     const QString analyze = QStandardPaths::findExecutable(QStringLiteral("systemd-analyze"));
     ASSERT_FALSE(analyze.isEmpty()) << "systemd-analyze (scripts/setup-deps.sh installs it)";
-    // The manual page the unit points to is the prefix's.
+    // Judged as the user's service manager would run it, with the prefix's
+    // manual page for the page the unit points to.
+    QTemporaryDir runtime;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     env.insert(QStringLiteral("MANPATH"), root.filePath(QStringLiteral("share/man")));
-    const ToolRun verify = run(analyze, {QStringLiteral("verify"), unit}, env);
+    const ToolRun verify =
+        run(analyze, {QStringLiteral("--user"), QStringLiteral("verify"), unit}, env);
     EXPECT_EQ(verify.exitCode, 0) << verify.out.constData() << verify.err.constData();
     EXPECT_TRUE(verify.err.isEmpty()) << verify.err.constData();
-    const ToolRun security =
-        run(analyze, {QStringLiteral("security"), QStringLiteral("--offline=yes"), unit});
-    const double exposure = exposureOf(security.out + security.err);
-    EXPECT_GE(exposure, 0) << security.out.constData() << security.err.constData();
-    EXPECT_LT(exposure, 3.0) << security.out.constData();
+    for (const char* manager : {"--user", "--system"}) {
+        const ToolRun security = run(analyze,
+                                     {QString::fromLatin1(manager), QStringLiteral("security"),
+                                      QStringLiteral("--offline=yes"), unit},
+                                     env);
+        const double exposure = exposureOf(security.out + security.err);
+        EXPECT_GE(exposure, 0) << manager << security.out.constData() << security.err.constData();
+        EXPECT_LT(exposure, 3.0) << manager << security.out.constData();
+    }
 
     // The instance as the README's systemctl line names it, and %f as systemd
     // makes it from that name.
