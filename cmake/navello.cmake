@@ -20,7 +20,7 @@ add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}=.
 # Debian's hardening (dpkg-buildflags with hardening=+all): stack protector,
 # stack clash protection, control-flow protection, format checks, read-only
 # relocations bound at start. _FORTIFY_SOURCE needs the optimiser and does
-# not mix with the sanitizers, so it is left out of Debug and sanitizer builds.
+# not mix with the sanitizers: release builds only, never sanitizer builds.
 include(CheckCXXCompilerFlag)
 foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection)
     string(MAKE_C_IDENTIFIER "NAVELLO_HAS${flag}" has_flag)
@@ -32,7 +32,8 @@ endforeach()
 add_compile_options(-Wformat -Werror=format-security)
 if(NOT NAVELLO_SANITIZE)
     # -U first: a _FORTIFY_SOURCE from the caller's flags would be redefined.
-    add_compile_options("$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+    add_compile_options(
+        "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
 endif()
 add_link_options(LINKER:-z,relro LINKER:-z,now)
 
