@@ -18,9 +18,10 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 # Both packages carry the same dates: the commit's time unless told otherwise.
-SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)}"
-export SOURCE_DATE_EPOCH
-deb="$("$root/scripts/make-package.sh" "$build" "$out")"
+# Only the packing is told it: the second build runs in the caller's
+# environment, as the first one did (the manual pages date themselves by it).
+epoch="${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)}"
+deb="$(SOURCE_DATE_EPOCH="$epoch" "$root/scripts/make-package.sh" "$build" "$out")"
 
 if [ "$mode" = check ]; then
     status=0
@@ -79,7 +80,7 @@ if ! cmake --build "$again" --target navello_package_contents -j "$jobs" >"$out/
 fi
 echo "second build (the package's targets, $jobs jobs): $(($(date +%s) - start)) s"
 mkdir "$out/again"
-deb_again="$("$root/scripts/make-package.sh" "$again" "$out/again")"
+deb_again="$(SOURCE_DATE_EPOCH="$epoch" "$root/scripts/make-package.sh" "$again" "$out/again")"
 
 dpkg-deb -R "$deb" "$out/first"
 dpkg-deb -R "$deb_again" "$out/second"
