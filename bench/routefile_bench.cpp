@@ -263,6 +263,18 @@ const QString& installedRoute(int records) {
     return it->second;
 }
 
+// Hard links in the directory to the named files beside the source: a fresh
+// copy of the set without copying a byte.
+bool linkSet(const QFileInfo& source, const QStringList& names, const QTemporaryDir& dir) {
+    for (const QString& name : names) {
+        if (::link(QFile::encodeName(source.dir().filePath(name)).constData(),
+                   QFile::encodeName(dir.filePath(name)).constData()) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The first open of an installed route: the main file and every side file
 // read. Each iteration starts from a fresh directory holding links to the set.
 void BM_ReadRouteFirstOpen(benchmark::State& state) {
@@ -275,9 +287,9 @@ void BM_ReadRouteFirstOpen(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         dirs.push_back(std::make_unique<QTemporaryDir>());
-        for (const QString& name : names) {
-            ::link(QFile::encodeName(source.dir().filePath(name)).constData(),
-                   QFile::encodeName(dirs.back()->filePath(name)).constData());
+        if (!linkSet(source, names, *dirs.back())) {
+            state.SkipWithError("cannot link the set");
+            break;
         }
         const QString path = dirs.back()->filePath(source.fileName());
         state.ResumeTiming();
@@ -359,9 +371,9 @@ void BM_NavrouteEditOneSetOn100kRecordsInPlace(benchmark::State& state) {
     std::vector<std::unique_ptr<QTemporaryDir>> dirs;
     for (auto _ : state) {
         dirs.push_back(std::make_unique<QTemporaryDir>());
-        for (const QString& name : names) {
-            ::link(QFile::encodeName(source.dir().filePath(name)).constData(),
-                   QFile::encodeName(dirs.back()->filePath(name)).constData());
+        if (!linkSet(source, names, *dirs.back())) {
+            state.SkipWithError("cannot link the set");
+            break;
         }
         const QString path = dirs.back()->filePath(source.fileName());
         const double seconds =

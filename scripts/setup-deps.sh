@@ -4,13 +4,14 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libfontconfig-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-ipafont-mincho fonts-ipafont-gothic fonts-liberation
     qt6-translations-l10n
     xdg-utils xvfb xauth python3 desktop-file-utils man-db groff-base
     poppler-utils gdal-bin lintian dpkg-dev protobuf-compiler chromium zlib1g-dev
     clang libclang-rt-14-dev
+    devscripts binutils shared-mime-info gtk-update-icon-cache systemd
 )
 
 missing=()

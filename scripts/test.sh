@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds NAVELLO and runs every test, then again with the address and
+# Builds NAVELLO and runs every test, builds the package again in another
+# folder to compare it, then runs every test again with the address and
 # undefined-behaviour sanitizers.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -9,6 +10,9 @@ jobs="$(nproc)"
 "$root/scripts/build.sh" "$root/build"
 "$root/scripts/gtfs-tools.sh" "$root/build/gtfs-tools"
 (cd "$root/build" && ctest --output-on-failure -j "$jobs")
+
+echo "== The package built again in another folder (the same bytes) =="
+NAVELLO_JOBS="$jobs" "$root/scripts/check-package.sh" --reproducible "$root/build"
 
 echo "== Sanitizer build (address, undefined) =="
 NAVELLO_BUILD_TYPE=Debug "$root/scripts/build.sh" "$root/build-sanitize" \

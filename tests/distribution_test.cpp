@@ -1,10 +1,13 @@
 // The distribution files in the program directory: help pages whose links and
-// pictures all exist, and information texts in valid Shift-JIS.
+// pictures all exist, drawn with the fonts the build names, and information
+// texts in valid Shift-JIS.
 #include "base/cp932.h"
 #include "base/wholefile.h"
+#include "tools/renderfonts.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -46,6 +49,66 @@ TEST(Distribution, HelpPicturesAreTheSameFromAnyBuild) {
         const QByteArray a = readWholeFile(programs[0].filePath(QLatin1String(picture))).bytes;
         EXPECT_GT(a.size(), 1000) << picture;
         EXPECT_EQ(a, readWholeFile(programs[1].filePath(QLatin1String(picture))).bytes) << picture;
+    }
+}
+
+// A fontconfig file offering these folders, its cache in the folder given.
+QString fontconfigFile(const QDir& dir, const QString& name, const QStringList& fontDirs) {
+    QByteArray xml = "<?xml version=\"1.0\"?>\n<fontconfig>\n";
+    for (const QString& fontDir : fontDirs) {
+        xml += "  <dir>" + fontDir.toUtf8() + "</dir>\n";
+    }
+    xml += "  <cachedir>" + dir.filePath(QStringLiteral("cache")).toUtf8() + "</cachedir>\n";
+    xml += "</fontconfig>\n";
+    const QString path = dir.filePath(name);
+    return writeWholeFile(path, xml).ok() ? path : QString();
+}
+
+// The pictures are drawn with the fonts the build names and no other: the
+// build's own fontconfig file offers exactly them, and one that offers one
+// font more (even a copy of a named one), one fewer, or the system's fonts is
+// refused, as the drawing tools refuse to draw with it.
+TEST(Distribution, PicturesAreDrawnWithTheNamedFontsOnly) {
+    const QStringList named = QStringLiteral(NAVELLO_RENDER_FONT_FILES).split(u'|');
+    ASSERT_GE(named.size(), 4);
+    QTemporaryDir temp;
+    const QDir dir(temp.path());
+    const QString buildFonts =
+        QFileInfo(QStringLiteral(NAVELLO_FONTCONFIG_FILE)).path() + QStringLiteral("/files");
+    ASSERT_TRUE(dir.mkpath(QStringLiteral("extra")) && dir.mkpath(QStringLiteral("fewer")));
+    ASSERT_TRUE(QFile::copy(named[0], dir.filePath(QStringLiteral("extra/another.ttf"))));
+    for (const QString& file : named.mid(1)) {
+        ASSERT_TRUE(
+            QFile::link(file, dir.filePath(QStringLiteral("fewer/")) + QFileInfo(file).fileName()));
+    }
+    struct Case {
+        const char* name;
+        QString config;
+        QString problem;  // a text the first problem holds; empty: none
+    };
+    const Case cases[] = {
+        {"the build's", QStringLiteral(NAVELLO_FONTCONFIG_FILE), QString()},
+        {"one more",
+         fontconfigFile(dir, QStringLiteral("more.conf"),
+                        {buildFonts, dir.filePath(QStringLiteral("extra"))}),
+         QStringLiteral("does not name: ") + dir.filePath(QStringLiteral("extra/another.ttf"))},
+        {"one fewer",
+         fontconfigFile(dir, QStringLiteral("fewer.conf"), {dir.filePath(QStringLiteral("fewer"))}),
+         QStringLiteral("does not offer the named font ") + named[0]},
+        {"the system's",
+         fontconfigFile(dir, QStringLiteral("system.conf"), {QStringLiteral("/usr/share/fonts")}),
+         QStringLiteral("does not name: ")},
+        {"none", dir.filePath(QStringLiteral("missing.conf")), QStringLiteral("cannot read")},
+    };
+    for (const Case& c : cases) {
+        const QStringList problems = renderFontProblems(c.config, named);
+        if (c.problem.isEmpty()) {
+            EXPECT_TRUE(problems.isEmpty()) << c.name << ": " << problems.join(u'\n').toStdString();
+        } else {
+            ASSERT_FALSE(problems.isEmpty()) << c.name;
+            EXPECT_TRUE(problems[0].contains(c.problem))
+                << c.name << ": " << problems.join(u'\n').toStdString();
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 // (sample/chart.def): sea, coastlines from a small polygon set, islands, a
 // graticule and sea names on an equirectangular chart whose pixels match the
 // coordinates in the route file. Usage: makechart <chart.def> <output dir>.
+#include "tools/renderfonts.h"
+
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -241,10 +243,17 @@ QImage drawShip(const ShipPicture& s) {
 int main(int argc, char** argv) {
     // Text needs fonts, and fonts need a (screenless) application.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!navello::useRenderFonts("makechart")) {
+        return 1;
+    }
     QGuiApplication app(argc, argv);
     if (argc != 3) {
         std::fprintf(stderr, "usage: makechart <chart.def> <output dir>\n");
         return 2;
+    }
+    if (!navello::familiesResolve(
+            "makechart", {{"Liberation Sans", "Liberation Sans"}, {"IPAPMincho", "IPAPMincho"}})) {
+        return 1;
     }
     QString error;
     const auto drawing = readDrawing(QString::fromLocal8Bit(argv[1]), error);

@@ -15,6 +15,7 @@
 #include "platform/translations.h"
 #include "routedata/routefile.h"
 #include "state/appstate.h"
+#include "tools/renderfonts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -40,6 +41,9 @@ bool save(QWidget& widget, const QString& path) {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!navello::useRenderFonts("makeshots")) {
+        return 1;
+    }
     QApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: makeshots <program dir>\n");
@@ -47,6 +51,13 @@ int main(int argc, char** argv) {
     }
     navello::installFontSubstitutions();
     navello::installJapaneseTranslations();
+    // The faces the windows name, each drawn with the build's own font.
+    if (!navello::familiesResolve("makeshots", {{"IPAPGothic", "IPAPGothic"},
+                                                {"ＭＳ Ｐ明朝", "IPAPMincho"},
+                                                {"Times New Roman", "Liberation Serif"}}) ||
+        QApplication::font().family() != QLatin1String("IPAPGothic")) {
+        return 1;
+    }
     const QDir dir(QString::fromLocal8Bit(argv[1]));
     navello::ScriptedDialogs dialogs;
     navello::AppState state(dir.path(), dialogs);
