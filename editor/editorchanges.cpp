@@ -319,13 +319,15 @@ void RouteEditor::placeRowsFromDegrees() {
         statusBar()->showMessage(QStringLiteral("位置を計算する行がありません。"), 10000);
         return;
     }
-    statusBar()->showMessage(
-        QStringLiteral("%1行の位置を緯度・経度から計算しました。").arg(result.placed.size()),
-        10000);
+    // Long enough to read the fit's account while looking over the rows.
+    statusBar()->showMessage(placementReport(result), 30000);
     if (!result.notPlaced.isEmpty()) {
-        state_.dialogs.message(programTitle(),
-                               QStringLiteral("次の行は位置を計算できませんでした。\r") +
-                                   result.notPlaced.join(QLatin1Char('\r')));
+        QString text = QStringLiteral("次の行は位置を計算できませんでした。\r") +
+                       result.notPlaced.join(QLatin1Char('\r'));
+        if (!result.fitProblem.isEmpty()) {
+            text += QStringLiteral("\r\r") + result.fitProblem;
+        }
+        state_.dialogs.message(programTitle(), text);
     }
 }
 

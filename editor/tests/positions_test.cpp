@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace navello {
 namespace {
@@ -81,6 +82,158 @@ TEST(Positions, RowsThatCannotBePlacedAreListedAndKept) {
         EXPECT_TRUE(r.notPlaced[0].contains(QString::fromUtf8(c.says))) << c.name;
         EXPECT_TRUE(d.location[1].x.isEmpty()) << c.name;
     }
+}
+
+// A chart drawn for the line itself, around Takamatsu: 25,200 twips a degree
+// east from 133.85°E, 30,570 a degree south from 34.55°N.
+int localX(double lon) {
+    return int(std::lround((lon - 133.85) * 25200));
+}
+int localY(double lat) {
+    return int(std::lround((34.55 - lat) * 30570));
+}
+
+// A port or location: where the chart puts it, or stale x and y.
+struct Point {
+    bool isPort;
+    const char* name;
+    double lon, lat;
+    int x = -1, y = -1;  // -1: from the degrees on the line's chart
+};
+
+// The new-route template's points, their x and y on another chart.
+constexpr Point kTemplateA{true, "Ａ港", 133.95, 34.49, 8543, 1876};
+constexpr Point kTemplateB{true, "Ｂ港", 134.05, 34.35, 8798, 2306};
+constexpr Point kTemplateL1{false, "中間点", 134.00, 34.42, 8670, 2091};
+constexpr Point kTakamatsu{true, "高松", 134.05, 34.35};
+constexpr Point kUno{true, "宇野", 133.95, 34.49};
+constexpr Point kTonosho{true, "土庄", 134.18, 34.48};
+constexpr Point kNaoshima{true, "直島", 133.97, 34.46};
+
+// The references disagree in the ways a new route's template leaves them:
+// the largest group that agrees is used and the rest named, and when no
+// group can be trusted nothing is written.
+TEST(Positions, TheFitGoesThroughTheReferencesThatAgreeAndNamesTheOthers) {
+    const struct {
+        const char* name;
+        std::vector<Point> references;
+        QStringList leftOut;  // empty with placed false: refused
+        bool placed;
+        int used;
+        const char* problemNames;  // a text the refusal names
+    } cases[] = {
+        {"all agree", {kTakamatsu, kUno, kTonosho}, {}, true, 3, ""},
+        {"a port still at the template's place",
+         {kTakamatsu, kUno, kTonosho, {true, "直島", 133.97, 34.46, 8798, 2306}},
+         {QStringLiteral("PO4")},
+         true,
+         3,
+         ""},
+        {"the template's location after the ports were fixed",
+         {kTakamatsu, kUno, kTonosho, kNaoshima, kTemplateL1},
+         {QStringLiteral("LO1")},
+         true,
+         4,
+         ""},
+        {"the template's points left behind",
+         {kTemplateA, kTemplateB, kTakamatsu, kUno, kTonosho, kNaoshima, kTemplateL1},
+         {QStringLiteral("PO1"), QStringLiteral("PO2"), QStringLiteral("LO1")},
+         true,
+         4,
+         ""},
+        {"two references alone", {kTakamatsu, kTonosho}, {}, true, 2, ""},
+        {"the template's x and y under the newcomer's ports",
+         {{true, "高松", 134.05, 34.35, 8543, 1876},
+          {true, "直島", 133.97, 34.46, 8798, 2306},
+          kTemplateL1},
+         {},
+         false,
+         0,
+         "PO1（港）「高松」、PO2（港）「直島」、LO1（地点）「中間点」"},
+        {"two agree and one does not", {kTakamatsu, kTonosho, kTemplateL1}, {}, false, 0, "LO1"},
+        {"two references with east on the left",
+         {{true, "高松", 134.05, 34.35, localX(134.18), localY(34.35)},
+          {true, "土庄", 134.18, 34.48, localX(134.05), localY(34.48)}},
+         {},
+         false,
+         0,
+         "東が右"},
+        {"two groups as large as each other",
+         {kTemplateA, kTemplateB, kTakamatsu, kUno, kTonosho, kTemplateL1},
+         {},
+         false,
+         0,
+         "二組"},
+    };
+    // The row placed: Teshima, a location, last in its table.
+    constexpr double kLon = 134.06, kLat = 34.49;
+    for (const auto& c : cases) {
+        testing::RouteBuilder b;
+        for (const Point& p : c.references) {
+            const QString name = QString::fromUtf8(p.name);
+            const int x = p.x < 0 ? localX(p.lon) : p.x;
+            const int y = p.y < 0 ? localY(p.lat) : p.y;
+            if (p.isPort) {
+                b.port(QStringLiteral("P%1").arg(b.d.MAX_PORT + 1), name, x, y, p.lon, p.lat);
+            } else {
+                b.location(QStringLiteral("L%1").arg(b.d.MAX_LOCATE + 1), name, x, y, p.lon, p.lat);
+            }
+        }
+        b.location(QStringLiteral("L9"), QStringLiteral("豊島"), 0, 0, kLon, kLat);
+        RouteData d = b.build();
+        const int row = d.MAX_LOCATE;
+        d.location[row].x.clear();
+        d.location[row].y.clear();
+        const RouteData before = d;
+
+        const PlacedRows r = placeFromDegrees(d, TableKind::Locations);
+        EXPECT_EQ(r.leftOut, c.leftOut) << c.name;
+        EXPECT_EQ(r.referencesUsed, c.used) << c.name;
+        if (c.placed) {
+            ASSERT_EQ(r.placed, QVector<int>({row})) << c.name;
+            EXPECT_TRUE(r.notPlaced.isEmpty()) << c.name;
+            EXPECT_TRUE(r.fitProblem.isEmpty()) << c.name;
+            EXPECT_NEAR(d.location[row].x.toDouble(), localX(kLon), 20) << c.name;
+            EXPECT_NEAR(d.location[row].y.toDouble(), localY(kLat), 20) << c.name;
+            EXPECT_EQ(r.checked, c.used > 2) << c.name;
+            EXPECT_LT(r.largestResidual, 60) << c.name;
+            const QString report = placementReport(r);
+            EXPECT_TRUE(report.contains(QStringLiteral("基準 %1行").arg(c.used)))
+                << c.name << report.toStdString();
+            for (const QString& key : c.leftOut) {
+                EXPECT_TRUE(report.contains(key)) << c.name << report.toStdString();
+            }
+        } else {
+            EXPECT_TRUE(r.placed.isEmpty()) << c.name;
+            EXPECT_EQ(d, before) << c.name;
+            ASSERT_EQ(r.notPlaced.size(), 1) << c.name;
+            EXPECT_TRUE(r.notPlaced[0].contains(QStringLiteral("互いに合わない"))) << c.name;
+            EXPECT_TRUE(r.fitProblem.contains(QString::fromUtf8(c.problemNames)))
+                << c.name << r.fitProblem.toStdString();
+            EXPECT_EQ(
+                placementReport(r),
+                QStringLiteral("緯度・経度から位置を計算できませんでした。何も変えていません。"))
+                << c.name;
+        }
+    }
+}
+
+// The status line names the residual in twips and pixels and the keys left out.
+TEST(Positions, TheReportSaysHowGoodTheFitIs) {
+    PlacedRows r;
+    r.placed = {3, 4};
+    r.referencesUsed = 5;
+    r.largestResidual = 22.4;
+    r.checked = true;
+    r.leftOut = {QStringLiteral("PO1"), QStringLiteral("LO1")};
+    EXPECT_EQ(placementReport(r),
+              QStringLiteral("2行の位置を計算しました。基準 5行、最大のずれ 22ﾄｩｲｯﾌﾟ"
+                             "（1.5ﾋﾟｸｾﾙ）。合わない基準を外しました: PO1, LO1"));
+    r.leftOut.clear();
+    r.referencesUsed = 2;
+    r.checked = false;
+    EXPECT_EQ(placementReport(r), QStringLiteral("2行の位置を計算しました。基準 2行（ほかに基準が"
+                                                 "ないため、ずれは確かめていません）。"));
 }
 
 }  // namespace

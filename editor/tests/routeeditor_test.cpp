@@ -381,7 +381,8 @@ TEST_F(RouteEditorTest, CtrlLPlacesRowsFromTheirDegreesAsOneStep) {
     EXPECT_EQ(editor->grid()->cellText(1, 3), QStringLiteral("1868"));
     EXPECT_EQ(editor->grid()->cellText(1, 4), QStringLiteral("3936"));
     EXPECT_EQ(editor->statusBar()->currentMessage(),
-              QStringLiteral("1行の位置を緯度・経度から計算しました。"));
+              QStringLiteral("1行の位置を計算しました。基準 2行（ほかに基準がないた"
+                             "め、ずれは確かめていません）。"));
     editor->action("menu_undo")->trigger();
     EXPECT_EQ(state.routeData.location[1].x, QString());
     EXPECT_EQ(editor->grid()->cellText(1, 3), QString());
@@ -393,6 +394,69 @@ TEST_F(RouteEditorTest, CtrlLPlacesRowsFromTheirDegreesAsOneStep) {
     choose(0);
     QTest::keyClick(editor->grid(), Qt::Key_L, Qt::ControlModifier);
     EXPECT_TRUE(lastMessage().contains(QStringLiteral("港・地点・景勝地の表")))
+        << lastMessage().toStdString();
+}
+
+// Ctrl+L on a line whose ports were fixed on its own chart while the
+// template's location stayed: the location is left out and named, the port
+// lands where its degrees put it, and references that cannot be trusted
+// change nothing and say why.
+TEST_F(RouteEditorTest, CtrlLLeavesOutTheReferencesThatDisagreeAndSaysHowGoodTheFitIs) {
+    // 25,200 twips a degree east from 133.85°E, 30,570 a degree south from 34.55°N.
+    const auto x = [](double lon) { return QString::number(std::lround((lon - 133.85) * 25200)); };
+    const auto y = [](double lat) { return QString::number(std::lround((34.55 - lat) * 30570)); };
+    RouteData d = testing::smallRoute();
+    d.MAX_PORT = 4;
+    d.resizeTables();
+    const auto port = [&](int n, const char* name, double lon, double lat, bool placed) {
+        d.port[n] = {{QStringLiteral("PO%1").arg(n), QStringLiteral("P%1").arg(n),
+                      QString::fromUtf8(name), placed ? x(lon) : QString(),
+                      placed ? y(lat) : QString(), QString::number(lon, 'f', 2),
+                      QString::number(lat, 'f', 2), QString(), QString()}};
+    };
+    port(1, "高松", 134.05, 34.35, true);
+    port(2, "直島", 133.97, 34.46, true);
+    port(3, "宇野", 133.95, 34.49, true);
+    d.port[2].x = QString::number(d.port[2].x.toInt() + 30);  // picked two pixels east
+    port(4, "土庄", 134.18, 34.48, false);
+    d.location[1] = {{QStringLiteral("LO1"), QStringLiteral("L1"), QStringLiteral("中間点"),
+                      QStringLiteral("8670"), QStringLiteral("2091"), QStringLiteral("134.00"),
+                      QStringLiteral("34.42"), QStringLiteral("Midway"), QString()}};
+    d.sightseeingPoint[1].x.clear();
+    BuildRouteFileText(d, d.LINED, d.LTDD, d.routeInfoText, QDate(2026, 5, 6));
+    ASSERT_TRUE(
+        WriteRouteFiles(d, path, routes.path() + QLatin1Char('/'), QStringLiteral("SETO")).ok());
+    open();
+    choose(1);
+    editor->grid()->setGridCell(4, 2);
+    QTest::keyClick(editor->grid(), Qt::Key_L, Qt::ControlModifier);
+    // The chart's own place for 134.18°E 34.48°N, within the degrees' two decimals.
+    EXPECT_NEAR(editor->grid()->cellText(4, 3).toDouble(), x(134.18).toDouble(), 30);
+    EXPECT_NEAR(editor->grid()->cellText(4, 4).toDouble(), y(34.48).toDouble(), 30);
+    EXPECT_EQ(state.routeData.port[4].x, editor->grid()->cellText(4, 3));
+    const QString said = editor->statusBar()->currentMessage();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("1行の位置を計算しました。基準 3行、最大のずれ ")))
+        << said.toStdString();
+    EXPECT_TRUE(said.endsWith(QStringLiteral("ﾋﾟｸｾﾙ）。合わない基準を外しました: LO1")))
+        << said.toStdString();
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    testing::shot(*editor, "ctrl-l-fit.png");
+
+    // Kobe's degrees under Takamatsu's place: two of four agree, which is no fit.
+    editor->action("menu_undo")->trigger();
+    state.routeData.port[1].longitude = QStringLiteral("135.19");
+    state.routeData.port[1].latitude = QStringLiteral("34.68");
+    const RouteData before = state.routeData;
+    QTest::keyClick(editor->grid(), Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(state.routeData, before);
+    EXPECT_EQ(editor->grid()->cellText(4, 3), QString());
+    EXPECT_EQ(editor->statusBar()->currentMessage(),
+              QStringLiteral("緯度・経度から位置を計算できませんでした。何も変えていません。"));
+    EXPECT_TRUE(
+        lastMessage().contains(QStringLiteral("PO4（港）「土庄」: 基準になる地点の位置と"
+                                              "緯度・経度が互いに合わないため")))
+        << lastMessage().toStdString();
+    EXPECT_TRUE(lastMessage().contains(QStringLiteral("PO1（港）「高松」、PO2（港）「直島」")))
         << lastMessage().toStdString();
 }
 
