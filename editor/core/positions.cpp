@@ -1,5 +1,4 @@
-// Latitude and longitude to chart twips: a straight-line fit on each axis over the references that
-// agree.
+// Latitude and longitude to chart twips: a line on each axis through the points that agree.
 #include "editor/core/positions.h"
 
 #include "base/numeric.h"
@@ -165,11 +164,10 @@ struct Outcome {
     QString detail;  // once, naming the references
 };
 
-const QString& tooFew() {
-    static const QString text = QStringLiteral(
+QString tooFew() {
+    return QStringLiteral(
         "基準になる地点が足りないため、置けません。位置と経度・緯度のそろった地点が、"
         "経度も緯度も異なって二つ以上要ります。");
-    return text;
 }
 
 // The largest group of references that agree with one another. Each pair
