@@ -109,8 +109,9 @@ const char* const kHelp =
     "  gtfs ROUTE.nvd OUTDIR [--from DAY] [--to DAY] [--timezone ZONE] [--url URL] [--zip]\n"
     "      Writes the timetables as a GTFS feed into OUTDIR (and OUTDIR.zip with --zip):\n"
     "      one trip a timetable entry, sailing on the days the monitor sails it from the\n"
-    "      DAY of --from to the DAY of --to, each yyyy/mm/dd (by default a year from the\n"
-    "      first timetable's start), trip ids SHIPCODE_ENTRYKEY\n"
+    "      DAY of --from to the DAY of --to, each yyyy/mm/dd (by default a year from today\n"
+    "      in the line's time zone; it warns when the feed ends within 30 days), trip ids\n"
+    "      SHIPCODE_ENTRYKEY\n"
     "      as in navello-serve's real-time feed, and the route points' own times in\n"
     "      navello_timing_points.txt. The agency's time zone is Asia/Tokyo and its URL\n"
     "      https://example.invalid/ unless told. A port without latitude and longitude\n"
@@ -363,27 +364,18 @@ int gtfs(const QStringList& args) {
             return usage(QStringLiteral("gtfs takes no argument %1 %2").arg(option, value));
         }
     }
-    // By default from the first day any timetable is in force to its last,
-    // a year at most.
-    QDate first, last;
-    for (int i = 1; i <= data.MAX_SHIP; ++i) {
-        for (int k = 1; k <= data.MAX_SCHD.value(i); ++k) {
-            if (const auto p =
-                    trackmath::entryPeriod(data.schedule[i][k], QDate::currentDate().year())) {
-                const QDate start = instantDate(p->start), end = instantDate(p->end - 1);
-                first = first.isValid() ? std::min(first, start) : start;
-                last = std::max(last, end);
-            }
-        }
-    }
-    o.from = o.from.isValid() ? o.from : first;
-    if (!o.from.isValid()) {
+    // By default from the line's today for a year, or to the last day any
+    // timetable is in force.
+    const QDate today = todayIn(QTimeZone(o.timeZone.toUtf8()));
+    const GtfsPeriod period = defaultGtfsPeriod(data, o.from.isValid() ? o.from : today);
+    if (!period.from.isValid()) {
         std::fprintf(stderr, "navroute: the route has no timetable to export\n");
         return kRouteProblem;
     }
-    if (!o.to.isValid()) {
-        const QDate aYear = o.from.addYears(1).addDays(-1);
-        o.to = last >= o.from ? std::min(last, aYear) : aYear;
+    o.from = period.from;
+    o.to = o.to.isValid() ? o.to : period.to;
+    if (const QString warning = feedEndWarning(o.to, today); !warning.isEmpty()) {
+        std::fprintf(stderr, "navroute: %s\n", warning.toUtf8().constData());
     }
     const GtfsFeed feed = exportGtfs(data, MessageTable(), o);
     for (const QString& note : feed.notes) {

@@ -3,6 +3,7 @@
 #include "base/wholefile.h"
 #include "base/zip.h"
 #include "editor/core/gridcolumns.h"
+#include "monitor/core/gtfsexport.h"
 #include "routedata/routefile.h"
 #include "tests/support/routebuilder.h"
 
@@ -342,6 +343,8 @@ TEST(Navroute, GtfsWritesTheFeedsFiles) {
     }
     EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), int(std::size(files)));
     EXPECT_TRUE(readWholeFile(out + QStringLiteral("/agency.txt")).bytes.contains(",Asia/Seoul,"));
+    EXPECT_EQ(callsConsumersRefuse(readWholeFile(out + QStringLiteral("/stop_times.txt")).bytes),
+              QStringList());
     // The archive holds the same files.
     const ZipContents zip = readZip(readWholeFile(out + QStringLiteral(".zip")).bytes, 1 << 24);
     ASSERT_TRUE(zip.ok()) << zip.error.toStdString();
@@ -355,6 +358,32 @@ TEST(Navroute, GtfsWritesTheFeedsFiles) {
         2);
 }
 
+// Unless told, the feed runs from the line's today (in its time zone) for a
+// year; one that ends within 30 days is said.
+TEST(Navroute, GtfsStartsTodayAndSaysWhenTheFeedRunsOut) {
+    QTemporaryDir dir;
+    const QString sample = QDir(kSampleDir).filePath(QStringLiteral("SETOUCHI.nvd"));
+    const QString out = dir.filePath(QStringLiteral("feed"));
+    const QDate today = todayIn(QTimeZone("Asia/Tokyo"));
+    const ToolRun r = navroute({QStringLiteral("gtfs"), sample, out});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_FALSE(r.err.contains("the feed end")) << r.err.constData();
+    const QByteArray info = readWholeFile(out + QStringLiteral("/feed_info.txt")).bytes;
+    const QString days = today.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char(',') +
+                         today.addYears(1).addDays(-1).toString(QStringLiteral("yyyyMMdd"));
+    EXPECT_TRUE(info.contains(days.toUtf8())) << info.constData();
+    EXPECT_EQ(callsConsumersRefuse(readWholeFile(out + QStringLiteral("/stop_times.txt")).bytes),
+              QStringList());
+
+    const QString soon = today.addDays(10).toString(QStringLiteral("yyyy/MM/dd"));
+    const ToolRun ends =
+        navroute({QStringLiteral("gtfs"), sample, out, QStringLiteral("--to"), soon});
+    EXPECT_EQ(ends.exitCode, 0);
+    EXPECT_TRUE(ends.err.contains(
+        QStringLiteral("navroute: the feed ends on %1, 10 days from today").arg(soon).toUtf8()))
+        << ends.err.constData();
+}
+
 // A feed read into a new route: the set checks clean and prints the same
 // timetables; a file already there is never written over; the chart's
 // reference points place the ports.
@@ -362,8 +391,13 @@ TEST(Navroute, FromGtfsWritesARouteThatChecksClean) {
     QTemporaryDir dir;
     const QString sample = QDir(kSampleDir).filePath(QStringLiteral("SETOUCHI.nvd"));
     const QString feed = dir.filePath(QStringLiteral("feed"));
-    ASSERT_EQ(navroute({QStringLiteral("gtfs"), sample, feed, QStringLiteral("--zip")}).exitCode,
+    // The sample's 2026 (the feed starts today unless told).
+    ASSERT_EQ(navroute({QStringLiteral("gtfs"), sample, feed, QStringLiteral("--zip"),
+                        QStringLiteral("--from"), QStringLiteral("2026/01/01")})
+                  .exitCode,
               0);
+    EXPECT_EQ(callsConsumersRefuse(readWholeFile(feed + QStringLiteral("/stop_times.txt")).bytes),
+              QStringList());
     const QString back = dir.filePath(QStringLiteral("back.nvd"));
     const ToolRun read =
         navroute({QStringLiteral("fromgtfs"), feed + QStringLiteral(".zip"), back});

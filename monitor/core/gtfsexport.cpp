@@ -6,6 +6,7 @@
 #include "monitor/core/shiptrack.h"
 #include "monitor/core/trackmath.h"
 
+#include <QDateTime>
 #include <QSet>
 
 #include <array>
@@ -53,6 +54,25 @@ bool sailsOn(const Mode& mode, const QDate& day, int startTimeOfDay) {
                                               Today::of(start), startTimeOfDay) == start;
 }
 
+// A port call of a voyage, with its place in the route list.
+struct Call {
+    const RoutePoint* point;
+    int sequence;
+};
+
+// Outbound (0) when the voyage leaves its first port for a port later in the
+// route's list of ports, back (1) for an earlier one: printed timetables keep
+// the two apart, each in one order of stops.
+int direction(const RouteData& d, const std::vector<Call>& calls) {
+    const int first = calls.empty() ? 0 : findPort(d, calls.front().point->pointCode);
+    for (const Call& c : calls) {
+        if (const int port = findPort(d, c.point->pointCode); first && port && port != first) {
+            return port > first ? 0 : 1;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 std::vector<EntryService> sailingDays(const RouteData& d, const MessageTable& m, int ship,
@@ -85,6 +105,69 @@ std::vector<EntryService> sailingDays(const RouteData& d, const MessageTable& m,
         }
     }
     return entries;
+}
+
+QStringList callsConsumersRefuse(const QByteArray& stopTimes) {
+    const auto seconds = [](const QByteArray& time) -> std::optional<qint64> {
+        const QList<QByteArray> hms = time.split(':');
+        bool h = false, m = false, s = false;
+        const qint64 value = hms.size() == 3 ? hms[0].toLongLong(&h) * 3600 +
+                                                   hms[1].toInt(&m) * 60 + hms[2].toInt(&s)
+                                             : 0;
+        return h && m && s ? std::optional<qint64>(value) : std::nullopt;
+    };
+    QStringList refused;
+    const QList<QByteArray> rows = stopTimes.trimmed().split('\n');
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        const QList<QByteArray> f = rows[i].split(',');
+        const auto a = f.size() > 4 ? seconds(f[1]) : std::nullopt;
+        const auto dep = f.size() > 4 ? seconds(f[2]) : std::nullopt;
+        if (!a || !dep || *dep < *a || *dep - *a > 24 * 3600) {
+            refused.append(QString::fromUtf8(f.value(0) + ' ' + f.value(4) + ": " + f.value(1) +
+                                             '-' + f.value(2)));
+        }
+    }
+    return refused;
+}
+
+QDate todayIn(const QTimeZone& zone) {
+    return zone.isValid() ? QDateTime::currentDateTimeUtc().toTimeZone(zone).date()
+                          : QDate::currentDate();
+}
+
+GtfsPeriod defaultGtfsPeriod(const RouteData& d, const QDate& from) {
+    QDate last;
+    for (int i = 1; i <= d.MAX_SHIP; ++i) {
+        for (int k = 1; k <= d.MAX_SCHD.value(i); ++k) {
+            if (const auto p = entryPeriod(d.schedule[i][k], from.year())) {
+                last = std::max(last, instantDate(p->end - 1));
+            }
+        }
+    }
+    if (!last.isValid()) {
+        return {};
+    }
+    const QDate aYear = from.addYears(1).addDays(-1);
+    // Timetables that have all ended leave a year of days without voyages.
+    return {from, last >= from ? std::min(last, aYear) : aYear};
+}
+
+QString feedEndWarning(const QDate& to, const QDate& today) {
+    const qint64 days = today.daysTo(to);
+    if (days < 0) {
+        return QStringLiteral("the feed ended on %1, before today (%2)")
+            .arg(to.toString(QStringLiteral("yyyy/MM/dd")),
+                 today.toString(QStringLiteral("yyyy/MM/dd")));
+    }
+    if (days < 30) {
+        return QStringLiteral(
+                   "the feed ends on %1, %2 days from today (%3): consumers will "
+                   "soon have no timetable")
+            .arg(to.toString(QStringLiteral("yyyy/MM/dd")))
+            .arg(days)
+            .arg(today.toString(QStringLiteral("yyyy/MM/dd")));
+    }
+    return {};
 }
 
 GtfsFeed exportGtfs(const RouteData& d, const MessageTable& m, const GtfsOptions& o) {
@@ -130,10 +213,10 @@ GtfsFeed exportGtfs(const RouteData& d, const MessageTable& m, const GtfsOptions
         }
     }
     const QString routeId = d.routeFileBase.isEmpty() ? QStringLiteral("1") : d.routeFileBase;
-    QByteArray trips =
-        row({QStringLiteral("route_id"), QStringLiteral("service_id"), QStringLiteral("trip_id"),
-             QStringLiteral("trip_headsign"), QStringLiteral("trip_short_name"),
-             QStringLiteral("block_id"), QStringLiteral("shape_id")});
+    QByteArray trips = row({QStringLiteral("route_id"), QStringLiteral("service_id"),
+                            QStringLiteral("trip_id"), QStringLiteral("trip_headsign"),
+                            QStringLiteral("trip_short_name"), QStringLiteral("block_id"),
+                            QStringLiteral("shape_id"), QStringLiteral("direction_id")});
     QByteArray stopTimes = row({QStringLiteral("trip_id"), QStringLiteral("arrival_time"),
                                 QStringLiteral("departure_time"), QStringLiteral("stop_id"),
                                 QStringLiteral("stop_sequence"), QStringLiteral("pickup_type"),
@@ -189,10 +272,6 @@ GtfsFeed exportGtfs(const RouteData& d, const MessageTable& m, const GtfsOptions
             }
 
             const QStringList routes = splitRouteList(s.routeList);
-            struct Call {
-                const RoutePoint* point;
-                int sequence;
-            };
             std::vector<Call> calls;
             int sequence = 0, shapeSequence = 0;
             const qint64 t0 = e.period.startTimeOfDay;
@@ -240,7 +319,12 @@ GtfsFeed exportGtfs(const RouteData& d, const MessageTable& m, const GtfsOptions
                 const bool startsHere = c == 0 && calls[c].sequence == 1;
                 const bool endsHere = c + 1 == calls.size() && calls[c].sequence == sequence;
                 const bool boarding = r.routeCode == QLatin1String("IAO") && !endsHere;
-                stopTimes += row({trip, at(a), at(dep ? dep : a), r.pointCode,
+                // A ship moored between voyages ends one at the arrival and
+                // starts the next at the departure: the wait in port (since
+                // midnight, until next week) belongs to neither.
+                const auto arrival = startsHere && dep ? dep : a;
+                const auto departure = (endsHere && !startsHere) || !dep ? a : dep;
+                stopTimes += row({trip, at(arrival), at(departure), r.pointCode,
                                   QString::number(calls[c].sequence),
                                   boarding ? QStringLiteral("0") : QStringLiteral("1"),
                                   startsHere ? QStringLiteral("1") : QStringLiteral("0"),
@@ -248,8 +332,9 @@ GtfsFeed exportGtfs(const RouteData& d, const MessageTable& m, const GtfsOptions
             }
             // Riders read the ship's name as the trip's, and where it is bound.
             const int bound = calls.empty() ? 0 : findPort(d, calls.back().point->pointCode);
-            trips += row({routeId, trip, trip, bound ? d.port[bound].name : QString(),
-                          d.ship[i].name, d.ship[i].code, trip});
+            trips +=
+                row({routeId, trip, trip, bound ? d.port[bound].name : QString(), d.ship[i].name,
+                     d.ship[i].code, trip, QString::number(direction(d, calls))});
         }
     }
     feed.files[QStringLiteral("agency.txt")] =
@@ -265,6 +350,11 @@ GtfsFeed exportGtfs(const RouteData& d, const MessageTable& m, const GtfsOptions
         row({routeId, agencyId, d.LTDD, d.LINED, QStringLiteral("4")});
     feed.files[QStringLiteral("trips.txt")] = trips;
     feed.files[QStringLiteral("stop_times.txt")] = stopTimes;
+    for (const QString& call : callsConsumersRefuse(stopTimes)) {
+        feed.notes.append(call + QStringLiteral(": the ship waits in port for more than a day "
+                                                "within the voyage; consumers take it for a "
+                                                "wrong time"));
+    }
     feed.files[QStringLiteral("calendar.txt")] = calendar;
     feed.files[QStringLiteral("calendar_dates.txt")] = dates;
     feed.files[QStringLiteral("shapes.txt")] = shapes;

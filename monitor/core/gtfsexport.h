@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QTimeZone>
 #include <QVector>
 
 #include <vector>
@@ -53,5 +54,25 @@ std::vector<EntryService> sailingDays(const RouteData& data, const MessageTable&
 // ports' English names (translations.txt) and feed_info.
 GtfsFeed exportGtfs(const RouteData& data, const MessageTable& messages,
                     const GtfsOptions& options);
+
+// The calls of a stop_times.txt (as the export writes it) that a consumer
+// cannot take: a wait in port longer than a day, a departure before its
+// arrival, a time unreadable. One "trip stop_sequence: arrival-departure" each.
+QStringList callsConsumersRefuse(const QByteArray& stopTimes);
+
+// The line's day now: the date in its time zone, whatever the machine's.
+QDate todayIn(const QTimeZone& zone);
+
+// The days a feed covers unless told: from `from` (the line's today unless
+// told) for a year, or to the last day any timetable is in force when that is
+// sooner. Invalid dates when the route has no timetable.
+struct GtfsPeriod {
+    QDate from, to;
+};
+GtfsPeriod defaultGtfsPeriod(const RouteData& data, const QDate& from);
+
+// What to say when the feed runs out within 30 days of today (consumers and
+// validators flag such a feed as about to expire); empty otherwise.
+QString feedEndWarning(const QDate& to, const QDate& today);
 
 }  // namespace navello

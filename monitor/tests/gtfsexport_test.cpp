@@ -27,7 +27,7 @@ TEST(GtfsExport, OneTripAnEntryOnTheDaysTheShipsSail) {
     ASSERT_TRUE(feed.ok()) << feed.problems.join(u' ').toStdString();
     const QByteArray trips = feed.files.value(QStringLiteral("trips.txt"));
     EXPECT_EQ(lines(feed, "trips.txt").size(), 1 + 6);  // the 2027 entry of each ship
-    EXPECT_TRUE(trips.contains(",S6_S6D2,S6_S6D2,神戸,ナベロ・セレナーデ,S6,S6_S6D2\n"))
+    EXPECT_TRUE(trips.contains(",S6_S6D2,S6_S6D2,神戸,ナベロ・セレナーデ,S6,S6_S6D2,0\n"))
         << trips.constData();
 
     // The calendar says the weekdays of the validity period, the exceptions
@@ -46,17 +46,18 @@ TEST(GtfsExport, OneTripAnEntryOnTheDaysTheShipsSail) {
                                   "S3_S3D2,20270312,1", "S3_S3D2,20270314,1", "S4_S4D2,20270309,1",
                                   "S4_S4D2,20270311,1", "S4_S4D2,20270313,1"}));
 
-    // The shuttle leaves Onomichi at 8:00 taking passengers on and none off.
+    // The shuttle leaves Onomichi at 8:00 taking passengers on and none off:
+    // the trip starts at the departure, not with the night moored there.
     // The overnight ship's voyage starts and ends at sea, so passengers board
     // at Beppu, its last call, and ride on into the next trip; the cruise's
     // ports of call take none on.
     const QByteArray times = feed.files.value(QStringLiteral("stop_times.txt"));
-    EXPECT_TRUE(times.contains("S5_S5D2,00:00:00,08:00:00,P3,1,0,1,1\n"))
+    EXPECT_TRUE(times.contains("S5_S5D2,08:00:00,08:00:00,P3,1,0,1,1\n"))
         << times.left(600).constData();
     EXPECT_TRUE(times.contains("S1_S1D2,06:50:00,18:30:00,P1,4,0,0,1\n"));
     EXPECT_TRUE(times.contains("S1_S1D2,30:50:00,42:30:00,P7,12,0,0,1\n"));
     EXPECT_TRUE(times.contains("S6_S6D2,21:30:00,22:00:00,P2,4,1,0,1\n"));
-    EXPECT_TRUE(times.contains("S6_S6D2,81:00:00,168:00:00,P1,22,1,0,1\n"));
+    EXPECT_TRUE(times.contains("S6_S6D2,81:00:00,81:00:00,P1,22,1,0,1\n"));
     EXPECT_EQ(lines(feed, "stops.txt").size(), 1 + 7);
     EXPECT_TRUE(feed.files.value(QStringLiteral("routes.txt")).contains(",4\n"));  // ferry
     const QByteArray timing = feed.files.value(QStringLiteral("navello_timing_points.txt"));
@@ -71,6 +72,123 @@ TEST(GtfsExport, OneTripAnEntryOnTheDaysTheShipsSail) {
                 << it.key().toStdString() << ": " << r.constData();
         }
     }
+}
+
+// Every call of every feed a consumer reads waits a day at most: a ship moored
+// between voyages ends one trip at its arrival and starts the next at its
+// departure, while a voyage that starts or ends at sea keeps its real times.
+TEST(GtfsExport, NoCallWaitsMoreThanADay) {
+    RouteData overnight = sample();
+    for (int n = 1; n <= overnight.MAX_ROUTE; ++n) {
+        RoutePoint& r = overnight.routePoint[n];
+        if (r.pointCode == QLatin1String("L2")) {  // Harima-nada: the ship calls there
+            r.routeCode = QStringLiteral("IO");
+            r.departureDay = r.arrivalDay;
+            r.departureTime = r.arrivalTime;
+        }
+    }
+    const struct {
+        const char* name;
+        RouteData route;
+        QDate from, to;
+    } cases[] = {{"the sample's year", sample(), QDate(2027, 1, 1), QDate(2027, 12, 31)},
+                 {"across the validity periods", sample(), QDate(2027, 12, 1), QDate(2028, 1, 31)},
+                 {"a call at sea", overnight, QDate(2027, 3, 8), QDate(2027, 3, 14)}};
+    for (const auto& c : cases) {
+        GtfsOptions o;
+        o.from = c.from;
+        o.to = c.to;
+        const GtfsFeed feed = exportGtfs(c.route, MessageTable(), o);
+        const QByteArray times = feed.files.value(QStringLiteral("stop_times.txt"));
+        EXPECT_GT(times.count('\n'), 20) << c.name;
+        EXPECT_EQ(callsConsumersRefuse(times), QStringList()) << c.name;
+        EXPECT_FALSE(feed.notes.join(u'\n').contains(QStringLiteral("more than a day"))) << c.name;
+        // Where a voyage starts in port (its first route point), it starts
+        // with the departure; where it ends there (its last), with the arrival.
+        QMap<QByteArray, int> lastPoint;
+        for (const QByteArray& line :
+             feed.files.value(QStringLiteral("navello_timing_points.txt")).split('\n').mid(1)) {
+            const QList<QByteArray> f = line.split(',');
+            lastPoint[f[0]] = std::max(lastPoint.value(f[0]), f.value(1).toInt());
+        }
+        int ends = 0;
+        for (const QByteArray& line : times.trimmed().split('\n').mid(1)) {
+            const QList<QByteArray> f = line.split(',');
+            if (f[4] == "1" || f[4].toInt() == lastPoint.value(f[0])) {
+                ++ends;
+                EXPECT_EQ(f[1], f[2]) << c.name << ": " << line.constData();
+            }
+        }
+        EXPECT_GE(ends, 4 * 2) << c.name;  // S3-S6 start and end in port
+    }
+    // The overnight ship calls at Kobe on its way from sea: a real wait.
+    GtfsOptions o;
+    o.from = o.to = QDate(2027, 3, 10);
+    EXPECT_TRUE(exportGtfs(sample(), MessageTable(), o)
+                    .files.value(QStringLiteral("stop_times.txt"))
+                    .contains("S1_S1D2,06:50:00,18:30:00,P1,4,0,0,1\n"));
+}
+
+// What a consumer refuses: a wait over a day, a departure before its arrival,
+// a time it cannot read.
+TEST(GtfsExport, CallsConsumersRefuse) {
+    const QByteArray times =
+        "trip_id,arrival_time,departure_time,stop_id,stop_sequence\n"
+        "T,08:00:00,08:00:00,P1,1\n"
+        "T,81:00:00,105:00:00,P2,2\n"
+        "T,81:00:00,105:00:01,P3,3\n"
+        "T,10:00:00,09:59:59,P4,4\n"
+        "T,10:00,10:30:00,P5,5\n";
+    EXPECT_EQ(
+        callsConsumersRefuse(times),
+        QStringList({"T 3: 81:00:00-105:00:01", "T 4: 10:00:00-09:59:59", "T 5: 10:00-10:30:00"}));
+}
+
+// Outbound from a port to one later in the route's list of ports, back to an
+// earlier one.
+TEST(GtfsExport, TripsGoOutboundOrBack) {
+    RouteData d = sample();
+    GtfsOptions o;
+    o.from = o.to = QDate(2027, 3, 12);
+    EXPECT_TRUE(exportGtfs(d, MessageTable(), o)
+                    .files.value(QStringLiteral("trips.txt"))
+                    .contains(",S5_S5D2,尾道,しまじまⅢ,S5,S5_S5D2,0\n"));
+    std::swap(d.port[3], d.port[4]);  // Imabari now listed before Onomichi
+    EXPECT_TRUE(exportGtfs(d, MessageTable(), o)
+                    .files.value(QStringLiteral("trips.txt"))
+                    .contains(",S5_S5D2,尾道,しまじまⅢ,S5,S5_S5D2,1\n"));
+}
+
+// Unless told, the feed starts on the line's today and runs for a year, or
+// to the last day of the timetables; a feed about to run out is said.
+TEST(GtfsExport, TheDefaultPeriodStartsToday) {
+    const RouteData d = sample();
+    const struct {
+        QDate today, from, to;
+    } periods[] = {{QDate(2026, 12, 22), QDate(2026, 12, 22), QDate(2027, 12, 21)},
+                   {QDate(2028, 2, 29), QDate(2028, 2, 29), QDate(2029, 2, 27)},
+                   // the last timetable in force ends on 2029/12/31 at 00:00
+                   {QDate(2029, 6, 1), QDate(2029, 6, 1), QDate(2029, 12, 30)},
+                   {QDate(2030, 1, 1), QDate(2030, 1, 1), QDate(2030, 12, 31)}};
+    for (const auto& p : periods) {
+        const GtfsPeriod period = defaultGtfsPeriod(d, p.today);
+        EXPECT_EQ(period.from, p.from) << p.today.toString().toStdString();
+        EXPECT_EQ(period.to, p.to) << p.today.toString().toStdString();
+    }
+    EXPECT_FALSE(defaultGtfsPeriod(RouteData(), QDate(2026, 12, 22)).from.isValid());
+
+    const QDate today(2026, 12, 22);
+    EXPECT_EQ(feedEndWarning(QDate(2027, 12, 21), today), QString());
+    EXPECT_EQ(feedEndWarning(today.addDays(30), today), QString());
+    EXPECT_TRUE(feedEndWarning(today.addDays(29), today)
+                    .startsWith(QStringLiteral("the feed ends on 2027/01/20, 29 days from today")));
+    EXPECT_TRUE(feedEndWarning(QDate(2026, 12, 31), today).contains(QStringLiteral("9 days")));
+    EXPECT_TRUE(feedEndWarning(today.addDays(-1), today)
+                    .startsWith(QStringLiteral("the feed ended on 2026/12/21")));
+    // The line's today: Tokyo is nine hours ahead of UTC, Honolulu ten behind.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    EXPECT_EQ(todayIn(QTimeZone("Asia/Tokyo")), now.addSecs(9 * 3600).date());
+    EXPECT_EQ(todayIn(QTimeZone("Pacific/Honolulu")), now.addSecs(-10 * 3600).date());
 }
 
 // A week of the year on which the validity period ends: the calendar stops

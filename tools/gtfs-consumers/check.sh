@@ -16,15 +16,26 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 "$navroute" gtfs "$route" "$work/feed" --from 2027/03/08 --to 2027/03/14 2>/dev/null
 cp "$here/query.mjs" "$tools/query.mjs"
+# No call waits in port for more than a day (consumers take it for a wrong time).
+if ! awk -F, 'function s(t, h) { split(t, h, ":"); return h[1] * 3600 + h[2] * 60 + h[3] }
+        NR > 1 { w = s($3) - s($2); if (w < 0 || w > 86400) { print "FAIL: " $0; bad = 1 } }
+        END { exit bad }' "$work/feed/stop_times.txt"; then
+    echo "FAIL: calls wait for more than a day"
+    exit 1
+fi
 
 failed=0
 for ship in S5 S1 S6; do
     NODE_PATH="$tools/node_modules" node "$tools/query.mjs" "$work/feed" "$work/$ship.db" 20270312 "$ship" \
         > "$work/$ship.gtfs"
-    # The calls of the day's sailings: port, arrival, departure.
+    # The calls of the day's sailings: port, arrival, departure. The timetable
+    # shows the ship in port before and after the voyage; the feed's trip
+    # starts at the first departure and ends at the last arrival, so those two
+    # are left out here (the export's tests hold them).
     "$navroute" timetable "$route" "$ship" --date 2027/03/12 |
-        awk -F'\t' 'NF == 4 && $1 != "港" { print $1 "\t" $2 "\t" $4 }' > "$work/$ship.navroute"
-    grep -v '^stop	' "$work/$ship.gtfs" > "$work/$ship.calls"
+        awk -F'\t' 'NF == 4 && $1 == "港" { print "trip" } NF == 4 && $1 != "港" { print $1 "\t" $2 "\t" $4 }' |
+        awk -F'\t' -f "$here/voyage.awk" > "$work/$ship.navroute"
+    grep -v '^stop	' "$work/$ship.gtfs" | awk -F'\t' -f "$here/voyage.awk" > "$work/$ship.calls"
     if [ ! -s "$work/$ship.navroute" ] || ! diff "$work/$ship.navroute" "$work/$ship.calls"; then
         echo "FAIL: $ship's calls on 2027/03/12 differ (navroute < > gtfs)"
         failed=1

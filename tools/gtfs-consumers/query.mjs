@@ -1,11 +1,13 @@
 // Loads a GTFS feed into SQLite with the published gtfs package and prints
 // what a journey planner would: the feed's stops, then one ship's (block's)
-// calls on one service day, one a line as "stop<TAB>arrival<TAB>departure",
+// calls on one service day, a line "trip<TAB>TRIP_ID" and then one a line as
+// "stop<TAB>arrival<TAB>departure",
 // times past the day's midnight as "MM/DD hh:mm" of the day they fall on.
 import { closeDb, getServiceIdsByDate, getStops, getStoptimes, getTrips, importGtfs, openDb } from 'gtfs';
 
 const [feed, sqlitePath, date, block] = process.argv.slice(2);
-const config = { agencies: [{ path: feed }], sqlitePath, verbose: false, logFunction: () => {} };
+// Warnings only: any the feed raises shows in the calls compared.
+const config = { agencies: [{ path: feed }], sqlitePath, logLevel: 'warning' };
 await importGtfs(config);
 const db = openDb(config);
 
@@ -28,6 +30,7 @@ const time = (text) => {
 const services = getServiceIdsByDate(Number(date), { db });
 const trips = getTrips({ block_id: block, service_id: services }, ['trip_id'], [], { db });
 for (const trip of trips) {
+  console.log(`trip\t${trip.trip_id}`);
   const calls = getStoptimes({ trip_id: trip.trip_id }, [], [['stop_sequence', 'ASC']], { db });
   for (const call of calls) {
     console.log(`${names.get(call.stop_id)}\t${time(call.arrival_time)}\t${time(call.departure_time)}`);
