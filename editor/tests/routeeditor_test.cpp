@@ -28,6 +28,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -331,12 +332,20 @@ TEST_F(RouteEditorTest, ArrowsMoveThroughThePickListAndReturnCommits) {
         delete editor.data();
     }
 
-    // A click on an entry of the opened list commits it.
+    // The wheel moves through the closed list and stores nothing; a click on
+    // an entry of the opened list commits it.
     open();
     choose(3);
     doubleClick(1, 6);
     QComboBox* combo2 = editor->combo2();
     ASSERT_TRUE(combo2->isVisible());
+    const QPoint middle = combo2->rect().center();
+    QWheelEvent wheel(middle, combo2->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(combo2, &wheel);
+    EXPECT_TRUE(combo2->isVisible());
+    EXPECT_EQ(combo2->currentText(), QStringLiteral("点線"));
+    EXPECT_EQ(state.routeData.seaway[1].lineStyle, QStringLiteral("2"));
     QTest::keyClick(combo2->lineEdit(), Qt::Key_Down, Qt::AltModifier);
     QAbstractItemView* list = combo2->view();
     ASSERT_TRUE(list->isVisible());
