@@ -226,10 +226,10 @@ int optionKind(const QString& command, const QString& option) {
     static constexpr Known kKnown[] = {
         {"dump", nullptr, 0},       {"rewrite", nullptr, 0},    {"check", nullptr, 0},
         {"edit", nullptr, 0},       {"positions", "--at", 2},   {"geojson", "--at", 2},
-        {"timetable", "--date", 2}, {"new", "--chart", 2},      {"new", "--name", 2},
-        {"new", "--operator", 2},   {"gtfs", "--from", 2},      {"gtfs", "--to", 2},
-        {"gtfs", "--timezone", 2},  {"gtfs", "--url", 2},       {"gtfs", "--zip", 1},
-        {"fromgtfs", "--route", 2}, {"fromgtfs", "--chart", 2}, {"fromgtfs", "--ref", 2},
+        {"timetable", "--date", 2}, {"new", "--chart", 2},      {"gtfs", "--from", 2},
+        {"gtfs", "--to", 2},        {"gtfs", "--timezone", 2},  {"gtfs", "--url", 2},
+        {"gtfs", "--zip", 1},       {"fromgtfs", "--route", 2}, {"fromgtfs", "--chart", 2},
+        {"fromgtfs", "--ref", 2},   {"new", "--name", 2},       {"new", "--operator", 2},
     };
     int kind = -1;
     for (const Known& k : kKnown) {
