@@ -67,7 +67,7 @@ const char* const kUsage =
     "       navroute geojson ROUTE.nvd [--at \"yyyy/mm/dd H:mm:ss\"]\n"
     "       navroute timetable ROUTE.nvd SHIPCODE --date yyyy/mm/dd\n"
     "       navroute edit IN.nvd OUT.nvd OPS.txt\n"
-    "       navroute new OUT.nvd [--chart CHART.bmp]\n"
+    "       navroute new OUT.nvd [--chart CHART.bmp] [--name NAME] [--operator NAME]\n"
     "       navroute gtfs ROUTE.nvd OUTDIR [--from yyyy/mm/dd] [--to yyyy/mm/dd]\n"
     "                     [--timezone ZONE] [--url URL] [--zip]\n"
     "       navroute fromgtfs FEED OUT.nvd [--route ROUTE_ID]\n"
@@ -105,7 +105,9 @@ const char* const kHelp =
     "      Applies the route editor's operations from a UTF-8 script, one a line (show\n"
     "      TABLE, set ROW COL TEXT, insert ROW, delete ROW, append, answer yes|no), and\n"
     "      writes the result under OUT, which may be IN. Blank lines and lines starting\n"
-    "      with # are skipped. The columns are listed under Edit columns below.\n"
+    "      with # are skipped. show header chooses the route's name, operator, chart,\n"
+    "      board corner and route information, show company the operator's record. The\n"
+    "      columns are listed under Edit columns below.\n"
     "  gtfs ROUTE.nvd OUTDIR [--from DAY] [--to DAY] [--timezone ZONE] [--url URL] [--zip]\n"
     "      Writes the timetables as a GTFS feed into OUTDIR (and OUTDIR.zip with --zip):\n"
     "      one trip a timetable entry, sailing on the days the monitor sails it from the\n"
@@ -123,9 +125,12 @@ const char* const kHelp =
     "      Chart places come from the --ref points (chart pixels and degrees, two or\n"
     "      more) or else from a projection that fills the chart. What could not be said\n"
     "      exactly is listed on stderr. Never writes over an existing file.\n"
-    "  new OUT.nvd [--chart CHART.bmp]\n"
+    "  new OUT.nvd [--chart CHART.bmp] [--name NAME] [--operator NAME]\n"
     "      Writes a new route from the template: two ports, a waypoint, a seaway, one\n"
-    "      ship and a daily round trip. Never writes over an existing file.\n";
+    "      ship and a daily round trip. --name is the route's name and --operator its\n"
+    "      operator's (the header's and the company record's), by the editor's rules;\n"
+    "      without them the template's placeholders stand. Never writes over an\n"
+    "      existing file.\n";
 
 // After the edit columns.
 const char* const kHelpEnd =
@@ -165,8 +170,8 @@ int displayWidth(const QString& text) {
 // One table's columns as they stand in its grid's headings, each with its
 // number, in lines that fit a terminal, and a manual page: indented by eight,
 // they stand there as they are.
-template <class Record>
-std::string columnsEntry(const char* table, std::span<const GridColumnSpec<Record>> columns) {
+template <class Column>
+std::string columnsEntry(const char* table, std::span<const Column> columns, int first = 0) {
     constexpr int kIndent = 8, kWidth = 72;
     QString text = QStringLiteral("  ") + QLatin1String(table) + QLatin1Char('\n');
     QString line;
@@ -175,7 +180,7 @@ std::string columnsEntry(const char* table, std::span<const GridColumnSpec<Recor
         if (columns[i].second) {
             heading += QLatin1Char(' ') + QString::fromUtf16(columns[i].second).trimmed();
         }
-        const QString item = QString::number(i) + QLatin1Char(' ') + heading +
+        const QString item = QString::number(int(i) + first) + QLatin1Char(' ') + heading +
                              (i + 1 < columns.size() ? QStringLiteral(" |") : QString());
         if (!line.isEmpty() && kIndent + displayWidth(line) + 1 + displayWidth(item) > kWidth) {
             text += QString(kIndent, QLatin1Char(' ')) + line + QLatin1Char('\n');
@@ -193,10 +198,12 @@ std::string editColumnsHelp() {
     return "\n"
            "Edit columns:\n"
            "The columns of set ROW COL, by the table show TABLE chose, as the route editor's\n"
-           "grids head them; column 0 is the record's key, which is not set.\n" +
-           columnsEntry("route", routeColumns()) + columnsEntry("ports", portColumns()) +
-           columnsEntry("locations", locationColumns()) + columnsEntry("seaways", seawayColumns()) +
-           columnsEntry("ships", shipColumns()) +
+           "grids head them; column 0 is the record's key, which is not set. The header is\n"
+           "the boxes above the grid, row 1 only; the ship count is changed by the ships'\n"
+           "rows, the board corner is one of LEFTUP, LEFTDOWN, RIGHTUP and RIGHTDOWN.\n" +
+           columnsEntry("header", headerColumns(), 1) + columnsEntry("route", routeColumns()) +
+           columnsEntry("ports", portColumns()) + columnsEntry("locations", locationColumns()) +
+           columnsEntry("seaways", seawayColumns()) + columnsEntry("ships", shipColumns()) +
            columnsEntry("sightseeing", sightseeingColumns()) +
            columnsEntry("company", companyColumns()) +
            columnsEntry("schedule:N", timetableColumns());
@@ -223,7 +230,7 @@ int optionKind(const QString& command, const QString& option) {
         {"timetable", "--date", 2}, {"new", "--chart", 2},      {"gtfs", "--from", 2},
         {"gtfs", "--to", 2},        {"gtfs", "--timezone", 2},  {"gtfs", "--url", 2},
         {"gtfs", "--zip", 1},       {"fromgtfs", "--route", 2}, {"fromgtfs", "--chart", 2},
-        {"fromgtfs", "--ref", 2},
+        {"fromgtfs", "--ref", 2},   {"new", "--name", 2},       {"new", "--operator", 2},
     };
     int kind = -1;
     for (const Known& k : kKnown) {
@@ -435,7 +442,24 @@ std::optional<QString> chartPath(const QString& path, const QString& chart) {
 }
 
 // A new route from the template at path, never over a file already there.
-int newRoute(const QString& path, const QString& chart) {
+int newRoute(const QStringList& args) {
+    const QString path = args[1];
+    QString chart, name, operatorName;
+    for (qsizetype i = 2; i + 1 < args.size(); i += 2) {
+        const QString& option = args[i];
+        QString& value = option == QLatin1String("--chart")  ? chart
+                         : option == QLatin1String("--name") ? name
+                                                             : operatorName;
+        if (!value.isNull() ||
+            (option != QLatin1String("--chart") && option != QLatin1String("--name") &&
+             option != QLatin1String("--operator"))) {
+            return usage(QStringLiteral("new takes %1 once").arg(option));
+        }
+        value = args[i + 1];
+    }
+    if (args.size() % 2 != 0) {
+        return usage(QStringLiteral("new takes other arguments"));
+    }
     if (alreadyThere(path)) {
         return kUnusable;
     }
@@ -448,6 +472,13 @@ int newRoute(const QString& path, const QString& chart) {
         mapPath = *named;
     }
     RouteData data = newRouteTemplate(QDate::currentDate(), mapPath);
+    const EditScriptResult named = nameRoute(data, MessageTable(), name, operatorName);
+    if (named.kind != EditScriptResult::Kind::Done) {
+        QString text = named.text;
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        std::fprintf(stderr, "navroute: %s\n", text.toUtf8().constData());
+        return kUnusable;
+    }
     return write(data, path);
 }
 
@@ -590,9 +621,8 @@ int run(const QStringList& args) {
     if (command == QLatin1String("fromgtfs") && args.size() >= 3) {
         return fromGtfs(args);
     }
-    if (command == QLatin1String("new") &&
-        (args.size() == 2 || (args.size() == 4 && args[2] == QLatin1String("--chart")))) {
-        return newRoute(args[1], args.size() == 4 ? args[3] : QString());
+    if (command == QLatin1String("new") && args.size() >= 2 && !args[1].startsWith(u'-')) {
+        return newRoute(args);
     }
     if (command == QLatin1String("timetable") && args.size() == 5 &&
         args[3] == QLatin1String("--date")) {

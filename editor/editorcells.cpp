@@ -13,8 +13,30 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QWheelEvent>
+
+#include <algorithm>
 
 namespace navello {
+namespace {
+
+// How far a key moves through a closed pick list; 0 for a key that does not.
+int listStep(int key) {
+    switch (key) {
+        case Qt::Key_Up:
+            return -1;
+        case Qt::Key_Down:
+            return 1;
+        case Qt::Key_PageUp:
+            return -16;  // a page of the list's 16 visible entries
+        case Qt::Key_PageDown:
+            return 16;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
 
 void RouteEditor::tableChosen(int index) {
     // An open pop-up belongs to the table it was opened on.
@@ -105,6 +127,7 @@ void RouteEditor::beginCellEdit() {
     }
     switch (start.editor) {
         case PopupEditor::PickList:
+            pickListMoved_ = false;
             combo2_->addItems(start.list);
             combo2_->setCurrentIndex(combo2_->findText(start.text, Qt::MatchExactly));
             combo2_->setEditText(start.text);
@@ -193,6 +216,14 @@ void RouteEditor::commit(PopupEditor which, const QString& text) {
     }
 }
 
+void RouteEditor::movePickList(int step) {
+    if (combo2_->count() == 0) {
+        return;
+    }
+    combo2_->setCurrentIndex(std::clamp(combo2_->currentIndex() + step, 0, combo2_->count() - 1));
+    pickListMoved_ = true;
+}
+
 void RouteEditor::closePopup(PopupEditor editor) {
     popup(editor)->hide();
     grid_->setFocus();
@@ -219,6 +250,14 @@ bool RouteEditor::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
         }
+    }
+    // The wheel, too, moves through the closed pick list without a choice.
+    if (event->type() == QEvent::Wheel && watched == combo2_ && !combo2_->view()->isVisible()) {
+        const int dy = static_cast<QWheelEvent*>(event)->angleDelta().y();
+        if (dy != 0) {
+            movePickList(dy > 0 ? -1 : 1);
+        }
+        return true;
     }
     if (event->type() != QEvent::KeyPress) {
         return QMainWindow::eventFilter(watched, event);
@@ -261,9 +300,19 @@ bool RouteEditor::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == combo2_ || watched == combo2_->lineEdit()) {
         const OpenCell& cell = openCells_[size_t(PopupEditor::PickList)];
+        // The arrows move through the closed list and commit nothing: the box
+        // itself would take each entry passed as a choice.
+        if (const int step = listStep(k); step != 0 && !(key->modifiers() & Qt::AltModifier)) {
+            movePickList(step);
+            return true;
+        }
         if (isEnter(k)) {
-            // Enter commits typed text in the route's first three columns only.
-            if (tableKind(cell.table) == TableKind::Route && cell.column <= 3) {
+            // Enter commits the entry the arrows went to, and typed text in
+            // the route's first three columns only.
+            const int at = combo2_->currentIndex();
+            const bool chosen =
+                pickListMoved_ && at >= 0 && combo2_->currentText() == combo2_->itemText(at);
+            if (chosen || (tableKind(cell.table) == TableKind::Route && cell.column <= 3)) {
                 commit(PopupEditor::PickList, combo2_->currentText());
             }
             return true;

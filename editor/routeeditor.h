@@ -92,6 +92,8 @@ private:
     void gridMousePressed(const QPoint& at);
     void beginCellEdit();
     void commit(PopupEditor editor, const QString& text);
+    // Goes step entries on through the pick list, as far as its ends; commits nothing.
+    void movePickList(int step);
     void closePopup(PopupEditor editor);
     void hidePopups();
     void rowOperation(int which);
@@ -132,10 +134,11 @@ private:
         int table = -1, row = 0, column = 0;
     };
     std::array<OpenCell, 4> openCells_{};
-    int text5Height_ = 495;   // twips
-    bool returning_ = false;  // closed by the return to the monitor after a save
-    RouteData saved_;         // the route as last opened or saved
-    bool released_ = false;   // the user let the changes go (or saved them) and may leave
+    bool pickListMoved_ = false;  // the arrows went to an entry of the open pick list
+    int text5Height_ = 495;       // twips
+    bool returning_ = false;      // closed by the return to the monitor after a save
+    RouteData saved_;             // the route as last opened or saved
+    bool released_ = false;       // the user let the changes go (or saved them) and may leave
     EditHistory history_;
     RouteCheck check_;  // the problems list's last check, looked at again where the route changed
     TimetableWarningCheck warningCheck_;  // and its timetable warnings

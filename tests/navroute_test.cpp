@@ -284,6 +284,57 @@ TEST(Navroute, NewMakesARouteThatChecksCleanAndRuns) {
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("B.nvd"))));
 }
 
+// A new route named on the command line, then renamed by an edit of its
+// header: what the feed and the kiosk publish is the line's own name.
+TEST(Navroute, NewAndEditNameTheRouteAndItsOperator) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("KOMA.nvd"));
+    const ToolRun made = navroute({QStringLiteral("new"), path, QStringLiteral("--name"),
+                                   QStringLiteral("高松－小豆島"), QStringLiteral("--operator"),
+                                   QStringLiteral("瀬戸内汽船")});
+    ASSERT_EQ(made.exitCode, 0) << made.err.constData();
+    const auto header = [&](const char* field) {
+        const QJsonObject route =
+            QJsonDocument::fromJson(navroute({QStringLiteral("dump"), path}).out).object();
+        return field[0] == 'c' ? route[QStringLiteral("company")][QStringLiteral("name")].toString()
+                               : route[QStringLiteral("header")][QLatin1String(field)].toString();
+    };
+    EXPECT_EQ(header("LINED"), QStringLiteral("高松－小豆島"));
+    EXPECT_EQ(header("LTDD"), QStringLiteral("瀬戸内汽船"));
+    EXPECT_EQ(header("company"), QStringLiteral("瀬戸内汽船"));
+
+    const QString ops = dir.filePath(QStringLiteral("ops.txt"));
+    ASSERT_TRUE(writeWholeFile(ops, QStringLiteral("show header\n"
+                                                   "set 1 1 高松－土庄\n"
+                                                   "set 1 5 LEFTUP\n"
+                                                   "show company\n"
+                                                   "set 1 2 Seto Kisen\n")
+                                        .toUtf8())
+                    .ok());
+    const ToolRun edited = navroute({QStringLiteral("edit"), path, path, ops});
+    ASSERT_EQ(edited.exitCode, 0) << edited.err.constData();
+    EXPECT_EQ(header("LINED"), QStringLiteral("高松－土庄"));
+    EXPECT_EQ(header("INFOBOADLOCATE"), QStringLiteral("LEFTUP"));
+
+    // What the save would refuse stops at its line and writes nothing.
+    const QByteArray before = readWholeFile(path).bytes;
+    ASSERT_TRUE(
+        writeWholeFile(ops, QStringLiteral("show header\nset 1 2 汽船\U0001F6A2\n").toUtf8()).ok());
+    const ToolRun refused = navroute({QStringLiteral("edit"), path, path, ops});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(":2: この内容では航路ﾌｧｲﾙを正しく保存できません。"))
+        << refused.err.constData();
+    EXPECT_EQ(readWholeFile(path).bytes, before);
+
+    // A name the file cannot hold makes no route.
+    const QString other = dir.filePath(QStringLiteral("B.nvd"));
+    const ToolRun bad = navroute({QStringLiteral("new"), other, QStringLiteral("--operator"),
+                                  QStringLiteral("汽船\U0001F6A2")});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_TRUE(bad.err.contains("Shift-JIS")) << bad.err.constData();
+    EXPECT_FALSE(QFileInfo::exists(other));
+}
+
 // The edit script the README shows runs as written on the sample.
 TEST(Navroute, TheReadmesEditExampleRunsAsWritten) {
     const QString readme =
@@ -974,12 +1025,13 @@ TEST(Navroute, ManualPagesNameEachOtherAndTheFilesUsed) {
                                    .hasMatch();
             EXPECT_EQ(named, qstrcmp(name, other) != 0) << other << " in " << seeAlso.toStdString();
         }
-        // Option texts wrapped by the help are filled again: only the synopsis stands unfilled.
+        // Option texts wrapped by the help are filled again: only the synopsis
+        // stands unfilled, and navroute's nine tables of edit columns.
         const QByteArray roff =
             readWholeFile(QFileInfo(QStringLiteral(NAVROUTE)).absolutePath() +
                           QStringLiteral("/man/") + QLatin1String(name) + QStringLiteral(".1"))
                 .bytes;
-        EXPECT_EQ(roff.count("\n.nf\n"), qstrcmp(name, "navroute") == 0 ? 9 : 1);
+        EXPECT_EQ(roff.count("\n.nf\n"), qstrcmp(name, "navroute") == 0 ? 10 : 1);
     }
     const QString files = sectionOf(renderedPage("navello"), QStringLiteral("FILES")).join(u'\n');
     for (const char* file : {"NAVELLO.INI", "~/.config/navello/NAVELLO.INI", "BrousePath",
@@ -1027,7 +1079,8 @@ TEST(Navroute, ManualPageListsEveryEditColumnByItsNumber) {
             entries[current] += word + u' ';
         }
     }
-    const auto expect = [&](const char* table, auto columns) {
+    // Columns from first on: the header has no key column.
+    const auto expect = [&](const char* table, auto columns, size_t first = 0) {
         SCOPED_TRACE(table);
         const QString listed = entries[QLatin1String(table)];
         ASSERT_FALSE(listed.isEmpty());
@@ -1036,13 +1089,14 @@ TEST(Navroute, ManualPageListsEveryEditColumnByItsNumber) {
             if (columns[i].second) {
                 heading += u' ' + QString::fromUtf16(columns[i].second).trimmed();
             }
-            const QString item = QString::number(i) + u' ' + heading;
+            const QString item = QString::number(i + first) + u' ' + heading;
             EXPECT_TRUE(listed.startsWith(item + u' ') || listed.contains(u' ' + item + u' '))
                 << item.toStdString() << " in " << listed.toStdString();
         }
-        EXPECT_FALSE(listed.contains(u' ' + QString::number(columns.size()) + u' '))
+        EXPECT_FALSE(listed.contains(u' ' + QString::number(columns.size() + first) + u' '))
             << listed.toStdString();
     };
+    expect("header", headerColumns(), 1);
     expect("route", routeColumns());
     expect("ports", portColumns());
     expect("locations", locationColumns());
@@ -1051,7 +1105,7 @@ TEST(Navroute, ManualPageListsEveryEditColumnByItsNumber) {
     expect("sightseeing", sightseeingColumns());
     expect("company", companyColumns());
     expect("schedule:N", timetableColumns());
-    EXPECT_EQ(entries.size(), 8u);
+    EXPECT_EQ(entries.size(), 9u);
 }
 
 TEST(Navroute, GeoJsonLeavesOutWhatHasNoPositionAndSaysWhy) {
@@ -1148,6 +1202,10 @@ TEST(Navroute, AUsageErrorNamesTheWordItStoppedAt) {
          "--chart wants a value after it"},
         {{QStringLiteral("new"), out, QStringLiteral("--map"), QStringLiteral("x.bmp")},
          "new takes no option --map"},
+        {{QStringLiteral("new"), out, QStringLiteral("--name"), QStringLiteral("a"),
+          QStringLiteral("--name"), QStringLiteral("b")},
+         "new takes --name once"},
+        {{QStringLiteral("new"), out, QStringLiteral("--name")}, "--name wants a value after it"},
         {{QStringLiteral("--help"), QStringLiteral("dump")}, "--help stands alone"},
         {{QStringLiteral("check")}, "check takes other arguments"},
         {{}, "a command is wanted"},

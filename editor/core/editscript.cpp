@@ -6,6 +6,8 @@
 #include "editor/core/gridlayouts.h"
 #include "editor/core/rowoperations.h"
 #include "editor/core/rowrun.h"
+#include "editor/core/saving.h"
+#include "routedata/recordtables.h"
 #include "state/messagetable.h"
 
 #include <QRegularExpression>
@@ -56,6 +58,62 @@ QString unescaped(const QString& text) {
     return out;
 }
 
+EditScriptResult refusal(int line, int message, const QString& text) {
+    EditScriptResult r;
+    r.kind = EditScriptResult::Kind::Refused;
+    r.line = line;
+    r.message = message;
+    r.text = text;
+    return r;
+}
+
+// The script's name of the route's header, which the editor shows above the grid.
+const QLatin1String kHeader("header");
+
+// Commits text into box column (from 1) of the route's header as the editor
+// takes it: the boxes hold any text, and the save refuses, with its own
+// message, a header that would read back different, so the script refuses
+// that text at once with the same message. A count is changed by the rows.
+std::optional<std::pair<int, QString>> commitHeader(RouteData& data, const MessageTable& messages,
+                                                    int column, const QString& text) {
+    const auto columns = headerColumns();
+    if (column < 1 || column > int(columns.size())) {
+        return std::pair(0, QStringLiteral("the header has no column %1").arg(column));
+    }
+    const HeaderColumnSpec& c = columns[size_t(column - 1)];
+    switch (c.rule) {
+        case HeaderRule::Count:
+            return std::pair(int(msg::kChangeShipsByRows), messages[msg::kChangeShipsByRows]);
+        case HeaderRule::Corner:
+            // The editor's corner list offers these and nothing else.
+            if (!boardCorners(messages).contains(text)) {
+                return std::pair(0,
+                                 QStringLiteral("the board corner is one of %1, not \"%2\"")
+                                     .arg(boardCorners(messages).join(QStringLiteral(", ")), text));
+            }
+            break;
+        case HeaderRule::Line:
+        case HeaderRule::Lines: {
+            // The save's own check, on the header alone: a difference can only be the header's.
+            RouteData header;
+            for (const HeaderField& h : kHeaderFields) {
+                header.*h.member = data.*h.member;
+            }
+            header.routeInfoText = data.routeInfoText;
+            header.companyInfo.key = QString::fromLatin1(kCompanyKey);  // as every file has it
+            header.*c.field = text;
+            BuildRouteFileText(header, header.LINED, header.LTDD, header.routeInfoText,
+                               QDate(2000, 1, 1));
+            if (const auto difference = readBackDifference(header)) {
+                return std::pair(0, saveRefusal(*difference));
+            }
+            break;
+        }
+    }
+    data.*c.field = text;
+    return std::nullopt;
+}
+
 }  // namespace
 
 EditScriptResult runEditScript(RouteData& data, const MessageTable& messages,
@@ -64,6 +122,7 @@ EditScriptResult runEditScript(RouteData& data, const MessageTable& messages,
     refreshPointNames(state, data);
     bool answerYes = true;
     const int shipsAtOpening = data.MAX_SHIP;
+    bool headerShown = false;  // "show header": the boxes above the grid, not a table of it
     // A run of row operations leaves the keys of the records that move to be
     // written once, before anything else reads the records: the run stays linear.
     bool keysPending = false;
@@ -96,10 +155,7 @@ EditScriptResult runEditScript(RouteData& data, const MessageTable& messages,
             return stop;
         };
         auto refused = [&stop](int message, const QString& text) {
-            stop.kind = EditScriptResult::Kind::Refused;
-            stop.message = message;
-            stop.text = text;
-            return stop;
+            return refusal(stop.line, message, text);
         };
         if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#'))) {
             continue;
@@ -111,7 +167,12 @@ EditScriptResult runEditScript(RouteData& data, const MessageTable& messages,
         if (!rowOperation) {
             settleKeys();
         }
-        if (op == QLatin1String("show") && words.size() == 2) {
+        if (rowOperation && headerShown) {
+            return refused(0, QStringLiteral("the header has no rows to %1").arg(op));
+        }
+        if (op == QLatin1String("show") && words.size() == 2 && words[1] == kHeader) {
+            headerShown = true;
+        } else if (op == QLatin1String("show") && words.size() == 2) {
             const auto index = tableIndex(words[1]);
             // The table selector holds the timetables of the ships the route
             // had when it was opened; a ship change locks them all.
@@ -122,6 +183,7 @@ EditScriptResult runEditScript(RouteData& data, const MessageTable& messages,
             if (!choice.shown) {
                 return refused(0, choice.message);
             }
+            headerShown = false;
         } else if (op == QLatin1String("set") && words.size() >= 3) {
             const auto row = number(words[1]);
             const auto column = number(words[2]);
@@ -131,6 +193,15 @@ EditScriptResult runEditScript(RouteData& data, const MessageTable& messages,
             // The text is the rest of the line after the column, as typed.
             static const QRegularExpression head(QStringLiteral("^\\s*set\\s+\\S+\\s+\\S+ ?"));
             const QString text = unescaped(QString(line).remove(head));
+            if (headerShown) {
+                if (*row != 1) {
+                    return refused(0, QStringLiteral("the header is row 1 only"));
+                }
+                if (const auto why = commitHeader(data, messages, *column, text)) {
+                    return refused(why->first, why->second);
+                }
+                continue;
+            }
             state.currentRow = *row;
             state.currentColumn = *column;
             CommitResult r = CommitCellEdit(state, data, messages, text);
@@ -180,6 +251,31 @@ EditScriptResult runEditScript(RouteData& data, const MessageTable& messages,
             answerYes = words[1] == QLatin1String("yes");
         } else {
             return malformed(QStringLiteral("unknown operation \"%1\"").arg(trimmed));
+        }
+    }
+    return {};
+}
+
+EditScriptResult nameRoute(RouteData& data, const MessageTable& messages, const QString& name,
+                           const QString& operatorName) {
+    auto refused = [](int message, const QString& text) { return refusal(0, message, text); };
+    if (!name.isNull()) {
+        if (const auto why = commitHeader(data, messages, 1, name)) {
+            return refused(why->first, why->second);
+        }
+    }
+    if (!operatorName.isNull()) {
+        if (const auto why = commitHeader(data, messages, 2, operatorName)) {
+            return refused(why->first, why->second);
+        }
+        // The company record names the operator too, by its own cell's rule.
+        EditorState state;
+        chooseTable(state, data, int(TableKind::Company));
+        state.currentRow = 1;
+        state.currentColumn = 1;
+        const CommitResult r = CommitCellEdit(state, data, messages, operatorName);
+        if (r.kind == CommitKind::Refused) {
+            return refused(r.message, r.text);
         }
     }
     return {};

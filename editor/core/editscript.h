@@ -11,7 +11,8 @@ class MessageTable;
 
 // One operation a line; blank lines and lines starting with "#" are skipped:
 //   show TABLE       route, ports, locations, seaways, ships, sightseeing,
-//                    company, or schedule:N (ship N's timetable)
+//                    company, schedule:N (ship N's timetable), or header (the
+//                    boxes above the grid: row 1, a box a column from 1)
 //   set ROW COL TEXT commits TEXT ("\n" a line break) into the cell, as the
 //                    pop-up editor's commit does
 //   insert ROW | delete ROW | append
@@ -28,5 +29,11 @@ struct EditScriptResult {
 // operations before it stay applied.
 EditScriptResult runEditScript(RouteData& data, const MessageTable& messages,
                                const QString& script);
+
+// Names a route's line and operator as "set 1 1" and "set 1 2" of the header
+// do, and the operator also as the company record's name; a null text leaves
+// its field. The first refusal stops it.
+EditScriptResult nameRoute(RouteData& data, const MessageTable& messages, const QString& name,
+                           const QString& operatorName);
 
 }  // namespace navello

@@ -107,8 +107,21 @@ const GridColumnSpec<ScheduleEntry> kTimetable[] = {
     {2000, u"備考", nullptr, R::RecordText, &ScheduleEntry::remarks, E::MultiLine},
 };
 
+// In the order the editor's form shows them; the route information box has no label.
+const HeaderColumnSpec kHeader[] = {
+    {u"運行航路", nullptr, HeaderRule::Line, &RouteData::LINED, "LINED="},
+    {u"運行会社", nullptr, HeaderRule::Line, &RouteData::LTDD, "LTDD="},
+    {u"ﾏｯﾌﾟﾌｧｲﾙﾊﾟｽ", nullptr, HeaderRule::Line, &RouteData::MAPPATH, "MAPPATH="},
+    {u"就航船数", nullptr, HeaderRule::Count, nullptr, "MAX_SHIP="},
+    {u"案内板", nullptr, HeaderRule::Corner, &RouteData::INFOBOADLOCATE, "INFOBOADLOCATE="},
+    {u"航路案内", nullptr, HeaderRule::Lines, &RouteData::routeInfoText, "routeInfoText"},
+};
+
 }  // namespace
 
+std::span<const HeaderColumnSpec> headerColumns() {
+    return kHeader;
+}
 std::span<const GridColumnSpec<RoutePoint>> routeColumns() {
     return kRoute;
 }

@@ -60,6 +60,26 @@ struct GridColumnSpec {
     QChar letter = QChar();  // a code column's letter
 };
 
+// How a box of the route's header, above the grid, takes a text.
+enum class HeaderRule {
+    Line,    // a line of the main file's header: no line break, Shift-JIS only
+    Lines,   // a side-file text: line breaks too, Shift-JIS only
+    Count,   // shown only: the rows of its table change it
+    Corner,  // one of the information board's corners, by name
+};
+
+// A box of the route's header, which the editing script shows as a table of
+// one row, the boxes its columns from 1 on.
+struct HeaderColumnSpec {
+    const char16_t* heading;  // the editor's label
+    const char16_t* second;   // nullptr: one line, as the grids' headings
+    HeaderRule rule;
+    QString RouteData::*field;  // nullptr for the ship count
+    const char* key;            // the main file's key of the field, as the save names it
+};
+
+std::span<const HeaderColumnSpec> headerColumns();
+
 // The columns of each table, column 0 (the key) first.
 std::span<const GridColumnSpec<RoutePoint>> routeColumns();
 std::span<const GridColumnSpec<ChartPoint>> portColumns();

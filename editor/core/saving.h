@@ -2,6 +2,7 @@
 #pragma once
 
 #include "routedata/routedata.h"
+#include "routedata/routefile.h"
 
 #include <QDate>
 #include <QString>
@@ -15,6 +16,10 @@ struct SaveResult {
     // text that would not read back the same).
     bool writeFailed = false;
 };
+
+// Why the save refuses a text that would read back different, for the user:
+// the record and field, and what to do.
+QString saveRefusal(const ReadBackDifference& difference);
 
 // Takes the three header box texts, builds the main-file text and writes it
 // with every side file to path (the side files to dir + base + suffix). The

@@ -11,6 +11,7 @@
 #include "tests/support/routefixtures.h"
 #include "tests/support/shots.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QDockWidget>
@@ -27,8 +28,11 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace navello {
 namespace {
@@ -237,6 +241,7 @@ TEST_F(RouteEditorTest, PickListChoicesCommitAndLeavingTheListDoesNot) {
     ASSERT_TRUE(combo2->isVisible());
     EXPECT_EQ(combo2->currentText(), QStringLiteral("鎖線"));
     QTest::keyClick(combo2->lineEdit(), Qt::Key_Down);
+    QTest::keyClick(combo2->lineEdit(), Qt::Key_Return);
     EXPECT_FALSE(combo2->isVisible());
     EXPECT_EQ(state.routeData.seaway[1].lineStyle, QStringLiteral("3"));
     EXPECT_EQ(editor->grid()->cellText(1, 6), QStringLiteral("点線"));
@@ -251,6 +256,103 @@ TEST_F(RouteEditorTest, PickListChoicesCommitAndLeavingTheListDoesNot) {
     EXPECT_FALSE(combo2->isVisible());
     EXPECT_EQ(state.routeData.routePoint[2].pointCode, QStringLiteral("L1"));
     EXPECT_EQ(dialogs.messages.size(), 0);
+}
+
+// F2 opens the pick list on the cell; the arrows move through it without a
+// choice, and Return or a click on an entry commits; Escape leaves the cell.
+TEST_F(RouteEditorTest, ArrowsMoveThroughThePickListAndReturnCommits) {
+    struct Case {
+        const char* what;
+        int table, row, column;
+        std::vector<Qt::Key> keys;
+        QString Seaway::*seawayField;  // the seaway's field looked at, or the timetable's mode
+        QString stored;
+    };
+    const Case cases[] = {
+        // 鎖線 (the third style), two entries on: 一点鎖線.
+        {"two down",
+         3,
+         1,
+         6,
+         {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return},
+         &Seaway::lineStyle,
+         QStringLiteral("4")},
+        {"down and up",
+         3,
+         1,
+         6,
+         {Qt::Key_Down, Qt::Key_Up, Qt::Key_Up, Qt::Key_Return},
+         &Seaway::lineStyle,
+         QStringLiteral("1")},
+        {"escape",
+         3,
+         1,
+         6,
+         {Qt::Key_Down, Qt::Key_Down, Qt::Key_Escape},
+         &Seaway::lineStyle,
+         QStringLiteral("2")},
+        {"past the end",
+         3,
+         1,
+         6,
+         {Qt::Key_PageDown, Qt::Key_Down, Qt::Key_Return},
+         &Seaway::lineStyle,
+         QStringLiteral("5")},
+        // Daily, then Mondays, then Tuesdays.
+        {"timetable",
+         7,
+         1,
+         5,
+         {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return},
+         nullptr,
+         QStringLiteral("TUE")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open();
+        choose(c.table);
+        EditorGrid* g = editor->grid();
+        g->setGridCell(c.row, c.column);
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_F2);
+        QComboBox* combo2 = editor->combo2();
+        ASSERT_TRUE(combo2->isVisible());
+        for (size_t i = 0; i < c.keys.size(); ++i) {
+            QTest::keyClick(combo2->lineEdit(), c.keys[i]);
+            // Until the last key the list stays open and the record as it was.
+            if (i + 1 < c.keys.size()) {
+                ASSERT_TRUE(combo2->isVisible()) << i;
+            }
+        }
+        EXPECT_FALSE(combo2->isVisible());
+        const QString held = c.seawayField ? state.routeData.seaway[c.row].*c.seawayField
+                                           : state.routeData.schedule[1][c.row].mode;
+        EXPECT_EQ(held, c.stored);
+        EXPECT_EQ(dialogs.messages.size(), 0);
+        delete editor.data();
+    }
+
+    // The wheel moves through the closed list and stores nothing; a click on
+    // an entry of the opened list commits it.
+    open();
+    choose(3);
+    doubleClick(1, 6);
+    QComboBox* combo2 = editor->combo2();
+    ASSERT_TRUE(combo2->isVisible());
+    const QPoint middle = combo2->rect().center();
+    QWheelEvent wheel(middle, combo2->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(combo2, &wheel);
+    EXPECT_TRUE(combo2->isVisible());
+    EXPECT_EQ(combo2->currentText(), QStringLiteral("点線"));
+    EXPECT_EQ(state.routeData.seaway[1].lineStyle, QStringLiteral("2"));
+    QTest::keyClick(combo2->lineEdit(), Qt::Key_Down, Qt::AltModifier);
+    QAbstractItemView* list = combo2->view();
+    ASSERT_TRUE(list->isVisible());
+    const QRect entry = list->visualRect(list->model()->index(3, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entry.center());
+    EXPECT_FALSE(combo2->isVisible());
+    EXPECT_EQ(state.routeData.seaway[1].lineStyle, QStringLiteral("3"));
 }
 
 TEST_F(RouteEditorTest, TheHeaderRowCannotBeEditedAndTheKeyColumnOpensNothing) {
@@ -567,6 +669,7 @@ TEST_F(RouteEditorTest, TheProblemsListWarnsOfTimetableTraps) {
     QComboBox* combo2 = editor->combo2();
     ASSERT_TRUE(combo2->isVisible());
     QTest::keyClick(combo2->lineEdit(), Qt::Key_Down);  // daily becomes Mondays
+    QTest::keyClick(combo2->lineEdit(), Qt::Key_Return);
     ASSERT_EQ(state.routeData.schedule[1][1].mode, QStringLiteral("MON"));
     ASSERT_EQ(problems->count(), 1);
     EXPECT_TRUE(problems->item(0)->text().startsWith(
