@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <functional>
 
-namespace navello::testing {
+namespace navello::gtfstest {
 
 // Each row of a table as its fields by column name.
 inline void eachRow(const QMap<QString, QByteArray>& files, const char* name,
@@ -154,4 +154,4 @@ inline qint64 nearestMinute(qint64 seconds) {
     return (seconds + 29) / 60;
 }
 
-}  // namespace navello::testing
+}  // namespace navello::gtfstest

@@ -46,7 +46,7 @@ GtfsImport awkward() {
 
 // The awkward feed's files in memory, to be changed by a test.
 QMap<QString, QByteArray> awkwardFiles() {
-    return testing::feedFolder(QStringLiteral(NAVELLO_TEST_GTFS_AWKWARD));
+    return gtfstest::feedFolder(QStringLiteral(NAVELLO_TEST_GTFS_AWKWARD));
 }
 
 QVector<ShipTrack> positionsAt(const RouteData& d, const MessageTable& m, Instant at) {
@@ -431,7 +431,7 @@ TEST(GtfsImport, ALocationCalledAtComesBackALocation) {
 // written again: entries of a year at most, so that the monitor and the
 // export keep every day, and every time at its nearest minute in order.
 TEST(GtfsImport, ALongServiceAtHalfMinutesComesBackWithEveryDeparture) {
-    const QMap<QString, QByteArray> files = testing::longServiceFeed();
+    const QMap<QString, QByteArray> files = gtfstest::longServiceFeed();
     const GtfsImport g = importGtfs(files, options());
     ASSERT_TRUE(g.ok()) << g.problems.join(u'\n').toStdString();
     const RouteData& d = g.data;
@@ -492,9 +492,9 @@ TEST(GtfsImport, ALongServiceAtHalfMinutesComesBackWithEveryDeparture) {
     o.to = QDate(2028, 12, 30);
     const GtfsFeed again = exportGtfs(d, m, o);
     ASSERT_TRUE(again.ok());
-    const QStringList want = testing::gtfsDepartures(files, testing::nearestMinute);
+    const QStringList want = gtfstest::gtfsDepartures(files, gtfstest::nearestMinute);
     ASSERT_EQ(want.size(), 2 * 1091 + 2 * 155);  // the days, and the Saturdays but one
-    const QStringList got = testing::gtfsDepartures(again.files);
+    const QStringList got = gtfstest::gtfsDepartures(again.files);
     EXPECT_EQ(got.size(), want.size());
     EXPECT_EQ(got, want);
 }
@@ -516,9 +516,9 @@ TEST(GtfsImport, TheSamplesFeedReadsBackToTheSameShips) {
     ASSERT_TRUE(back.ok()) << back.problems.join(u'\n').toStdString();
     ASSERT_EQ(back.data.MAX_SHIP, original.MAX_SHIP);
     EXPECT_TRUE(findTimetableWarnings(back.data, m, 2026).isEmpty());
-    const QStringList departures = testing::gtfsDepartures(feed.files);
+    const QStringList departures = gtfstest::gtfsDepartures(feed.files);
     EXPECT_FALSE(departures.filter(QRegularExpression(QStringLiteral("^2028/12/31 "))).isEmpty());
-    EXPECT_EQ(testing::gtfsDepartures(exportGtfs(back.data, m, o).files), departures);
+    EXPECT_EQ(gtfstest::gtfsDepartures(exportGtfs(back.data, m, o).files), departures);
 
     const QDate monday(2026, 6, 8);
     for (int day = 0; day < 7; ++day) {
