@@ -3,6 +3,7 @@
 #include "base/wholefile.h"
 #include "base/zip.h"
 #include "editor/core/gridcolumns.h"
+#include "editor/tests/gtfsdepartures.h"
 #include "monitor/core/gtfsexport.h"
 #include "routedata/routefile.h"
 #include "tests/support/routebuilder.h"
@@ -511,6 +512,41 @@ TEST(Navroute, FromGtfsWritesARouteThatChecksClean) {
     EXPECT_EQ(place(1), QStringLiteral("1500 750"));   // halfway
     EXPECT_EQ(place(2), QStringLiteral("2700 1350"));  // pixel (180, 90)
     EXPECT_EQ(navroute({QStringLiteral("check"), ferry}).out, QByteArray());
+}
+
+// Three years of sailings at half minutes, read and written again from the
+// command line: the route checks without a warning, stderr says how the times
+// moved, and the feed for the same days has every departure at its nearest minute.
+TEST(Navroute, FromGtfsKeepsEveryDepartureOfALongServiceAtItsNearestMinute) {
+    QTemporaryDir dir;
+    const QString feed = dir.filePath(QStringLiteral("feed"));
+    ASSERT_TRUE(QDir().mkdir(feed));
+    const QMap<QString, QByteArray> files = gtfstest::longServiceFeed();
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        ASSERT_TRUE(writeWholeFile(QDir(feed).filePath(it.key()), it.value()).ok());
+    }
+    const QString route = dir.filePath(QStringLiteral("long.nvd"));
+    const ToolRun read = navroute({QStringLiteral("fromgtfs"), feed, route});
+    ASSERT_EQ(read.exitCode, 0) << read.err.constData();
+    EXPECT_TRUE(
+        read.err.contains("navroute: times to the nearest minute (half a minute to the "
+                          "earlier one): 13 of 14 times of the route's trips moved, by "
+                          "30 s at most\n"))
+        << read.err.constData();
+    const ToolRun check = navroute({QStringLiteral("check"), route});
+    EXPECT_EQ(check.exitCode, 0);
+    EXPECT_EQ(check.out, QByteArray());  // no entry past the year the monitor keeps
+
+    const QString again = dir.filePath(QStringLiteral("again"));
+    ASSERT_EQ(navroute({QStringLiteral("gtfs"), route, again, QStringLiteral("--from"),
+                        QStringLiteral("2026/01/05"), QStringLiteral("--to"),
+                        QStringLiteral("2028/12/30")})
+                  .exitCode,
+              0);
+    const QStringList want = gtfstest::gtfsDepartures(files, gtfstest::nearestMinute);
+    const QStringList got = gtfstest::gtfsDepartures(gtfstest::feedFolder(again));
+    EXPECT_EQ(got.size(), want.size());
+    EXPECT_EQ(got, want);
 }
 
 // A feed that cannot be read is refused as any unreadable input is, saying

@@ -8,6 +8,7 @@
 #include "base/wholefile.h"
 #include "base/zip.h"
 #include "editor/core/newroute.h"
+#include "monitor/core/trackmath.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -81,9 +82,17 @@ QDate gtfsDate(const QString& text) {
     return QDate::fromString(text, QStringLiteral("yyyyMMdd"));
 }
 
+// A time of the feed to the nearest minute, a half minute to the earlier one:
+// one rule for every time, never decreasing with the time, keeps a voyage's
+// times in their order (an arrival never after its departure) and the spans
+// of times all on the half minute, and no departure shows later than it leaves.
+qint64 nearestMinute(qint64 seconds) {
+    return (seconds + 29) / 60;
+}
+
 // The day offset and "hh:mm" of a time, to the nearest minute.
 std::pair<QString, QString> dayAndTime(qint64 seconds) {
-    const qint64 minutes = (seconds + 30) / 60;
+    const qint64 minutes = nearestMinute(seconds);
     return {QString::number(minutes / 1440), QStringLiteral("%1:%2")
                                                  .arg(minutes % 1440 / 60, 2, 10, QLatin1Char('0'))
                                                  .arg(minutes % 60, 2, 10, QLatin1Char('0'))};
@@ -238,6 +247,7 @@ private:
     bool readStops();
     bool readShapes();
     void makeTrips();
+    void noteRounding();
     QVector<Point> pointsFromTiming(const QString& trip, QVector<TimingRow> rows);
     QVector<Point> pointsFromStopTimes(const QString& trip, const QString& shape,
                                        QVector<StopRow> rows);
@@ -827,6 +837,35 @@ void Importer::makeTrips() {
         }
         trips_.append(t);
     }
+    noteRounding();
+}
+
+// The route holds whole minutes: how many of the trips' times that takes, and how far.
+void Importer::noteRounding() {
+    qsizetype times = 0, moved = 0;
+    qint64 most = 0;
+    for (const Trip& t : trips_) {
+        for (const Point& p : t.points) {
+            // A boarding time of its own counts; one from the arrival is that time.
+            for (const std::optional<qint64>& x : {p.a, p.b != p.a ? p.b : std::nullopt, p.c}) {
+                if (!x) {
+                    continue;
+                }
+                ++times;
+                const qint64 by = std::abs(nearestMinute(*x) * 60 - *x);
+                moved += by ? 1 : 0;
+                most = std::max(most, by);
+            }
+        }
+    }
+    if (moved) {
+        const QLocale english(QLocale::English);
+        result_.notes.append(QStringLiteral("times to the nearest minute (half a minute to the "
+                                            "earlier one): %1 of %2 times of the route's trips "
+                                            "moved, by %3 s at most")
+                                 .arg(english.toString(moved), english.toString(times))
+                                 .arg(most));
+    }
 }
 
 void Importer::build() {
@@ -989,15 +1028,25 @@ void Importer::build() {
         // The entries: from each first day, the pattern that runs furthest.
         QVector<ScheduleEntry> shipEntries;
         auto it = dayChain.cbegin();
+        std::optional<Pattern> goingOn;  // the pattern an entry of a full year leaves off
         while (it != dayChain.cend()) {
             const QDate first = it.key();
             const int chain = it.value();
+            // The monitor uses an entry for a year from its start and no further:
+            // the pattern is followed that far, and a new entry goes on with it
+            // from there, first of those that run as far.
+            const QDate limit = first.addDays(trackmath::kSelectReach / trackmath::kDay);
+            const QDate lastOfEntry = std::min(lastDay, limit.addDays(-1));
+            QVector<Pattern> patterns = patternsFrom(first);
+            if (goingOn && goingOn->sails(first)) {
+                patterns.prepend(*goingOn);
+            }
             Pattern best;
             QDate reach;
             QDate breaks;
-            for (const Pattern& p : patternsFrom(first)) {
+            for (const Pattern& p : patterns) {
                 QDate good = first, day = first.addDays(1);
-                for (; day <= lastDay; day = day.addDays(1)) {
+                for (; day <= lastOfEntry; day = day.addDays(1)) {
                     const int sailing = dayChain.value(day, -1);
                     if (p.sails(day) ? sailing != chain : sailing != -1) {
                         break;
@@ -1007,7 +1056,7 @@ void Importer::build() {
                 if (!reach.isValid() || good > reach) {
                     reach = good;
                     best = p;
-                    breaks = day <= lastDay ? day : QDate();
+                    breaks = day <= lastOfEntry ? day : QDate();
                 }
             }
             // The entry ends with the day after its reach; after its last
@@ -1029,6 +1078,7 @@ void Importer::build() {
                 end =
                     std::max(end, std::min(voyageEnd, QDateTime(nextStart, QTime(0, 0), Qt::UTC)));
             }
+            end = std::min(end, QDateTime(limit, QTime(0, 0), Qt::UTC));
             const int k = int(shipEntries.size()) + 1;
             shipEntries.append(ScheduleEntry{
                 QStringLiteral("S%1D%2").arg(s + 1).arg(k),
@@ -1042,6 +1092,8 @@ void Importer::build() {
                                    "from the next sailing")
                         .arg(shipCode, dateText(breaks), best.mode, dateText(first)));
             }
+            goingOn =
+                reach == lastOfEntry && lastOfEntry < lastDay ? std::optional(best) : std::nullopt;
             it = dayChain.upperBound(reach);
         }
         entries.append(shipEntries);

@@ -4,6 +4,7 @@
 
 #include "editor/core/editoropening.h"
 #include "editor/core/saving.h"
+#include "editor/tests/gtfsdepartures.h"
 
 #include "base/instant.h"
 #include "base/wholefile.h"
@@ -12,6 +13,7 @@
 #include "monitor/core/positionsjson.h"
 #include "monitor/core/shiptrack.h"
 #include "monitor/core/timetable.h"
+#include "monitor/core/timetablewarnings.h"
 #include "monitor/core/trackpass.h"
 #include "routedata/routecheck.h"
 #include "routedata/routefile.h"
@@ -44,12 +46,7 @@ GtfsImport awkward() {
 
 // The awkward feed's files in memory, to be changed by a test.
 QMap<QString, QByteArray> awkwardFiles() {
-    QMap<QString, QByteArray> files;
-    const QDir dir(QStringLiteral(NAVELLO_TEST_GTFS_AWKWARD));
-    for (const QString& name : dir.entryList({QStringLiteral("*.txt")}, QDir::Files)) {
-        files.insert(name, readWholeFile(dir.filePath(name)).bytes);
-    }
-    return files;
+    return gtfstest::feedFolder(QStringLiteral(NAVELLO_TEST_GTFS_AWKWARD));
 }
 
 QVector<ShipTrack> positionsAt(const RouteData& d, const MessageTable& m, Instant at) {
@@ -430,21 +427,98 @@ TEST(GtfsImport, ALocationCalledAtComesBackALocation) {
     }
 }
 
-// The sample's feed read back: at every minute of a week the ships stand
-// where the original puts them, and their timetables print the same.
+// Three years of daily and Saturday sailings at half minutes, read and
+// written again: entries of a year at most, so that the monitor and the
+// export keep every day, and every time at its nearest minute in order.
+TEST(GtfsImport, ALongServiceAtHalfMinutesComesBackWithEveryDeparture) {
+    const QMap<QString, QByteArray> files = gtfstest::longServiceFeed();
+    const GtfsImport g = importGtfs(files, options());
+    ASSERT_TRUE(g.ok()) << g.problems.join(u'\n').toStdString();
+    const RouteData& d = g.data;
+    const MessageTable m;
+    EXPECT_TRUE(checkRoute(d, m.modeKeywords(), 2026).isEmpty());
+    EXPECT_TRUE(findTimetableWarnings(d, m, 2026).isEmpty());  // none past its year, none backwards
+
+    // A half minute goes to the earlier minute, a second past it to the later.
+    ASSERT_EQ(d.MAX_SHIP, 2);
+    const struct {
+        int ship;
+        QStringList calls;
+    } voyages[] = {
+        {1, {"P1 IAO 0 00:00 0 08:00", "P2 IAO 0 09:10 0 12:00", "P1 IAO 0 13:01 1 00:00"}},
+        {2, {"P1 IAO 0 00:00 0 10:00", "P2 IAO 0 10:20 0 10:21", "P3 IAO 0 10:45 7 00:00"}}};
+    for (const auto& v : voyages) {
+        QStringList calls;
+        for (const QString& n : splitRouteList(d.schedule[v.ship][1].routeList)) {
+            const RoutePoint& r = d.routePoint[n.toInt()];
+            calls.append(QStringList{r.pointCode, r.routeCode, r.arrivalDay, r.arrivalTime,
+                                     r.departureDay, r.departureTime}
+                             .join(u' '));
+        }
+        EXPECT_EQ(calls, v.calls) << v.ship;
+    }
+    EXPECT_TRUE(g.notes.contains(QStringLiteral(
+        "times to the nearest minute (half a minute to the earlier one): 13 of 14 times of the "
+        "route's trips moved, by 30 s at most")))
+        << g.notes.join(u'\n').toStdString();
+
+    // Each entry a year at most: the next goes on where it ends, or at the next
+    // sailing; the Saturday left out ends one.
+    const struct {
+        int ship;
+        const char *start, *end, *mode;
+    } entries[] = {{1, "26/01/05", "27/01/05", "DAILY"}, {1, "27/01/05", "28/01/05", "DAILY"},
+                   {1, "28/01/05", "28/12/31", "DAILY"}, {2, "26/01/10", "27/01/10", "SAT"},
+                   {2, "27/01/16", "27/03/20", "SAT"},   {2, "27/03/27", "28/03/26", "SAT"},
+                   {2, "28/04/01", "28/12/31", "SAT"}};
+    QStringList made, expected;
+    for (int i = 1; i <= d.MAX_SHIP; ++i) {
+        for (int k = 1; k <= d.MAX_SCHD[i]; ++k) {
+            const ScheduleEntry& e = d.schedule[i][k];
+            made.append(QStringLiteral("%1 %2 %3 %4")
+                            .arg(i)
+                            .arg(e.startDate, e.endDate + u' ' + e.endTime, e.mode));
+        }
+    }
+    for (const auto& e : entries) {
+        expected.append(
+            QStringLiteral("%1 %2 %3 00:00 %4").arg(e.ship).arg(e.start, e.end, e.mode));
+    }
+    EXPECT_EQ(made, expected);
+
+    // Written again for the feed's days: every departure of every day, at its nearest minute.
+    GtfsOptions o;
+    o.from = QDate(2026, 1, 5);
+    o.to = QDate(2028, 12, 30);
+    const GtfsFeed again = exportGtfs(d, m, o);
+    ASSERT_TRUE(again.ok());
+    const QStringList want = gtfstest::gtfsDepartures(files, gtfstest::nearestMinute);
+    ASSERT_EQ(want.size(), 2 * 1091 + 2 * 155);  // the days, and the Saturdays but one
+    const QStringList got = gtfstest::gtfsDepartures(again.files);
+    EXPECT_EQ(got.size(), want.size());
+    EXPECT_EQ(got, want);
+}
+
+// The sample's feed of three years read back: written again, it has every
+// departure of every day; at every minute of a week the ships stand where the
+// original puts them, and their timetables print the same.
 TEST(GtfsImport, TheSamplesFeedReadsBackToTheSameShips) {
     RouteData original;
     ASSERT_TRUE(
         openRouteFile(QStringLiteral(NAVELLO_TEST_SAMPLE), original, SideFiles::ReadOnly).ok());
     const MessageTable m;
     GtfsOptions o;
-    o.from = QDate(2026, 1, 1);  // what navroute gtfs covers by default
-    o.to = QDate(2026, 12, 31);
+    o.from = QDate(2026, 1, 1);
+    o.to = QDate(2028, 12, 31);
     const GtfsFeed feed = exportGtfs(original, m, o);
     ASSERT_TRUE(feed.ok());
     const GtfsImport back = importGtfs(feed.files, options());
     ASSERT_TRUE(back.ok()) << back.problems.join(u'\n').toStdString();
     ASSERT_EQ(back.data.MAX_SHIP, original.MAX_SHIP);
+    EXPECT_TRUE(findTimetableWarnings(back.data, m, 2026).isEmpty());
+    const QStringList departures = gtfstest::gtfsDepartures(feed.files);
+    EXPECT_FALSE(departures.filter(QRegularExpression(QStringLiteral("^2028/12/31 "))).isEmpty());
+    EXPECT_EQ(gtfstest::gtfsDepartures(exportGtfs(back.data, m, o).files), departures);
 
     const QDate monday(2026, 6, 8);
     for (int day = 0; day < 7; ++day) {
