@@ -1,6 +1,7 @@
 // Program clock.
 #include "monitor/core/programclock.h"
 
+#include "routedata/linezone.h"
 #include "settings/core/preferences.h"
 
 namespace navello {
@@ -13,6 +14,15 @@ Instant monitorTimeFor(Instant now, const Preferences& p) {
         return now - p.timeChange;
     }
     return now;
+}
+
+Instant lineClock(qint64 posixNow, const RouteData& route) {
+    return instantAt(posixNow, lineTimeZone(route));
+}
+
+Instant programTime(qint64 posixNow, const RouteData& route, const Preferences& p) {
+    const Instant now = lineClock(posixNow, route);
+    return route.timeZone.isEmpty() ? monitorTimeFor(now, p) : now;
 }
 
 QString clockCaption(Instant monitorTime, const Preferences& p) {
