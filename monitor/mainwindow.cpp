@@ -140,7 +140,8 @@ void MainWindow::tick() {
                                     : programTime(QDateTime::currentSecsSinceEpoch(),
                                                   state_.routeData, state_.preferences) +
                                           state_.clockOffset;
-    clock_->setText(clockCaption(monitorTime, state_.preferences) + playback.captionSuffix());
+    clock_->setText(clockCaption(monitorTime, state_.preferences, state_.routeData) +
+                    playback.captionSuffix());
     // The editor changed the route under a running monitor: built again from RouteData.
     if (state_.monitorState == QLatin1String("active") && !showsCurrentRoute()) {
         reload();

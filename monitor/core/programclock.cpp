@@ -25,9 +25,9 @@ Instant programTime(qint64 posixNow, const RouteData& route, const Preferences& 
     return route.timeZone.isEmpty() ? monitorTimeFor(now, p) : now;
 }
 
-QString clockCaption(Instant monitorTime, const Preferences& p) {
+QString clockCaption(Instant monitorTime, const Preferences& p, const RouteData& route) {
     QString caption = formatInstant(monitorTime, QStringLiteral("yyyy/mm/dd (ddd) hh:mm:ss"));
-    if (p.timeChange != 0) {
+    if (p.timeChange != 0 && route.timeZone.isEmpty()) {
         caption += QLatin1Char('*');
     }
     return caption;

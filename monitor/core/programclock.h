@@ -22,7 +22,9 @@ Instant lineClock(qint64 posixNow, const RouteData& route);
 // there; else the computer's clock shifted by the time change.
 Instant programTime(qint64 posixNow, const RouteData& route, const Preferences& preferences);
 
-// "yyyy/mm/dd (ddd) hh:mm:ss", followed by "*" when the clock is shifted.
-QString clockCaption(Instant monitorTime, const Preferences& preferences);
+// "yyyy/mm/dd (ddd) hh:mm:ss", followed by "*" when the time change shifts the
+// clock (never for a route that keeps its zone).
+QString clockCaption(Instant monitorTime, const Preferences& preferences,
+                     const RouteData& route = {});
 
 }  // namespace navello

@@ -69,6 +69,8 @@ TEST(ProgramClock, AZoneKeptWithTheRouteIsTheClock) {
     d.timeZone = QStringLiteral("Europe/London");
     EXPECT_EQ(programTime(moment, d, p), makeInstant(QDate(2027, 1, 4), 23 * 3600 + 30 * 60));
     EXPECT_EQ(lineClock(moment, d), makeInstant(QDate(2027, 1, 4), 23 * 3600 + 30 * 60));
+    EXPECT_EQ(clockCaption(programTime(moment, d, p), p, d),
+              QStringLiteral("2027/01/04 (月) 23:30:00"));  // no time change, no mark
 }
 
 TEST(VersionBox, NamesTheProgramFileTime) {
