@@ -157,7 +157,11 @@ QString isoDateTimeText(Instant t) {
 }
 
 QString isoDateTimeText(Instant t, const QTimeZone& zone) {
-    const QDateTime local(instantDate(t), QTime(0, 0).addSecs(int(timeOfDay(t))), zone);
+    QDateTime local(instantDate(t), QTime(0, 0).addSecs(int(timeOfDay(t))), zone);
+    if (!local.isValid()) {
+        // A time the clocks skip: the moment it names, as the clocks show it.
+        local = QDateTime::fromSecsSinceEpoch(posixSecondsOf(t, zone), zone);
+    }
     QString text = local.toString(Qt::ISODate);
     if (text.endsWith(QLatin1Char('Z'))) {
         text.chop(1);

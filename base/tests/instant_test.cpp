@@ -137,8 +137,12 @@ TEST(LineClock, WallClockTimesOfAZoneAndTheirMoments) {
         EXPECT_EQ(instantAt(c.moment, zone), wall) << c.zone;
         EXPECT_EQ(isoDateTimeText(wall, zone), QLatin1String(c.iso)) << c.zone;
     }
-    // Every moment of a day with a change of the clocks comes back as itself.
+    // A time the clocks skip is the moment it names an hour on.
     const QTimeZone london("Europe/London");
+    const Instant skipped = makeInstant(QDate(2027, 3, 28), 3600 + 1800);
+    EXPECT_EQ(posixSecondsOf(skipped, london), 20905LL * 86400 + 5400);
+    EXPECT_EQ(isoDateTimeText(skipped, london), QStringLiteral("2027-03-28T02:30:00+01:00"));
+    // Every moment of a day with a change of the clocks comes back as itself.
     const qint64 changeDay = posixSecondsOf(makeInstant(QDate(2027, 3, 28)), london);
     for (qint64 m = changeDay; m < changeDay + 86400; m += 900) {
         EXPECT_EQ(posixSecondsOf(instantAt(m, london), london), m) << m;
