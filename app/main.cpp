@@ -3,6 +3,7 @@
 #include "editor/core/editoropening.h"
 #include "hub/programwindows.h"
 #include "monitor/chartscene.h"
+#include "monitor/core/programclock.h"
 #include "monitor/core/routeopening.h"
 #include "monitor/mainwindow.h"
 #include "platform/core/dialogs.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTimer>
@@ -223,12 +225,6 @@ int main(int argc, char** argv) {
     navello::Dialogs& dialogs =
         o.screenshot ? static_cast<navello::Dialogs&>(unattendedDialogs) : shownDialogs;
     navello::AppState state(QCoreApplication::applicationDirPath(), dialogs);
-    if (o.startAt) {
-        state.clockOffset = *o.startAt - navello::currentInstant();
-    }
-    if (o.speed) {
-        state.playback.start(o.startAt.value_or(navello::currentInstant()), *o.speed);
-    }
     // A route named on the command line opens as OK in the open window would;
     // one that cannot be read is reported and the title screen comes up. A
     // screenshot of the title screen would not be the one asked for.
@@ -236,6 +232,16 @@ int main(int argc, char** argv) {
         !navello::openRouteForMonitoring(state, QFileInfo(o.route).absoluteFilePath()) &&
         o.screenshot) {
         return 1;
+    }
+
+    // The clock starts from the line's clock: the zone the route keeps, else the computer's.
+    const navello::Instant lineNow =
+        navello::lineClock(QDateTime::currentSecsSinceEpoch(), state.routeData);
+    if (o.startAt) {
+        state.clockOffset = *o.startAt - lineNow;
+    }
+    if (o.speed) {
+        state.playback.start(o.startAt.value_or(lineNow), *o.speed);
     }
 
     navello::ProgramWindows windows(state);

@@ -2,6 +2,7 @@
 // and for other systems, from the same reader and position pass as the desktop program.
 #include "base/instant.h"
 #include "platform/core/memory.h"
+#include "routedata/linezone.h"
 #include "routedata/routefile.h"
 #include "serve/core/feeds.h"
 #include "serve/server.h"
@@ -30,7 +31,7 @@ using namespace navello;
 
 const char* const kHelp =
     "usage: navello-serve ROUTE.nvd [--listen ADDRESS:PORT] [--at \"yyyy/mm/dd H:mm:ss\"]\n"
-    "                    [--speed N]\n"
+    "                    [--speed N] [--timezone ZONE]\n"
     "       navello-serve --help | --version\n"
     "\n"
     "Serves the live monitor of one route over HTTP: the ships' positions once a second,\n"
@@ -72,9 +73,15 @@ const char* const kHelp =
     "      Where to listen (an IPv6 address in brackets: [::1]:8080); another address\n"
     "      than loopback only when given.\n"
     "  --at INSTANT\n"
-    "      The monitor's clock starts at the instant (\"yyyy/mm/dd H:mm:ss\").\n"
+    "      The monitor's clock starts at the instant (\"yyyy/mm/dd H:mm:ss\", the\n"
+    "      wall-clock time of the line's time zone).\n"
     "  --speed N\n"
     "      The clock runs N times real time (1 to 600).\n"
+    "  --timezone ZONE\n"
+    "      The line's time zone (an IANA name): the monitor's clock is the wall-clock\n"
+    "      time there, whatever the computer's zone, and the feeds' timestamps follow\n"
+    "      from it. By default the zone kept in ROUTE.timezone beside the route, else\n"
+    "      Asia/Tokyo.\n"
     "  -h, --help\n"
     "      Prints this help and ends.\n"
     "  --version\n"
@@ -84,7 +91,8 @@ const char* const kHelp =
     "  0\n"
     "      Stopped by a signal, or the help or the version printed.\n"
     "  1\n"
-    "      The route could not be read, or the address not listened on.\n"
+    "      The route (or the time zone kept with it) could not be read, or the address\n"
+    "      not listened on.\n"
     "  2\n"
     "      A usage error.\n"
     "  3\n"
@@ -96,6 +104,7 @@ struct Options {
     quint16 port = 8080;
     std::optional<Instant> startAt;
     int speed = 1;
+    QString timeZone;  // asked for; else the route's own, else Asia/Tokyo
 };
 
 std::optional<int> readArguments(const QStringList& args, Options& o) {
@@ -112,7 +121,7 @@ std::optional<int> readArguments(const QStringList& args, Options& o) {
         const QString& a = args[i];
         const bool hasValue = i + 1 < args.size();
         const bool wantsValue = a == QLatin1String("--listen") || a == QLatin1String("--at") ||
-                                a == QLatin1String("--speed");
+                                a == QLatin1String("--speed") || a == QLatin1String("--timezone");
         if (wantsValue && !hasValue) {
             std::fprintf(stderr, "navello-serve: %s wants a value\n", qPrintable(a));
             return 2;
@@ -151,6 +160,15 @@ std::optional<int> readArguments(const QStringList& args, Options& o) {
                 std::fprintf(stderr, "navello-serve: --speed wants a whole number from 1 to 600\n");
                 return 2;
             }
+        } else if (a == QLatin1String("--timezone")) {
+            o.timeZone = args[++i];
+            if (!knownTimeZone(o.timeZone)) {
+                std::fprintf(stderr,
+                             "navello-serve: --timezone wants a time zone this system knows "
+                             "(an IANA name such as Asia/Tokyo), not \"%s\"\n",
+                             qPrintable(o.timeZone));
+                return 2;
+            }
         } else if (!a.startsWith(QLatin1Char('-')) && o.route.isEmpty()) {
             o.route = QFileInfo(a).absoluteFilePath();
         } else {
@@ -170,14 +188,22 @@ std::optional<int> readArguments(const QStringList& args, Options& o) {
     return std::nullopt;
 }
 
-bool readRoute(const QString& path, RouteData& into) {
+// The route, its clock in the zone asked for, else its own, else Asia/Tokyo.
+bool readRoute(const QString& path, const QString& timeZone, RouteData& into) {
     const RouteReadResult r = openRouteFile(path, into, SideFiles::ReadOnly);
     if (!r.ok()) {
         QString text = r.message();
         text.replace(QLatin1Char('\r'), QLatin1Char(' '));
         std::fprintf(stderr, "navello-serve: %s\n", text.toUtf8().constData());
+        return false;
     }
-    return r.ok();
+    into.timeZone = chosenTimeZone(timeZone, into);
+    if (!knownTimeZone(into.timeZone)) {
+        std::fprintf(stderr, "navello-serve: the time zone %s is not known to this system\n",
+                     qPrintable(into.timeZone));
+        return false;
+    }
+    return true;
 }
 
 // SIGINT and SIGTERM end the event loop through a pipe, outside the handler.
@@ -205,19 +231,23 @@ int main(int argc, char** argv) {
         return *status;
     }
     RouteData route;
-    if (!readRoute(o.route, route)) {
+    if (!readRoute(o.route, o.timeZone, route)) {
         return 1;
     }
     LiveFeeds feeds;
     feeds.setRoute(std::move(route));
     loadChart(feeds);
 
-    // The monitor's clock: real time, or from --at at --speed times it.
-    const Instant startReal = currentInstant();
-    const Instant startAt = o.startAt.value_or(startReal);
+    // The monitor's clock: real time, or from --at at --speed times it, counted
+    // in moments and shown as the wall-clock time of the line's zone.
+    const qint64 startMoment = o.startAt ? posixSecondsOf(*o.startAt, lineTimeZone(feeds.route()))
+                                         : QDateTime::currentSecsSinceEpoch();
     QElapsedTimer sinceStart;
     sinceStart.start();
-    const auto now = [&] { return startAt + sinceStart.elapsed() / 1000 * o.speed; };
+    const auto now = [&] {
+        return instantAt(startMoment + sinceStart.elapsed() / 1000 * o.speed,
+                         lineTimeZone(feeds.route()));
+    };
     const auto advance = [&] { feeds.advance(now(), QDateTime::currentSecsSinceEpoch()); };
     advance();
 
@@ -260,7 +290,7 @@ int main(int argc, char** argv) {
             watcher.addPath(o.route);  // a save replaces the file: watch the new one
         }
         RouteData fresh;
-        if (readRoute(o.route, fresh)) {
+        if (readRoute(o.route, o.timeZone, fresh)) {
             feeds.setRoute(std::move(fresh));
             loadChart(feeds);
             advance();

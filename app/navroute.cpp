@@ -23,6 +23,7 @@
 #include "monitor/core/trackpass.h"
 #include "platform/core/memory.h"
 #include "platform/core/twips.h"
+#include "routedata/linezone.h"
 #include "routedata/routecheck.h"
 #include "routedata/routefile.h"
 #include "routedata/routejson.h"
@@ -30,6 +31,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -63,8 +65,8 @@ const char* const kUsage =
     "usage: navroute dump ROUTE.nvd\n"
     "       navroute rewrite IN.nvd OUT.nvd\n"
     "       navroute check ROUTE.nvd\n"
-    "       navroute positions ROUTE.nvd [--at \"yyyy/mm/dd H:mm:ss\"]\n"
-    "       navroute geojson ROUTE.nvd [--at \"yyyy/mm/dd H:mm:ss\"]\n"
+    "       navroute positions ROUTE.nvd [--at \"yyyy/mm/dd H:mm:ss\"] [--timezone ZONE]\n"
+    "       navroute geojson ROUTE.nvd [--at \"yyyy/mm/dd H:mm:ss\"] [--timezone ZONE]\n"
     "       navroute timetable ROUTE.nvd SHIPCODE --date yyyy/mm/dd\n"
     "       navroute edit IN.nvd OUT.nvd OPS.txt\n"
     "       navroute new OUT.nvd [--chart CHART.bmp] [--name NAME] [--operator NAME]\n"
@@ -91,11 +93,13 @@ const char* const kHelp =
     "      Prints one line per problem, each starting with the record key, then the\n"
     "      timetable warnings (\"KEY: 注意: ...\"): timetables that run, but not as meant.\n"
     "      Warnings alone do not fail the check.\n"
-    "  positions ROUTE.nvd [--at INSTANT]\n"
+    "  positions ROUTE.nvd [--at INSTANT] [--timezone ZONE]\n"
     "      Prints every ship's computed position at the instant (now by default), one\n"
     "      JSON object a line. Instants are ISO 8601 with the local offset; a ship with\n"
-    "      no position has null coordinates and a reason.\n"
-    "  geojson ROUTE.nvd [--at INSTANT]\n"
+    "      no position has null coordinates and a reason. With --timezone, or the zone\n"
+    "      kept in ROUTE.timezone beside the route, the instant and the offsets are the\n"
+    "      wall-clock time of that zone (an IANA name such as Asia/Tokyo).\n"
+    "  geojson ROUTE.nvd [--at INSTANT] [--timezone ZONE]\n"
     "      Prints the ports, locations, seaways, sightseeing points and ships at the\n"
     "      instant as a GeoJSON FeatureCollection; what has no position is a feature\n"
     "      without geometry that says why.\n"
@@ -113,10 +117,10 @@ const char* const kHelp =
     "      one trip a timetable entry, sailing on the days the monitor sails it from the\n"
     "      DAY of --from to the DAY of --to, each yyyy/mm/dd (by default a year from today\n"
     "      in the line's time zone; it warns when the feed ends within 30 days), trip ids\n"
-    "      SHIPCODE_ENTRYKEY\n"
-    "      as in navello-serve's real-time feed, and the route points' own times in\n"
-    "      navello_timing_points.txt. The agency's time zone is Asia/Tokyo and its URL\n"
-    "      https://example.invalid/ unless told. A port without latitude and longitude\n"
+    "      SHIPCODE_ENTRYKEY as in navello-serve's real-time feed, and the route points'\n"
+    "      own times in navello_timing_points.txt. The agency's time zone is the one kept in\n"
+    "      ROUTE.timezone beside the route, else Asia/Tokyo, and its URL\n"
+    "      https://example.invalid/, unless told. A port without latitude and longitude\n"
     "      stops it (exit 1).\n"
     "  fromgtfs FEED OUT.nvd [--route ROUTE_ID] [--chart CHART.bmp [--ref X,Y,LON,LAT]...]\n"
     "      Writes a new route from the ferry route of a GTFS feed (a zip archive or a\n"
@@ -209,6 +213,13 @@ std::string editColumnsHelp() {
            columnsEntry("schedule:N", timetableColumns());
 }
 
+QString unknownZone(const QString& zone) {
+    return QStringLiteral(
+               "--timezone wants a time zone this system knows (an IANA name such as "
+               "Asia/Tokyo), not \"%1\"")
+        .arg(zone);
+}
+
 // Tells what was wrong with the command line, then how it is written.
 int usage(const QString& why) {
     std::fprintf(stderr, "navroute: %s\n", why.toUtf8().constData());
@@ -225,12 +236,13 @@ int optionKind(const QString& command, const QString& option) {
         int kind;
     };
     static constexpr Known kKnown[] = {
-        {"dump", nullptr, 0},       {"rewrite", nullptr, 0},    {"check", nullptr, 0},
-        {"edit", nullptr, 0},       {"positions", "--at", 2},   {"geojson", "--at", 2},
-        {"timetable", "--date", 2}, {"new", "--chart", 2},      {"gtfs", "--from", 2},
-        {"gtfs", "--to", 2},        {"gtfs", "--timezone", 2},  {"gtfs", "--url", 2},
-        {"gtfs", "--zip", 1},       {"fromgtfs", "--route", 2}, {"fromgtfs", "--chart", 2},
-        {"fromgtfs", "--ref", 2},   {"new", "--name", 2},       {"new", "--operator", 2},
+        {"dump", nullptr, 0},           {"rewrite", nullptr, 0},      {"check", nullptr, 0},
+        {"edit", nullptr, 0},           {"positions", "--at", 2},     {"geojson", "--at", 2},
+        {"positions", "--timezone", 2}, {"geojson", "--timezone", 2}, {"timetable", "--date", 2},
+        {"new", "--chart", 2},          {"gtfs", "--from", 2},        {"gtfs", "--to", 2},
+        {"gtfs", "--timezone", 2},      {"gtfs", "--url", 2},         {"gtfs", "--zip", 1},
+        {"fromgtfs", "--route", 2},     {"fromgtfs", "--chart", 2},   {"fromgtfs", "--ref", 2},
+        {"new", "--name", 2},           {"new", "--operator", 2},
     };
     int kind = -1;
     for (const Known& k : kKnown) {
@@ -345,6 +357,7 @@ int gtfs(const QStringList& args) {
         return kUnusable;
     }
     GtfsOptions o;
+    o.timeZone = chosenTimeZone(QString(), data);
     bool zip = false;
     for (qsizetype i = 3; i < args.size(); ++i) {
         const QString& option = args[i];
@@ -356,7 +369,10 @@ int gtfs(const QStringList& args) {
             return usage(QStringLiteral("gtfs takes no argument %1").arg(option));
         }
         const QString& value = args[++i];
-        if (option == QLatin1String("--timezone") && !value.isEmpty()) {
+        if (option == QLatin1String("--timezone")) {
+            if (!knownTimeZone(value)) {
+                return usage(unknownZone(value));
+            }
             o.timeZone = value;
         } else if (option == QLatin1String("--url") && !value.isEmpty()) {
             o.url = value;
@@ -661,23 +677,41 @@ int run(const QStringList& args) {
         }
         return problems.isEmpty() ? kDone : kRouteProblem;
     }
-    const bool atAnInstant =
-        args.size() == 2 || (args.size() == 4 && args[2] == QLatin1String("--at"));
+    // --at and --timezone, each once at most, after the route.
+    std::optional<QString> atText, zone;
+    bool atAnInstant = args.size() >= 2 && args.size() % 2 == 0;
+    for (qsizetype i = 2; atAnInstant && i + 1 < args.size(); i += 2) {
+        std::optional<QString>* value = args[i] == QLatin1String("--at")         ? &atText
+                                        : args[i] == QLatin1String("--timezone") ? &zone
+                                                                                 : nullptr;
+        atAnInstant = value && !*value;
+        if (atAnInstant) {
+            *value = args[i + 1];
+        }
+    }
     if ((command == QLatin1String("positions") || command == QLatin1String("geojson")) &&
         atAnInstant) {
-        Instant at = currentInstant();
-        if (args.size() == 4) {
-            const auto parsed = parseDateTimeText(args[3], QDate::currentDate().year());
+        std::optional<Instant> parsed;
+        if (atText) {
+            parsed = parseDateTimeText(*atText, QDate::currentDate().year());
             if (!parsed) {
                 std::fprintf(stderr, "navroute: --at wants \"yyyy/mm/dd H:mm:ss\", not \"%s\"\n",
-                             qPrintable(args[3]));
+                             qPrintable(*atText));
                 return kUnusable;
             }
-            at = *parsed;
+        }
+        if (zone && !knownTimeZone(*zone)) {
+            return usage(unknownZone(*zone));
         }
         if (!read(QFileInfo(args[1]).absoluteFilePath(), data)) {
             return kUnusable;
         }
+        if (zone) {
+            data.timeZone = *zone;
+        }
+        // Now is the wall-clock time of the line's zone (the computer's when it keeps none).
+        const Instant at =
+            parsed.value_or(instantAt(QDateTime::currentSecsSinceEpoch(), lineTimeZone(data)));
         const MessageTable messages;
         QVector<ShipTrack> tracks;
         TrackPass(data, messages).run(at, tracks);

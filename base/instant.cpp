@@ -69,6 +69,15 @@ Instant instantOf(const QDateTime& dateTime) {
     return makeInstant(local.date(), local.time().msecsSinceStartOfDay() / 1000);
 }
 
+Instant instantAt(qint64 posixSeconds, const QTimeZone& zone) {
+    const QDateTime there = QDateTime::fromSecsSinceEpoch(posixSeconds, zone);
+    return makeInstant(there.date(), there.time().msecsSinceStartOfDay() / 1000);
+}
+
+qint64 posixSecondsOf(Instant t, const QTimeZone& zone) {
+    return QDateTime(instantDate(t), QTime(0, 0).addSecs(timeOfDay(t)), zone).toSecsSinceEpoch();
+}
+
 std::optional<Instant> parseDateTimeText(const QString& text, int currentYear) {
     const QStringList parts = text.simplified().split(QLatin1Char(' '));
     if (parts.size() != 2) {
@@ -144,8 +153,15 @@ QString dateTimeText(Instant t) {
 }
 
 QString isoDateTimeText(Instant t) {
-    const QDateTime local(instantDate(t), QTime(0, 0).addSecs(int(timeOfDay(t))),
-                          QTimeZone::systemTimeZone());
+    return isoDateTimeText(t, QTimeZone::systemTimeZone());
+}
+
+QString isoDateTimeText(Instant t, const QTimeZone& zone) {
+    QDateTime local(instantDate(t), QTime(0, 0).addSecs(int(timeOfDay(t))), zone);
+    if (!local.isValid()) {
+        // A time the clocks skip: the moment it names, as the clocks show it.
+        local = QDateTime::fromSecsSinceEpoch(posixSecondsOf(t, zone), zone);
+    }
     QString text = local.toString(Qt::ISODate);
     if (text.endsWith(QLatin1Char('Z'))) {
         text.chop(1);

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QTimeZone>
 #include <QtGlobal>
 
 #include <optional>
@@ -30,6 +31,14 @@ Instant currentInstant();
 // A file time or any other date and time, as local wall-clock time.
 Instant instantOf(const QDateTime& dateTime);
 
+// A line's clock in its own time zone, whatever the computer's: a moment
+// (seconds since 1970-01-01 UTC) as the zone's wall-clock time, and back. A
+// wall-clock time the clocks skip is read by the offset before the change
+// (01:30 on a night that jumps from 01:00 to 02:00 is 02:30); one they repeat
+// is the one of its two moments Qt picks (the later, on Qt 6.4).
+Instant instantAt(qint64 posixSeconds, const QTimeZone& zone);
+qint64 posixSecondsOf(Instant t, const QTimeZone& zone);
+
 // A date text and a time text separated by blanks ("2027/03/10 19:30:00").
 std::optional<Instant> parseDateTimeText(const QString& text, int currentYear);
 
@@ -48,6 +57,9 @@ QString dateTimeText(Instant t);
 // ISO 8601 with the offset of the system's time zone at that local time:
 // "2026-12-25T06:50:00+09:00" (an instant is the monitor's local clock).
 QString isoDateTimeText(Instant t);
+// The same with the offset of the zone at that wall-clock time (a time the
+// clocks skip as the moment it names: "02:30:00+01:00" for 01:30).
+QString isoDateTimeText(Instant t, const QTimeZone& zone);
 
 // Formats with a date pattern made of yyyy, yy, mm (the month, or minutes right
 // after an hour), dd, ddd (日 月 火 水 木 金 土), hh, nn, ss and literal characters:

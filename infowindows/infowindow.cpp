@@ -101,10 +101,11 @@ void InfoWindow::printShipTimetable() {
         ship > state_.routeData.MAX_SHIP) {
         return;
     }
-    const Instant now =
-        state_.playback.active()
-            ? state_.playback.instant()
-            : monitorTimeFor(currentInstant() + state_.clockOffset, state_.preferences);
+    const Instant now = state_.playback.active()
+                            ? state_.playback.instant()
+                            : programTime(QDateTime::currentSecsSinceEpoch(), state_.routeData,
+                                          state_.preferences) +
+                                  state_.clockOffset;
     QString initial = dateText(instantDate(now));
     for (;;) {
         const auto answer = state_.dialogs.input(

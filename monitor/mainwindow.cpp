@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QLabel>
 #include <QMenuBar>
@@ -134,11 +135,13 @@ bool MainWindow::load() {
 
 void MainWindow::tick() {
     PlaybackClock& playback = state_.playback;
-    const Instant monitorTime =
-        playback.active()
-            ? playback.tick()
-            : monitorTimeFor(currentInstant() + state_.clockOffset, state_.preferences);
-    clock_->setText(clockCaption(monitorTime, state_.preferences) + playback.captionSuffix());
+    const Instant monitorTime = playback.active()
+                                    ? playback.tick()
+                                    : programTime(QDateTime::currentSecsSinceEpoch(),
+                                                  state_.routeData, state_.preferences) +
+                                          state_.clockOffset;
+    clock_->setText(clockCaption(monitorTime, state_.preferences, state_.routeData) +
+                    playback.captionSuffix());
     // The editor changed the route under a running monitor: built again from RouteData.
     if (state_.monitorState == QLatin1String("active") && !showsCurrentRoute()) {
         reload();

@@ -149,6 +149,9 @@ struct RouteData {
 
     QString routeInfoText;  // side file ".swi"
     QString fileText;       // the main file as last read or built
+    // The IANA time zone the line keeps beside the route (".timezone"); empty
+    // when it keeps none and its clock is the computer's.
+    QString timeZone;
 
     // The current file.
     QString routeFilePath;

@@ -8,6 +8,7 @@
 #include "base/textfile.h"
 #include "base/wholefile.h"
 #include "routedata/keysearch.h"
+#include "routedata/linezone.h"
 #include "routedata/recordtables.h"
 
 #include <QDir>
@@ -624,6 +625,14 @@ RouteReadResult openRouteFile(const QString& path, RouteData& data, SideFiles si
     RouteReadResult r = ReadRouteHeader(path, scratch, sideFiles);
     if (r.ok()) {
         r = ReadRouteFile(scratch, sideFiles, finder);
+    }
+    if (r.ok() && sideFiles != SideFiles::Ignored) {
+        // Never created: a line without one keeps the computer's clock.
+        const Outcome zone = readKeptTimeZone(
+            sideFilePath(scratch, QString::fromLatin1(kTimeZoneSuffix)), scratch.timeZone);
+        if (!zone.ok()) {
+            r = sideFileRefused(zone);
+        }
     }
     if (r.ok()) {
         data = std::move(scratch);

@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -39,10 +40,12 @@ namespace {
 
 // form1 on the sample, with the program clock started at a fixed instant.
 struct LiveForm1 {
-    explicit LiveForm1(const QDateTime& at = QDateTime(QDate(2027, 3, 10), QTime(19, 30))) {
+    explicit LiveForm1(const QDateTime& at = QDateTime(QDate(2027, 3, 10), QTime(19, 30)),
+                       const QString& keptZone = {}) {
         EXPECT_TRUE(openRouteFile(QStringLiteral(NAVELLO_PROGRAM_DIR "/sample/SETOUCHI.nvd"),
                                   state.routeData, SideFiles::ReadOnly)
                         .ok());
+        state.routeData.timeZone = keptZone;
         state.monitorState = QStringLiteral("active");
         state.clockOffset =
             makeInstant(at.date(), at.time().msecsSinceStartOfDay() / 1000) - currentInstant();
@@ -323,6 +326,35 @@ TEST(LiveMonitor, ATimeDifferenceSetInTheSettingsWindowMovesTheClockAtTheNextTic
     EXPECT_TRUE(QString::fromLatin1(readWholeFile(f.state.paths.preferencesFile).bytes)
                     .contains(QStringLiteral("TimeChange=+2:00:00")));
     EXPECT_TRUE(f.w.timer().isActive());
+}
+
+// A route that keeps its zone: the clock is now in that zone, whatever the computer's, and the
+// time difference preference does not shift it.
+TEST(LiveMonitor, ARouteThatKeepsItsZoneShowsTheTimeThere) {
+    const QByteArray zone = "Pacific/Kiritimati";  // fourteen hours ahead of UTC: never ours
+    const auto shown = [&] {
+        return formatInstant(instantAt(QDateTime::currentSecsSinceEpoch(), QTimeZone(zone)),
+                             QStringLiteral("yyyy/mm/dd (ddd) hh:mm:ss"));
+    };
+    LiveForm1 f(QDateTime(QDate(2027, 3, 10), QTime(19, 30)), QString::fromLatin1(zone));
+    f.state.clockOffset = 0;
+    f.state.preferences.timeChange = 7200;
+    f.state.preferences.timeChangeSign = QStringLiteral("+");
+    const QString before = shown();
+    f.w.tick();
+    const QString clock = f.w.clockLabel()->text();
+    const QString after = shown();
+    EXPECT_TRUE(clock == before || clock == after)
+        << clock.toStdString() << " " << after.toStdString();
+    // The same route keeping none: the computer's clock, shifted and marked.
+    f.state.routeData.timeZone.clear();
+    const auto shiftedNow = [] {
+        return formatInstant(currentInstant() + 7200, QStringLiteral("yyyy/mm/dd (ddd) hh:mm:ss*"));
+    };
+    const QString shiftedBefore = shiftedNow();
+    f.w.tick();
+    const QString shifted = f.w.clockLabel()->text();
+    EXPECT_TRUE(shifted == shiftedBefore || shifted == shiftedNow()) << shifted.toStdString();
 }
 
 TEST(LiveMonitor, SavedPreferencesReachTheRunningMonitorWithoutBuildingItAgain) {

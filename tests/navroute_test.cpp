@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -1211,6 +1212,61 @@ TEST(Navroute, TimetablePrintsTheDaysSailingsOfAShip) {
     }
 }
 
+// The line's zone, kept beside the route or asked for, is the feed's agency zone and the
+// positions' offset, and the same whatever the computer's zone.
+TEST(Navroute, TheLinesTimeZoneIsTheFeedsAndThePositions) {
+    QTemporaryDir dir;
+    copySample(dir);
+    const QString route = dir.filePath(QStringLiteral("SETOUCHI.nvd"));
+    const auto agencyZone = [&](const QStringList& options) {
+        const QString out = dir.filePath(QStringLiteral("feed"));
+        const ToolRun r =
+            navroute(QStringList{QStringLiteral("gtfs"), route, out, QStringLiteral("--from"),
+                                 QStringLiteral("2027/03/08"), QStringLiteral("--to"),
+                                 QStringLiteral("2027/03/09")} +
+                     options);
+        EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+        return readWholeFile(out + QStringLiteral("/agency.txt"))
+            .bytes.split('\n')
+            .value(1)
+            .split(',')
+            .value(3);
+    };
+    const auto positions = [&](const QByteArray& machineZone, const QStringList& options) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TZ"), QString::fromLatin1(machineZone));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(NAVROUTE),
+                QStringList{QStringLiteral("positions"), route, QStringLiteral("--at"),
+                            QStringLiteral("2027/03/10 08:45:00")} +
+                    options);
+        p.waitForFinished(30000);
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+        return p.readAllStandardOutput();
+    };
+    const QString kept = dir.filePath(QStringLiteral("SETOUCHI.timezone"));
+    EXPECT_EQ(agencyZone({}), "Asia/Tokyo");
+    ASSERT_TRUE(writeWholeFile(kept, "Europe/London\n").ok());
+    EXPECT_EQ(agencyZone({}), "Europe/London");
+    EXPECT_EQ(agencyZone({QStringLiteral("--timezone"), QStringLiteral("Asia/Seoul")}),
+              "Asia/Seoul");
+    const struct {
+        QStringList options;
+        const char* offset;
+    } cases[] = {
+        {{}, "+00:00\""},
+        {{QStringLiteral("--timezone"), QStringLiteral("Asia/Tokyo")}, "+09:00\""},
+    };
+    for (const auto& c : cases) {
+        const QByteArray inUtc = positions("UTC", c.options);
+        EXPECT_TRUE(inUtc.contains("\"BaseDayTime\":\"2027-03-10T")) << inUtc.constData();
+        EXPECT_TRUE(inUtc.contains(c.offset)) << inUtc.constData();
+        EXPECT_EQ(positions("Asia/Tokyo", c.options), inUtc);
+        EXPECT_EQ(positions("America/Los_Angeles", c.options), inUtc);
+    }
+}
+
 // A usage error names what was wrong before the usage.
 TEST(Navroute, AUsageErrorNamesTheWordItStoppedAt) {
     const QString sample = QDir(kSampleDir).filePath(QStringLiteral("SETOUCHI.nvd"));
@@ -1244,6 +1300,18 @@ TEST(Navroute, AUsageErrorNamesTheWordItStoppedAt) {
         {{QStringLiteral("new"), out, QStringLiteral("--name")}, "--name wants a value after it"},
         {{QStringLiteral("--help"), QStringLiteral("dump")}, "--help stands alone"},
         {{QStringLiteral("check")}, "check takes other arguments"},
+        {{QStringLiteral("gtfs"), sample, out, QStringLiteral("--timezone"),
+          QStringLiteral("Asia/Atlantis")},
+         "--timezone wants a time zone this system knows (an IANA name such as Asia/Tokyo), not "
+         "\"Asia/Atlantis\""},
+        {{QStringLiteral("positions"), sample, QStringLiteral("--timezone"),
+          QStringLiteral("Asia/Atlantis")},
+         "--timezone wants a time zone this system knows (an IANA name such as Asia/Tokyo), not "
+         "\"Asia/Atlantis\""},
+        {{QStringLiteral("geojson"), sample, QStringLiteral("--at"),
+          QStringLiteral("2027/03/10 8:00"), QStringLiteral("--at"),
+          QStringLiteral("2027/03/10 9:00")},
+         "geojson takes other arguments"},
         {{}, "a command is wanted"},
     };
     for (const Case& c : cases) {

@@ -108,5 +108,46 @@ TEST(DateFormat, WeekdayNamesRunFromSunday) {
     }
 }
 
+// A line's wall-clock time and the moment it names, in the line's zone whatever the
+// computer's: both ways, with the zone's own offset in the ISO text (summer time included).
+TEST(LineClock, WallClockTimesOfAZoneAndTheirMoments) {
+    const struct {
+        const char* zone;
+        QDate date;
+        int seconds;
+        qint64 moment;  // seconds since 1970 UTC, worked out by hand
+        const char* iso;
+    } cases[] = {
+        // 2027-01-05 08:30 in Tokyo is 2027-01-04 23:30 UTC: 20822 days and 84600 s.
+        {"Asia/Tokyo", QDate(2027, 1, 5), 8 * 3600 + 30 * 60, 20822LL * 86400 + 84600,
+         "2027-01-05T08:30:00+09:00"},
+        {"UTC", QDate(2027, 1, 5), 8 * 3600 + 30 * 60, 20823LL * 86400 + 30600,
+         "2027-01-05T08:30:00+00:00"},
+        // London in summer: an hour ahead of UTC.
+        {"Europe/London", QDate(2027, 7, 1), 12 * 3600, 21000LL * 86400 + 11 * 3600,
+         "2027-07-01T12:00:00+01:00"},
+        {"America/New_York", QDate(2027, 1, 5), 0, 20823LL * 86400 + 5 * 3600,
+         "2027-01-05T00:00:00-05:00"},
+    };
+    for (const auto& c : cases) {
+        const QTimeZone zone(c.zone);
+        ASSERT_TRUE(zone.isValid()) << c.zone;
+        const Instant wall = makeInstant(c.date, c.seconds);
+        EXPECT_EQ(posixSecondsOf(wall, zone), c.moment) << c.zone;
+        EXPECT_EQ(instantAt(c.moment, zone), wall) << c.zone;
+        EXPECT_EQ(isoDateTimeText(wall, zone), QLatin1String(c.iso)) << c.zone;
+    }
+    // A time the clocks skip is the moment it names an hour on.
+    const QTimeZone london("Europe/London");
+    const Instant skipped = makeInstant(QDate(2027, 3, 28), 3600 + 1800);
+    EXPECT_EQ(posixSecondsOf(skipped, london), 20905LL * 86400 + 5400);
+    EXPECT_EQ(isoDateTimeText(skipped, london), QStringLiteral("2027-03-28T02:30:00+01:00"));
+    // Every moment of a day with a change of the clocks comes back as itself.
+    const qint64 changeDay = posixSecondsOf(makeInstant(QDate(2027, 3, 28)), london);
+    for (qint64 m = changeDay; m < changeDay + 86400; m += 900) {
+        EXPECT_EQ(posixSecondsOf(instantAt(m, london), london), m) << m;
+    }
+}
+
 }  // namespace
 }  // namespace navello

@@ -3,6 +3,7 @@
 
 #include "base/numeric.h"
 #include "monitor/core/positionsjson.h"
+#include "routedata/linezone.h"
 
 #include <QJsonArray>
 
@@ -38,7 +39,8 @@ namespace {
 // The features and the skipped records of a collection, built part by part.
 class Collection {
 public:
-    explicit Collection(Instant at) : instant_(isoDateTimeText(at)) {}
+    Collection(const RouteData& d, Instant at)
+        : zone_(lineTimeZone(d)), instant_(isoDateTimeText(at, zone_)) {}
 
     // What has no position is also a feature without geometry, so that tools
     // that keep only features (ogr2ogr to GeoPackage or KML) keep it and why.
@@ -123,21 +125,21 @@ public:
                                           : QStringLiteral("no position at this instant"));
                 continue;
             }
-            features_.append(
-                feature(point(QJsonArray{sixDecimals(t.ShipLon), sixDecimals(t.ShipLat)}),
-                        {{QStringLiteral("kind"), QStringLiteral("ship")},
-                         {QStringLiteral("at"), instant_},
-                         {QStringLiteral("ship"), i},
-                         {QStringLiteral("key"), s.key},
-                         {QStringLiteral("code"), s.code},
-                         {QStringLiteral("name"), s.name},
-                         {QStringLiteral("englishName"), s.englishName},
-                         {QStringLiteral("course"), optionalTextJson(t.courseText)},
-                         {QStringLiteral("status"), t.positionText},
-                         {QStringLiteral("previousPort"), t.PastPortName},
-                         {QStringLiteral("previousPortTime"), instantJson(t.PastPortdaytime)},
-                         {QStringLiteral("nextPort"), t.NextPortName},
-                         {QStringLiteral("nextPortTime"), instantJson(t.NextPortdaytime)}}));
+            features_.append(feature(
+                point(QJsonArray{sixDecimals(t.ShipLon), sixDecimals(t.ShipLat)}),
+                {{QStringLiteral("kind"), QStringLiteral("ship")},
+                 {QStringLiteral("at"), instant_},
+                 {QStringLiteral("ship"), i},
+                 {QStringLiteral("key"), s.key},
+                 {QStringLiteral("code"), s.code},
+                 {QStringLiteral("name"), s.name},
+                 {QStringLiteral("englishName"), s.englishName},
+                 {QStringLiteral("course"), optionalTextJson(t.courseText)},
+                 {QStringLiteral("status"), t.positionText},
+                 {QStringLiteral("previousPort"), t.PastPortName},
+                 {QStringLiteral("previousPortTime"), instantJson(t.PastPortdaytime, zone_)},
+                 {QStringLiteral("nextPort"), t.NextPortName},
+                 {QStringLiteral("nextPortTime"), instantJson(t.NextPortdaytime, zone_)}}));
         }
     }
 
@@ -149,6 +151,7 @@ public:
     }
 
 private:
+    QTimeZone zone_;
     QString instant_;
     QJsonArray features_;
     QJsonArray skipped_;
@@ -157,20 +160,20 @@ private:
 }  // namespace
 
 QJsonObject routeGeoJson(const RouteData& d, const QVector<ShipTrack>& tracks, Instant at) {
-    Collection c(at);
+    Collection c(d, at);
     c.addRoute(d);
     c.addShips(d, tracks);
     return c.take();
 }
 
 QJsonObject routeOnlyGeoJson(const RouteData& d, Instant at) {
-    Collection c(at);
+    Collection c(d, at);
     c.addRoute(d);
     return c.take();
 }
 
 QJsonObject shipsGeoJson(const RouteData& d, const QVector<ShipTrack>& tracks, Instant at) {
-    Collection c(at);
+    Collection c(d, at);
     c.addShips(d, tracks);
     return c.take();
 }

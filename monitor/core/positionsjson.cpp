@@ -1,14 +1,16 @@
 // The ships' computed positions as JSON: what navroute positions prints and the server serves.
 #include "monitor/core/positionsjson.h"
 
+#include "routedata/linezone.h"
+
 #include <QJsonArray>
 
 #include <cmath>
 
 namespace navello {
 
-QJsonValue instantJson(Instant t) {
-    return t == 0 ? QJsonValue() : QJsonValue(isoDateTimeText(t));
+QJsonValue instantJson(Instant t, const QTimeZone& zone) {
+    return t == 0 ? QJsonValue() : QJsonValue(isoDateTimeText(t, zone));
 }
 
 QJsonValue optionalTextJson(const std::optional<QString>& text) {
@@ -32,25 +34,26 @@ QJsonObject trackJson(int ship, const RouteData& d, const ShipTrack& t) {
     // A ship with no position has none, not one at 0°E 0°N.
     const bool placed = t.skipped.isEmpty() && t.placed;
     const std::optional<double> bearing = placed ? courseBearing(t) : std::nullopt;
+    const QTimeZone zone = lineTimeZone(d);
     QJsonObject o{{QStringLiteral("ship"), ship},
                   {QStringLiteral("name"), d.ship[ship].name},
                   {QStringLiteral("SchedId"), t.SchedId},
                   {QStringLiteral("ExactSchtype"), t.ExactSchtype},
-                  {QStringLiteral("BaseDayTime"), instantJson(t.BaseDayTime)},
+                  {QStringLiteral("BaseDayTime"), instantJson(t.BaseDayTime, zone)},
                   {QStringLiteral("PastRoute"), t.PastRoute},
                   {QStringLiteral("PastRcode"), t.PastRcode},
                   {QStringLiteral("PastRlorpm"), t.PastRlorpm},
                   {QStringLiteral("PastLpDtl"), t.PastLpDtl},
-                  {QStringLiteral("Pastdaytime"), instantJson(t.Pastdaytime)},
+                  {QStringLiteral("Pastdaytime"), instantJson(t.Pastdaytime, zone)},
                   {QStringLiteral("NextRoute"), t.NextRoute},
                   {QStringLiteral("NextRcode"), t.NextRcode},
                   {QStringLiteral("NextRlorpm"), t.NextRlorpm},
                   {QStringLiteral("NextLpDtl"), t.NextLpDtl},
-                  {QStringLiteral("Nextdaytime"), instantJson(t.Nextdaytime)},
+                  {QStringLiteral("Nextdaytime"), instantJson(t.Nextdaytime, zone)},
                   {QStringLiteral("PastPortRoute"), t.PastPortRoute},
-                  {QStringLiteral("PastPortdaytime"), instantJson(t.PastPortdaytime)},
+                  {QStringLiteral("PastPortdaytime"), instantJson(t.PastPortdaytime, zone)},
                   {QStringLiteral("NextPortRoute"), t.NextPortRoute},
-                  {QStringLiteral("NextPortdaytime"), instantJson(t.NextPortdaytime)},
+                  {QStringLiteral("NextPortdaytime"), instantJson(t.NextPortdaytime, zone)},
                   {QStringLiteral("RouteChkST"), t.RouteChkST},
                   {QStringLiteral("RouteChkEND"), t.RouteChkEND},
                   {QStringLiteral("TRY2_Need"), t.TRY2_Need},

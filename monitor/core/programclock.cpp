@@ -1,6 +1,7 @@
 // Program clock.
 #include "monitor/core/programclock.h"
 
+#include "routedata/linezone.h"
 #include "settings/core/preferences.h"
 
 namespace navello {
@@ -15,9 +16,18 @@ Instant monitorTimeFor(Instant now, const Preferences& p) {
     return now;
 }
 
-QString clockCaption(Instant monitorTime, const Preferences& p) {
+Instant lineClock(qint64 posixNow, const RouteData& route) {
+    return instantAt(posixNow, lineTimeZone(route));
+}
+
+Instant programTime(qint64 posixNow, const RouteData& route, const Preferences& p) {
+    const Instant now = lineClock(posixNow, route);
+    return route.timeZone.isEmpty() ? monitorTimeFor(now, p) : now;
+}
+
+QString clockCaption(Instant monitorTime, const Preferences& p, const RouteData& route) {
     QString caption = formatInstant(monitorTime, QStringLiteral("yyyy/mm/dd (ddd) hh:mm:ss"));
-    if (p.timeChange != 0) {
+    if (p.timeChange != 0 && route.timeZone.isEmpty()) {
         caption += QLatin1Char('*');
     }
     return caption;

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,25 @@ TEST(ProgramClock, TimeChangeShiftsTheClockAndMarksIt) {
     p.timeChangeSign = QStringLiteral("?");
     EXPECT_EQ(monitorTimeFor(now, p), now);
     EXPECT_TRUE(clockCaption(now, p).endsWith(QLatin1Char('*')));
+}
+
+// A route that keeps its zone shows the time there, the time change left aside; one that
+// keeps none shows the computer's clock shifted by it.
+TEST(ProgramClock, AZoneKeptWithTheRouteIsTheClock) {
+    const qint64 moment =
+        QDateTime(QDate(2027, 1, 5), QTime(8, 30), QTimeZone("Asia/Tokyo")).toSecsSinceEpoch();
+    Preferences p;
+    p.timeChange = 3600;
+    p.timeChangeSign = QStringLiteral("+");
+    RouteData d;
+    EXPECT_EQ(programTime(moment, d, p), instantOf(QDateTime::fromSecsSinceEpoch(moment)) + 3600);
+    d.timeZone = QStringLiteral("Asia/Tokyo");
+    EXPECT_EQ(programTime(moment, d, p), makeInstant(QDate(2027, 1, 5), 8 * 3600 + 30 * 60));
+    d.timeZone = QStringLiteral("Europe/London");
+    EXPECT_EQ(programTime(moment, d, p), makeInstant(QDate(2027, 1, 4), 23 * 3600 + 30 * 60));
+    EXPECT_EQ(lineClock(moment, d), makeInstant(QDate(2027, 1, 4), 23 * 3600 + 30 * 60));
+    EXPECT_EQ(clockCaption(programTime(moment, d, p), p, d),
+              QStringLiteral("2027/01/04 (月) 23:30:00"));  // no time change, no mark
 }
 
 TEST(VersionBox, NamesTheProgramFileTime) {

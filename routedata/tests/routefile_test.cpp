@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QTemporaryDir>
 
@@ -386,6 +387,59 @@ TEST(RouteReader, SideFilesInAReadOnlyDirectoryReadAsEmpty) {
 // disk) says nothing of which side files are missing: the route is refused
 // by the folder's name, whatever the reading was for, and not one side file
 // is created, emptied or read as empty.
+// The zone kept beside the route is read, never created, and refused by its file's name when
+// it is no zone, no regular file or longer than a name can be.
+TEST(RouteReader, TheTimeZoneKeptBesideTheRoute) {
+    QTemporaryDir dir;
+    const QString path = writeSmallRoute(dir);
+    const QString kept = dir.filePath(QStringLiteral("R.timezone"));
+    for (const SideFiles mode : {SideFiles::CreateMissing, SideFiles::ReadOnly}) {
+        RouteData d;
+        ASSERT_TRUE(openRouteFile(path, d, mode).ok());
+        EXPECT_EQ(d.timeZone, QString());
+        EXPECT_FALSE(QFileInfo::exists(kept));
+    }
+    const struct {
+        QByteArray bytes;  // of R.timezone
+        const char* zone;  // read, or nullptr for a refusal
+        const char* said;
+    } cases[] = {
+        {"Asia/Tokyo", "Asia/Tokyo", ""},
+        {"  Europe/London\r\n", "Europe/London", ""},
+        {"\xef\xbb\xbf"
+         "Asia/Seoul\n",
+         "Asia/Seoul", ""},  // as a Windows editor saves it
+        {"Asia/Atlantis\n", nullptr, "「Asia/Atlantis」は知られていないタイムゾーンです"},
+        {"", nullptr, "「」は知られていないタイムゾーンです"},
+        {QByteArray(300, 'A'), nullptr, "長すぎます"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.toStdString());
+        ASSERT_TRUE(writeWholeFile(kept, c.bytes).ok());
+        RouteData d = smallRoute();
+        const RouteData old = d;
+        const RouteReadResult r = openRouteFile(path, d, SideFiles::ReadOnly);
+        if (c.zone) {
+            ASSERT_TRUE(r.ok()) << r.message().toStdString();
+            EXPECT_EQ(d.timeZone, QLatin1String(c.zone));
+            continue;
+        }
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(r.path, kept);
+        EXPECT_TRUE(r.message().contains(QString::fromUtf8(c.said))) << r.message().toStdString();
+        EXPECT_EQ(d, old);
+    }
+    ASSERT_TRUE(QFile::remove(kept));
+    ASSERT_TRUE(QDir().mkdir(kept));
+    RouteData d;
+    const RouteReadResult r = openRouteFile(path, d, SideFiles::ReadOnly);
+    EXPECT_EQ(r.path, kept);
+    EXPECT_TRUE(r.message().contains(QStringLiteral("通常のファイルではありません")))
+        << r.message().toStdString();
+    // A text read back to check it looks at no side file.
+    EXPECT_TRUE(openRouteFile(path, d, SideFiles::Ignored).ok());
+}
+
 TEST(RouteReader, AFolderThatCannotBeListedRefusesTheRouteByItsName) {
     QTemporaryDir dir;
     const QString path = writeSmallRoute(dir);

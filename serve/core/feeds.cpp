@@ -3,6 +3,7 @@
 
 #include "monitor/core/geojson.h"
 #include "monitor/core/positionsjson.h"
+#include "routedata/linezone.h"
 #include "serve/core/gtfsrt.h"
 #include "serve/core/kiosk.h"
 
@@ -105,7 +106,7 @@ QByteArray LiveFeeds::body(const QByteArray& path) const {
     }
     QByteArray made;
     if (path == "/positions.json") {
-        made = json({{QStringLiteral("at"), isoDateTimeText(at_)},
+        made = json({{QStringLiteral("at"), isoDateTimeText(at_, lineTimeZone(route_))},
                      {QStringLiteral("ships"), positionsJson(route_, tracks_)}});
     } else if (path == "/route.geojson") {
         made = json(routeOnlyGeoJson(route_, at_));
@@ -116,7 +117,7 @@ QByteArray LiveFeeds::body(const QByteArray& path) const {
     } else if (path == "/gtfs-rt/vehicle-positions?format=text") {
         made = vehiclePositionsFeed(route_, tracks_, at_, true);
     } else if (path == "/healthz") {
-        made = "ok " + isoDateTimeText(at_).toUtf8() + '\n';
+        made = "ok " + isoDateTimeText(at_, lineTimeZone(route_)).toUtf8() + '\n';
     } else if (path == "/") {
         made = kioskPage();
     } else if (path == "/app.js") {

@@ -2,9 +2,7 @@
 #include "serve/core/gtfsrt.h"
 
 #include "monitor/core/positionsjson.h"
-
-#include <QDateTime>
-#include <QTimeZone>
+#include "routedata/linezone.h"
 
 #include <cmath>
 #include <cstring>
@@ -81,12 +79,6 @@ private:
     int depth_ = 0;
 };
 
-qint64 posixSeconds(Instant t) {
-    return QDateTime(instantDate(t), QTime(0, 0).addSecs(int(timeOfDay(t))),
-                     QTimeZone::systemTimeZone())
-        .toSecsSinceEpoch();
-}
-
 // The code of the point a route number of the track names; empty when none.
 QByteArray pointCode(const RouteData& d, const QString& route) {
     const auto n = routeNumber(route, d.MAX_ROUTE);
@@ -137,7 +129,8 @@ QByteArray tripId(const RouteData& d, int ship, const ShipTrack& t) {
 
 QByteArray vehiclePositionsFeed(const RouteData& d, const QVector<ShipTrack>& tracks, Instant at,
                                 bool asText) {
-    const qint64 stamp = posixSeconds(at);
+    // The moment the line's clock shows, whatever the computer's zone.
+    const qint64 stamp = posixSecondsOf(at, lineTimeZone(d));
     Message feed;
     Text text;
     feed.message(1, Message().text(1, "2.0").varint(2, 0).varint(3, quint64(stamp)));

@@ -14,10 +14,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -476,16 +478,24 @@ QUrl startServing(QProcess& serve, const QStringList& arguments) {
     return said.startsWith("serving ") ? QUrl(QString::fromUtf8(said.trimmed().mid(8))) : QUrl();
 }
 
+// The sample's files in the folder; its main file, or nothing when a copy failed.
+QString copySample(const QTemporaryDir& dir) {
+    const QDir sample(QFileInfo(kSample).absolutePath());
+    for (const QString& name : sample.entryList({QStringLiteral("SETOUCHI.*")}, QDir::Files)) {
+        if (!QFile::copy(sample.filePath(name), dir.filePath(name))) {
+            return {};
+        }
+    }
+    return dir.filePath(QStringLiteral("SETOUCHI.nvd"));
+}
+
 // The program itself: it says where it serves, reads the route again when a
 // save changes it, keeps the old one when the new set is refused, and ends
 // cleanly on SIGTERM.
 TEST(ServeProgram, FollowsSavesAndStopsOnASignal) {
     QTemporaryDir dir;
-    const QDir sample(QFileInfo(kSample).absolutePath());
-    for (const QString& name : sample.entryList({QStringLiteral("SETOUCHI.*")}, QDir::Files)) {
-        ASSERT_TRUE(QFile::copy(sample.filePath(name), dir.filePath(name)));
-    }
-    const QString route = dir.filePath(QStringLiteral("SETOUCHI.nvd"));
+    const QString route = copySample(dir);
+    ASSERT_FALSE(route.isEmpty());
     QProcess serve;
     const QUrl url = startServing(serve, {route});
     ASSERT_EQ(url.host(), QStringLiteral("127.0.0.1"));
@@ -525,6 +535,100 @@ TEST(ServeProgram, FollowsSavesAndStopsOnASignal) {
     ASSERT_TRUE(serve.waitForFinished(10000));
     EXPECT_EQ(serve.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(serve.exitCode(), 0);
+}
+
+// The line's clock is its own zone's, whatever the computer's: at the same --at the feeds
+// name the same moments under TZ=UTC and TZ=Asia/Tokyo, in the zone asked for, else the one
+// kept beside the route, else Asia/Tokyo; and the live clock is now in that zone.
+TEST(ServeProgram, TheClockIsTheLinesZoneWhateverTheComputers) {
+    QTemporaryDir dir;
+    const QString route = copySample(dir);
+    ASSERT_FALSE(route.isEmpty());
+    const QString kept = dir.filePath(QStringLiteral("SETOUCHI.timezone"));
+    const QDateTime wall(QDate(2027, 1, 5), QTime(8, 30));
+    // What the server says at one start: the moments of the feed's text form and the
+    // positions' instant.
+    const auto served = [&](const QByteArray& machineZone, const QStringList& options) {
+        QProcess serve;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TZ"), QString::fromLatin1(machineZone));
+        serve.setProcessEnvironment(env);
+        const QUrl url = startServing(serve, QStringList{route} + options);
+        EXPECT_TRUE(url.isValid()) << serve.readAllStandardError().constData();
+        const quint16 port = quint16(url.port());
+        const QByteArray text =
+            exchange(port, "GET /gtfs-rt/vehicle-positions?format=text HTTP/1.1\r\nHost: x\r\n\r\n")
+                .body;
+        QStringList stamps;
+        for (const auto& m :
+             QRegularExpression(QStringLiteral("timestamp: (\\d+)")).globalMatch(text)) {
+            stamps.append(m.captured(1));
+        }
+        const QString at =
+            QJsonDocument::fromJson(
+                exchange(port, "GET /positions.json HTTP/1.1\r\nHost: x\r\n\r\n").body)
+                .object()[QStringLiteral("at")]
+                .toString();
+        serve.terminate();
+        serve.waitForFinished(10000);
+        return std::make_pair(stamps, at);
+    };
+    const QStringList at = {QStringLiteral("--at"), QStringLiteral("2027/01/05 08:30:00")};
+    const struct {
+        const char* kept;  // SETOUCHI.timezone, when any
+        QStringList options;
+        const char* zone;  // the line's
+        const char* iso;
+    } cases[] = {
+        {nullptr, at, "Asia/Tokyo", "2027-01-05T08:30:00+09:00"},
+        {"Europe/London\n", at, "Europe/London", "2027-01-05T08:30:00+00:00"},
+        {"Europe/London\n",
+         at + QStringList{QStringLiteral("--timezone"), QStringLiteral("America/New_York")},
+         "America/New_York", "2027-01-05T08:30:00-05:00"},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(kept);
+        if (c.kept) {
+            ASSERT_TRUE(writeWholeFile(kept, c.kept).ok());
+        }
+        const QString moment = QString::number(
+            QDateTime(wall.date(), wall.time(), QTimeZone(c.zone)).toSecsSinceEpoch());
+        for (const QByteArray machine : {"UTC", "Asia/Tokyo", "America/Los_Angeles"}) {
+            const auto [stamps, iso] = served(machine, c.options);
+            const std::string where = std::string(c.zone) + " on " + machine.constData();
+            ASSERT_GT(stamps.size(), 1) << where;  // the header's and the vehicles'
+            EXPECT_EQ(stamps.count(moment), stamps.size()) << where;
+            EXPECT_EQ(iso, QLatin1String(c.iso)) << where;
+        }
+    }
+
+    // Live, on a computer in UTC: now, as the line's zone shows it.
+    QFile::remove(kept);
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    const auto [stamps, iso] = served("UTC", {});
+    const qint64 after = QDateTime::currentSecsSinceEpoch();
+    ASSERT_FALSE(stamps.isEmpty());
+    EXPECT_GE(stamps[0].toLongLong(), before);
+    EXPECT_LE(stamps[0].toLongLong(), after);
+    const QDateTime shown = QDateTime::fromString(iso, Qt::ISODate);
+    EXPECT_TRUE(iso.endsWith(QLatin1String("+09:00"))) << iso.toStdString();
+    EXPECT_GE(shown.toSecsSinceEpoch(), before);
+    EXPECT_LE(shown.toSecsSinceEpoch(), after);
+
+    // A zone the system does not know: refused, by name.
+    ASSERT_TRUE(writeWholeFile(kept, "Asia/Atlantis\n").ok());
+    QProcess refused;
+    refused.start(QStringLiteral(NAVELLO_SERVE), {route});
+    ASSERT_TRUE(refused.waitForFinished(10000));
+    EXPECT_EQ(refused.exitCode(), 1);
+    const QByteArray why = refused.readAllStandardError();
+    EXPECT_TRUE(why.contains("Asia/Atlantis") && why.contains("SETOUCHI.timezone")) << why.data();
+    QFile::remove(kept);
+    refused.start(QStringLiteral(NAVELLO_SERVE),
+                  {route, QStringLiteral("--timezone"), QStringLiteral("Asia/Atlantis")});
+    ASSERT_TRUE(refused.waitForFinished(10000));
+    EXPECT_EQ(refused.exitCode(), 2);
+    EXPECT_TRUE(refused.readAllStandardError().contains("--timezone wants a time zone"));
 }
 
 // Runs headless Chromium on the page; what it prints (the rendered DOM, or nothing for a
