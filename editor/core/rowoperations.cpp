@@ -278,8 +278,9 @@ RouteListNumbers::RouteListNumbers(const RouteData& d) {
             }
             read.insert(e.routeList);
             for (const QString& route : splitRouteList(e.routeList)) {
+                // Named by the entry's place, never empty whatever its key field holds.
                 if (const auto n = routeNumber(route, kAnyRoute); n && !first.contains(*n)) {
-                    first.insert(*n, e.key);
+                    first.insert(*n, scheduleKey(i, j));
                 }
             }
         }

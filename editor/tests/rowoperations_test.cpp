@@ -218,6 +218,15 @@ TEST(RowOperations, DeletingARoutePointKeepsEveryListOnThePointsItSailed) {
         EXPECT_EQ(sailed(d), before);
         EXPECT_EQ(s.pointNames.size(), 6);
     }
+    // An entry whose key field is blank keeps its points all the same, named by its place.
+    RouteData d = sixPointsSailed();
+    d.schedule[1][2].key.clear();
+    EditorState s = showing(0, 5);
+    refreshPointNames(s, d);
+    const RowResult r = DeleteRow(s, d);
+    EXPECT_FALSE(r.changed);
+    EXPECT_TRUE(r.text.contains(QStringLiteral("S1D2"))) << r.text.toStdString();
+    EXPECT_EQ(d.MAX_ROUTE, 6);
 }
 
 TEST(RowOperations, CodesAtThe32BitLimitMoveOnWithoutWrapping) {
