@@ -91,7 +91,8 @@ const char* const kHelp =
     "      names the record and field and writes nothing.\n"
     "  check ROUTE.nvd\n"
     "      Prints one line per problem, each starting with the record key, then the\n"
-    "      timetable warnings (\"KEY: 注意: ...\"): timetables that run, but not as meant.\n"
+    "      timetable warnings (\"KEY: 注意: ...\"): timetables that run, but not as meant,\n"
+    "      and a route that lets no passenger board anywhere (no port call is IAO).\n"
     "      Warnings alone do not fail the check.\n"
     "  positions ROUTE.nvd [--at INSTANT] [--timezone ZONE]\n"
     "      Prints every ship's computed position at the instant (now by default), one\n"
@@ -672,7 +673,8 @@ int run(const QStringList& args) {
             std::printf("%s\n", line.toUtf8().constData());
         }
         // Warnings tell of timetables that run, but not as meant: they do not fail the check.
-        for (const RouteProblem& warning : findTimetableWarnings(data, messages, year)) {
+        for (const RouteProblem& warning :
+             findTimetableWarnings(data, messages, year) + findBoardingWarnings(data)) {
             std::printf("%s\n", warning.text.toUtf8().constData());
         }
         return problems.isEmpty() ? kDone : kRouteProblem;

@@ -39,6 +39,8 @@ void RouteEditor::rowOperation(int which) {
                                      : AppendRow(editor_, d);
     if (r.message) {
         state_.dialogs.message(programTitle(), state_.messages[r.message]);
+    } else if (!r.text.isEmpty()) {
+        state_.dialogs.message(programTitle(), r.text);
     }
     if (!r.changed) {
         return;

@@ -96,6 +96,25 @@ TimetablePatternWindow::TimetablePatternWindow(Dialogs& dialogs, TimetablePatter
     interval_ = timeBox(QStringLiteral("6:00"));
     crossing_ = timeBox(QStringLiteral("1:00"));
     dwell_ = timeBox(QStringLiteral("0:30"));
+    // A passenger line by default: the export lets riders board where the
+    // route point is IAO, from its boarding time.
+    passengers_ = new QCheckBox(QStringLiteral("旅客が乗船する(&G)"));
+    passengers_->setChecked(true);
+    boardingLead_ = new QSpinBox;
+    boardingLead_->setRange(0, 24 * 60);
+    boardingLead_->setValue(TimetablePattern::kDefaultBoardingLead / 60);
+    boardingLead_->setPrefix(QStringLiteral("出発の "));
+    boardingLead_->setSuffix(QStringLiteral(" 分前から"));
+    auto* boardingRow = new QWidget;
+    auto* boardingLayout = new QHBoxLayout(boardingRow);
+    boardingLayout->setContentsMargins(0, 0, 0, 0);
+    boardingLayout->addWidget(passengers_);
+    auto* leadLabel = new QLabel(QStringLiteral("乗船開始(&R):"));
+    leadLabel->setBuddy(boardingLead_);
+    boardingLayout->addSpacing(12);
+    boardingLayout->addWidget(leadLabel);
+    boardingLayout->addWidget(boardingLead_);
+    boardingLayout->addStretch();
     from_ = new QComboBox;
     to_ = new QComboBox;
     for (int n = 1; n <= d.MAX_PORT; ++n) {
@@ -128,6 +147,7 @@ TimetablePatternWindow::TimetablePatternWindow(Dialogs& dialogs, TimetablePatter
     row(u"出発の間隔(&I):", interval_);
     row(u"片道の所要時間(&T):", crossing_);
     row(u"折り返しの停泊(&A):", dwell_);
+    form->addRow(QStringLiteral("乗船:"), boardingRow);
     row(u"出発港(&F):", from_);
     row(u"折り返す港(&O):", to_);
     row(u"経由地(&V):", waypoints_);
@@ -135,6 +155,9 @@ TimetablePatternWindow::TimetablePatternWindow(Dialogs& dialogs, TimetablePatter
     row(u"期間の終わり(&L):", end_);
     preview_ = new QListWidget;
     preview_->setObjectName(QStringLiteral("PatternPreview"));
+    // What it writes is a sentence or two: read whole, not cut at the edge.
+    preview_->setWordWrap(true);
+    preview_->setResizeMode(QListView::Adjust);
     row(u"できる便(&P):", preview_);
 
     auto* frame = new QWidget;
@@ -154,7 +177,7 @@ TimetablePatternWindow::TimetablePatternWindow(Dialogs& dialogs, TimetablePatter
     for (QLineEdit* box : {first_, interval_, crossing_, dwell_, waypoints_, start_, end_}) {
         connect(box, &QLineEdit::textChanged, this, &TimetablePatternWindow::refresh);
     }
-    for (QSpinBox* box : {sailings_, everyN_, nthRest_}) {
+    for (QSpinBox* box : {sailings_, everyN_, nthRest_, boardingLead_}) {
         connect(box, &QSpinBox::valueChanged, this, &TimetablePatternWindow::refresh);
     }
     for (QComboBox* box : {ship_, from_, to_}) {
@@ -164,6 +187,7 @@ TimetablePatternWindow::TimetablePatternWindow(Dialogs& dialogs, TimetablePatter
     for (QCheckBox* box : weekdays_) {
         connect(box, &QCheckBox::toggled, this, &TimetablePatternWindow::refresh);
     }
+    connect(passengers_, &QCheckBox::toggled, this, &TimetablePatternWindow::refresh);
     resize(640, 660);
     centreOnScreen(*this, size());
     refresh();
@@ -197,6 +221,8 @@ TimetablePattern TimetablePatternWindow::pattern(QStringList& problems) const {
     }
     time(crossing_, u"片道の所要時間", p.crossing);
     time(dwell_, u"折り返しの停泊", p.dwell);
+    p.passengers = passengers_->isChecked();
+    p.boardingLead = boardingLead_->value() * 60;
     p.fromPort = from_->currentData().toString();
     p.toPort = to_->currentData().toString();
     p.waypoints = waypoints_->text().split(QRegularExpression(QStringLiteral("[\\s,、　]+")),
@@ -229,11 +255,21 @@ void TimetablePatternWindow::refresh() {
         return;
     }
     preview_->addItems(plan.departures);
-    preview_->addItem(QStringLiteral("航路点 %1 行を加え、%2 の時刻表を %3 行にします。")
-                          .arg(plan.points.size())
-                          .arg(ship_->currentText())
+    preview_->addItem(p.passengers
+                          ? QStringLiteral("旅客は各港で出発の%1分前から乗船できます（IAO）。")
+                                .arg(p.boardingLead / 60)
+                          : QStringLiteral("旅客は乗船しません（どの港もIO）。"));
+    const QString points =
+        plan.replacedTemplatePoints > 0
+            ? QStringLiteral("新しい航路のひな形の航路点 RO1～RO%1 を航路点 %2 行で置き換え")
+                  .arg(plan.replacedTemplatePoints)
+                  .arg(plan.points.size())
+            : QStringLiteral("航路点 %1 行を加え").arg(plan.points.size());
+    preview_->addItem(QStringLiteral("%1、%2 の時刻表を %3 行にします。")
+                          .arg(points, ship_->currentText())
                           .arg(plan.entries.size()));
     interval_->setEnabled(p.sailings > 1);
+    boardingLead_->setEnabled(p.passengers);
     if (p.sailings > 1 && interval_->text().isEmpty()) {
         interval_->setText(durationText(2 * p.crossing + p.dwell));
     }

@@ -39,6 +39,8 @@ public:
     QLineEdit* intervalBox() const { return interval_; }
     QLineEdit* crossingBox() const { return crossing_; }
     QLineEdit* dwellBox() const { return dwell_; }
+    QCheckBox* passengersBox() const { return passengers_; }
+    QSpinBox* boardingLeadBox() const { return boardingLead_; }
     QComboBox* fromBox() const { return from_; }
     QComboBox* toBox() const { return to_; }
     QLineEdit* waypointsBox() const { return waypoints_; }
@@ -64,6 +66,8 @@ private:
     QLineEdit* interval_ = nullptr;
     QLineEdit* crossing_ = nullptr;
     QLineEdit* dwell_ = nullptr;
+    QCheckBox* passengers_ = nullptr;
+    QSpinBox* boardingLead_ = nullptr;  // minutes
     QComboBox* from_ = nullptr;
     QComboBox* to_ = nullptr;
     QLineEdit* waypoints_ = nullptr;

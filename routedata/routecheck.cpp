@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <array>
 
 namespace navello {
@@ -447,6 +448,49 @@ QVector<RouteProblem> RouteCheck::problems(const RouteData& data, const QStringL
     last_->modes = modeKeywords;
     last_->year = currentYear;
     return all;
+}
+
+QVector<RouteProblem> findBoardingWarnings(const RouteData& d) {
+    // Thousands of entries share a few lists: a list held once is read once.
+    QSet<const QChar*> read;
+    QSet<QString> ports;
+    for (int n = 1; n <= d.MAX_PORT && n < d.port.size(); ++n) {
+        ports.insert(d.port[n].code);
+    }
+    int firstCall = 0;
+    for (int i = 1; i <= d.MAX_SHIP && i < d.schedule.size(); ++i) {
+        const int count = std::min<int>(d.MAX_SCHD.value(i), int(d.schedule[i].size()) - 1);
+        for (int j = 1; j <= count; ++j) {
+            const QString& list = d.schedule[i][j].routeList;
+            if (read.contains(list.constData())) {
+                continue;
+            }
+            read.insert(list.constData());
+            for (const QString& route : splitRouteList(list)) {
+                const auto n = routeNumber(route, d.MAX_ROUTE);
+                if (!n || !ports.contains(d.routePoint[*n].pointCode)) {
+                    continue;
+                }
+                const QString& code = d.routePoint[*n].routeCode;
+                if (code == QLatin1String("IAO")) {
+                    return {};
+                }
+                if (!firstCall && code == QLatin1String("IO")) {
+                    firstCall = *n;
+                }
+            }
+        }
+    }
+    if (!firstCall) {
+        return {};
+    }
+    const QString& key = d.routePoint[firstCall].key;
+    return {{key, QStringLiteral("routeCode"),
+             key + QStringLiteral(": 注意: 時刻表の航路にIAO（入港/乗船/出港）の港が一つもない"
+                                  "ため、旅客はどの港からも乗船できません（書き出したGTFSでは"
+                                  "すべての停留所で乗車不可、pickup_type 1）。旅客が乗る港の"
+                                  "取扱コードをIAOにして乗船開始時刻を入れるか、運航パターンで"
+                                  "「旅客が乗船する」を選んで作り直してください。")}};
 }
 
 QStringList checkRoute(const RouteData& data, const QStringList& modeKeywords, int currentYear) {

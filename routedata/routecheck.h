@@ -27,6 +27,13 @@ struct RouteProblem {
 QVector<RouteProblem> findRouteProblems(const RouteData& data, const QStringList& modeKeywords,
                                         int currentYear);
 
+// The warning ("KEY: 注意: ...") of a route whose timetables sail port calls
+// but let no passenger board at any of them: no route point a route list
+// names is IAO at a port, so an exported feed lets nobody board anywhere.
+// The key is the first port call sailed, the field its route code. A
+// warning, not a problem: a line that carries no passengers is sound.
+QVector<RouteProblem> findBoardingWarnings(const RouteData& data);
+
 // The same problems after a change, worked out again only for the parts of
 // the route the change touched: each part is kept with the tables it read,
 // and a table still sharing its storage with the last check's is the same.

@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -33,6 +34,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -291,10 +293,25 @@ TEST(EditRoute, ANewFerryLineFromNothingRunsAsItsPatternsSay) {
     pattern(2, [](TimetablePatternWindow& w) {
         QRadioButton* weekends = w.daysButton(PatternDays::Weekends);
         QTest::mouseClick(weekends, Qt::LeftButton, {}, QPoint(8, weekends->height() / 2));
-        EXPECT_EQ(w.preview()->count(), 3);  // Saturday, Sunday, and what it writes
+        // Saturday, Sunday, who boards, and what it writes.
+        EXPECT_EQ(w.preview()->count(), 4);
     });
     ASSERT_EQ(f.state.routeData.MAX_SCHD[2], 1);
     EXPECT_EQ(f.state.routeData.schedule[2][1].mode, QStringLiteral("SAT"));
+    // Ship 2 sailed the template's points until its own service came: they
+    // gave way to it, and every route point left is one a ship sails.
+    {
+        const RouteData& d = f.state.routeData;
+        QSet<int> sailed;
+        for (int ship : {1, 2}) {
+            for (const QString& route : splitRouteList(d.schedule[ship][1].routeList)) {
+                sailed.insert(routeNumber(route, d.MAX_ROUTE).value_or(0));
+            }
+        }
+        EXPECT_EQ(sailed.size(), d.MAX_ROUTE);
+        EXPECT_FALSE(sailed.contains(0));
+        EXPECT_TRUE(findBoardingWarnings(d).isEmpty());
+    }
 
     // Saved, and OK back to the monitor.
     f.dialogs.answers = {Answer::Ok};
@@ -330,6 +347,115 @@ TEST(EditRoute, ANewFerryLineFromNothingRunsAsItsPatternsSay) {
     EXPECT_EQ(moored.CourseDX, 0);
     EXPECT_EQ(moored.ShipX, back.port[1].x.toDouble());
     EXPECT_TRUE(f.w.tracks()[1].CourseDX != 0 || f.w.tracks()[1].CourseDY != 0);
+}
+
+// The pattern window asks whether passengers board and from how long before
+// the departure; the route points it writes let them board there, or, for a
+// line without passengers, nowhere, which the check then warns of.
+TEST(EditRoute, ThePatternWindowAsksWhetherPassengersBoard) {
+    MonitorAndEditor f;
+    activate(f.w);
+    QTest::keyClick(&f.w, Qt::Key_N, Qt::ControlModifier);
+    RouteEditor* editor = f.form15();
+    ASSERT_NE(editor, nullptr);
+    auto* save = qobject_cast<SaveRouteWindow*>(f.windows.window(QStringLiteral("Form16")));
+    ASSERT_NE(save, nullptr);
+    save->fileNameBox()->setText(QStringLiteral("BOARD.nvd"));
+    QTest::mouseClick(save->okButton(), Qt::LeftButton);
+    const QString path = f.routes.filePath(QStringLiteral("BOARD.nvd"));
+    ASSERT_TRUE(QFile::exists(path));
+    const auto pattern = [&](const std::function<void(TimetablePatternWindow&)>& fill) {
+        choose(editor, 4);
+        clickCell(*editor, 1, 2);
+        activate(*editor);
+        QTest::keyClick(editor->grid(), Qt::Key_P, Qt::ControlModifier);
+        auto* w =
+            qobject_cast<TimetablePatternWindow*>(f.windows.window(QStringLiteral("PatternForm")));
+        ASSERT_NE(w, nullptr);
+        activate(*w);
+        fill(*w);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_EQ(f.windows.window(QStringLiteral("PatternForm")), nullptr);
+    };
+    // The port calls ship 1 sails.
+    const auto calls = [&] {
+        QStringList out;
+        const RouteData& d = f.state.routeData;
+        for (const QString& route : splitRouteList(d.schedule[1][1].routeList)) {
+            const RoutePoint& r = d.routePoint[routeNumber(route, d.MAX_ROUTE).value_or(0)];
+            if (r.routeCode != QLatin1String("AP")) {
+                out << r.routeCode + QLatin1Char(' ') + r.boardingTime + QLatin1Char(' ') +
+                           r.departureTime;
+            }
+        }
+        return out;
+    };
+    // Passengers board, as the window starts; 20 minutes typed for the 15 it offers.
+    pattern([&](TimetablePatternWindow& w) {
+        EXPECT_TRUE(w.passengersBox()->isChecked());
+        EXPECT_EQ(w.boardingLeadBox()->value(), 15);
+        QTest::keyClick(&w, Qt::Key_R, Qt::AltModifier);
+        ASSERT_EQ(QApplication::focusWidget(), w.boardingLeadBox());
+        QTest::keyClick(w.boardingLeadBox(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w.boardingLeadBox(), QStringLiteral("20"));
+        EXPECT_EQ(w.preview()->item(1)->text(),
+                  QStringLiteral("旅客は各港で出発の20分前から乗船できます（IAO）。"));
+        EXPECT_TRUE(w.preview()->item(2)->text().startsWith(
+            QStringLiteral("新しい航路のひな形の航路点 RO1～RO5 を航路点 5 行で置き換え")))
+            << w.preview()->item(2)->text().toStdString();
+        testing::shot(w, "pattern-boarding.png");
+    });
+    EXPECT_EQ(calls(),
+              (QStringList{QStringLiteral("IAO 06:40 07:00"), QStringLiteral("IAO 08:10 08:30"),
+                           QStringLiteral("IO  00:00")}));
+    EXPECT_TRUE(findBoardingWarnings(f.state.routeData).isEmpty());
+
+    EXPECT_EQ(f.state.routeData.MAX_ROUTE, 5);
+    // No passengers: the minutes give way, every call is IO.
+    pattern([&](TimetablePatternWindow& w) {
+        QCheckBox* box = w.passengersBox();
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        EXPECT_FALSE(box->isChecked());
+        EXPECT_FALSE(w.boardingLeadBox()->isEnabled());
+        EXPECT_EQ(w.preview()->item(1)->text(),
+                  QStringLiteral("旅客は乗船しません（どの港もIO）。"));
+    });
+    EXPECT_EQ(calls(), (QStringList{QStringLiteral("IO  07:00"), QStringLiteral("IO  08:30"),
+                                    QStringLiteral("IO  00:00")}));
+    // Saved, the check warns that nobody boards, at the first call, and passes.
+    const QString first = f.state.routeData.schedule[1][1].routeList.section(u'_', 0, 0);
+    activate(*editor);
+    QTest::keyClick(editor->grid(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(editor->statusBar()->currentMessage(), QStringLiteral("保存しました"));
+    QProcess check;
+    check.start(QStringLiteral(NAVELLO_PROGRAM_DIR "/navroute"), {QStringLiteral("check"), path});
+    ASSERT_TRUE(check.waitForFinished(30000));
+    EXPECT_EQ(check.exitCode(), 0);
+    const QString said = QString::fromUtf8(check.readAllStandardOutput());
+    EXPECT_TRUE(said.startsWith(QStringLiteral("RO%1: 注意: 時刻表の航路にIAO").arg(first)))
+        << said.toStdString();
+
+    // The point a ship sails is not deleted from the editor: the message says why.
+    choose(editor, 0);
+    clickCell(*editor, first.toInt(), 2);
+    activate(*editor);
+    const int points = f.state.routeData.MAX_ROUTE;
+    editor->action("menu_linedel")->trigger();
+    EXPECT_EQ(f.state.routeData.MAX_ROUTE, points);
+    ASSERT_FALSE(f.dialogs.messages.isEmpty());
+    EXPECT_TRUE(f.dialogs.messages.last().text.contains(
+        QStringLiteral("航路点 RO%1 は S1D1 の航路リストにあるため削除できません").arg(first)))
+        << f.dialogs.messages.last().text.toStdString();
+    // The first pattern's points nobody sails any more go, the list following.
+    const QString list = f.state.routeData.schedule[1][1].routeList;
+    clickCell(*editor, 1, 2);
+    editor->action("menu_linedel")->trigger();
+    EXPECT_EQ(f.state.routeData.MAX_ROUTE, points - 1);
+    EXPECT_EQ(f.state.routeData.schedule[1][1].routeList.section(u'_', 0, 0),
+              QString::number(first.toInt() - 1));
+    EXPECT_EQ(calls(), (QStringList{QStringLiteral("IO  07:00"), QStringLiteral("IO  08:30"),
+                                    QStringLiteral("IO  00:00")}));
+    EXPECT_NE(f.state.routeData.schedule[1][1].routeList, list);
 }
 
 // The same line with the keyboard alone, not one mouse event, up to a saved route.

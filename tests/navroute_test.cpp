@@ -3,6 +3,7 @@
 #include "base/wholefile.h"
 #include "base/zip.h"
 #include "editor/core/gridcolumns.h"
+#include "editor/core/newroute.h"
 #include "editor/tests/gtfsdepartures.h"
 #include "monitor/core/gtfsexport.h"
 #include "routedata/routefile.h"
@@ -208,6 +209,15 @@ TEST(Navroute, CheckIsCleanOnTheSampleAndNamesEachProblem) {
     EXPECT_EQ(lines.size(), 7) << r.out.constData();
 }
 
+// The route written into dir as BASE.nvd with its side files; empty when it could not be.
+QString writtenRoute(RouteData d, const QTemporaryDir& dir, const char* base) {
+    BuildRouteFileText(d, QStringLiteral("試験航路"), QStringLiteral("試験汽船"), QString(),
+                       QDate(2026, 12, 21));
+    const QString name = QString::fromLatin1(base);
+    const QString path = dir.filePath(name + QStringLiteral(".nvd"));
+    return WriteRouteFiles(d, path, dir.path() + QLatin1Char('/'), name).ok() ? path : QString();
+}
+
 // Timetables that run but not as meant are warned of, and the check still passes.
 TEST(Navroute, CheckWarnsOfTimetableTrapsAndPasses) {
     navello::testing::RouteBuilder b;
@@ -230,22 +240,23 @@ TEST(Navroute, CheckWarnsOfTimetableTrapsAndPasses) {
     b.ship(QStringLiteral("第二丸"))
         .entry(QStringLiteral("26/01/01"), QStringLiteral("00:00"), QStringLiteral("26/12/31"),
                QStringLiteral("23:59"), QStringLiteral("SAT"), QStringLiteral("1_4_2_"));
-    RouteData d = b.build();
-    BuildRouteFileText(d, QStringLiteral("試験航路"), QStringLiteral("試験汽船"), QString(),
-                       QDate(2026, 12, 21));
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("TRAPS.nvd"));
-    ASSERT_TRUE(
-        WriteRouteFiles(d, path, dir.path() + QLatin1Char('/'), QStringLiteral("TRAPS")).ok());
+    const QString path = writtenRoute(b.build(), dir, "TRAPS");
+    ASSERT_FALSE(path.isEmpty());
     const ToolRun r = navroute({QStringLiteral("check"), path});
     EXPECT_EQ(r.exitCode, 0) << r.out.constData();
     const QStringList lines = QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 2) << r.out.constData();
+    ASSERT_EQ(lines.size(), 3) << r.out.constData();
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("S1D1: 注意: S1D2と開始日時が同じ")))
         << lines[0].toStdString();
     EXPECT_TRUE(
         lines[1].startsWith(QStringLiteral("S2D1: 注意: 航路が運航の周期（7日）を埋めていない")))
         << lines[1].toStdString();
+    // Every port call is IO: nobody boards anywhere, at the first call sailed.
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral(
+        "RO1: 注意: 時刻表の航路にIAO（入港/乗船/出港）の港が一つもないため、旅客はどの港からも"
+        "乗船できません")))
+        << lines[2].toStdString();
 }
 
 // A new route reads back clean, runs, names its chart from its own folder and
@@ -838,6 +849,8 @@ TEST(Navroute, AnEditThatIsRefusedWritesNothing) {
          "レコード「PO1」の項目「name」の文字「\u00E6」はShift-JISで保存できません。"},
         {"show ports\nset 1 8 岸壁\u00E6\n", 1,
          "レコード「PO1」の項目「remarks」の文字「\u00E6」はShift-JISで保存できません。"},
+        // A route point a ship sails: its list would sail the next point instead.
+        {"show route\ndelete 4\n", 1, "ops.txt:2: 航路点 RO4 は S1D"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ops);
@@ -862,6 +875,92 @@ TEST(Navroute, AnEditThatIsRefusedWritesNothing) {
             .exitCode,
         2);
     EXPECT_EQ(navroute({QStringLiteral("edit"), source, source}).exitCode, 2);
+}
+
+// A line whose ships sail points after the new-route template's, which
+// nothing sails any more: the template's points deleted, every list follows
+// its points to their new numbers and every ship sails where it sailed.
+TEST(Navroute, EditDeletesUnsailedRoutePointsAndTheListsFollowTheirPoints) {
+    RouteData d = newRouteTemplate(QDate(2026, 12, 1));
+    d.MAX_ROUTE = 13;
+    d.MAX_SHIP = 2;
+    d.MAX_SCHD = {0, 1, 1};
+    d.resizeTables();
+    // The ferry sails a copy of the template's round trip; the fast boat its own.
+    for (int n = 6; n <= 10; ++n) {
+        d.routePoint[n] = d.routePoint[n - 5];
+        d.routePoint[n].key = QStringLiteral("RO%1").arg(n);
+    }
+    const auto call = [](const char* port, const char* a, const char* b, const char* c) {
+        const QString at = QString::fromLatin1(a);
+        const QString from = QString::fromLatin1(c);
+        RoutePoint r;
+        r.pointCode = QString::fromLatin1(port);
+        r.routeCode = b ? QStringLiteral("IAO") : QStringLiteral("IO");
+        r.arrivalDay = at.section(u' ', 0, 0);
+        r.arrivalTime = at.section(u' ', 1, 1);
+        r.boardingDay = b ? QString::fromLatin1(b).section(u' ', 0, 0) : QString();
+        r.boardingTime = b ? QString::fromLatin1(b).section(u' ', 1, 1) : QString();
+        r.departureDay = from.section(u' ', 0, 0);
+        r.departureTime = from.section(u' ', 1, 1);
+        return r;
+    };
+    d.routePoint[11] = call("P1", "0 00:00", "0 08:45", "0 09:00");
+    d.routePoint[12] = call("P2", "0 09:30", "0 09:40", "0 10:00");
+    d.routePoint[13] = call("P1", "0 10:30", nullptr, "1 00:00");
+    for (int n = 11; n <= 13; ++n) {
+        d.routePoint[n].key = QStringLiteral("RO%1").arg(n);
+    }
+    d.ship[2] = d.ship[1];
+    d.ship[2].key = QStringLiteral("SH2");
+    d.ship[2].code = QStringLiteral("S2");
+    d.ship[2].name = QStringLiteral("高速艇");
+    d.schedule[1][1].routeList = QStringLiteral("6_7_8_9_10_");
+    d.schedule[2][1] = d.schedule[1][1];
+    d.schedule[2][1].key = QStringLiteral("S2D1");
+    d.schedule[2][1].routeList = QStringLiteral("11_12_13_");
+    QTemporaryDir dir;
+    const QString path = writtenRoute(d, dir, "LINE");
+    ASSERT_FALSE(path.isEmpty());
+    const QString ops = dir.filePath(QStringLiteral("ops.txt"));
+    ASSERT_EQ(writeWholeFile(ops, QByteArray("show route\ndelete 1\ndelete 1\ndelete 1\n"
+                                             "delete 1\ndelete 1\n"))
+                  .error(),
+              QString());
+    const QString edited = dir.filePath(QStringLiteral("EDITED.nvd"));
+    const ToolRun r = navroute({QStringLiteral("edit"), path, edited, ops});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QJsonObject after = dumpOf(edited);
+    EXPECT_EQ(after[QStringLiteral("counts")][QStringLiteral("MAX_ROUTE")].toInt(), 8);
+    const QJsonArray schedules = after[QStringLiteral("schedules")].toArray();
+    ASSERT_EQ(schedules.size(), 2);
+    EXPECT_EQ(schedules[0].toArray()[0][QStringLiteral("routeList")].toString(),
+              QStringLiteral("1_2_3_4_5_"));
+    EXPECT_EQ(schedules[1].toArray()[0][QStringLiteral("routeList")].toString(),
+              QStringLiteral("6_7_8_"));
+    // Both ships where they were, at sea and in port, and the check clean.
+    for (const char* at : {"2026/12/21 08:20:00", "2026/12/21 09:20:00", "2026/12/21 09:50:00"}) {
+        SCOPED_TRACE(at);
+        const ToolRun was = navroute(
+            {QStringLiteral("positions"), path, QStringLiteral("--at"), QString::fromLatin1(at)});
+        const ToolRun now = navroute(
+            {QStringLiteral("positions"), edited, QStringLiteral("--at"), QString::fromLatin1(at)});
+        const QList<QByteArray> before = was.out.trimmed().split('\n');
+        const QList<QByteArray> later = now.out.trimmed().split('\n');
+        ASSERT_EQ(before.size(), 2);
+        ASSERT_EQ(later.size(), 2);
+        for (int ship = 0; ship < 2; ++ship) {
+            const QJsonObject b = QJsonDocument::fromJson(before[ship]).object();
+            const QJsonObject l = QJsonDocument::fromJson(later[ship]).object();
+            for (const char* field : {"ShipX", "ShipY", "CourseDX", "CourseDY"}) {
+                EXPECT_EQ(b[QString::fromLatin1(field)], l[QString::fromLatin1(field)])
+                    << ship << " " << field;
+            }
+        }
+    }
+    const ToolRun check = navroute({QStringLiteral("check"), edited});
+    EXPECT_EQ(check.exitCode, 0) << check.out.constData();
+    EXPECT_TRUE(check.out.isEmpty()) << check.out.constData();
 }
 
 // GeoJSON by the rules of RFC 7946 that matter, and the ships where the position pass puts them.

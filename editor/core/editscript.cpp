@@ -235,6 +235,9 @@ EditScriptResult runEditScript(RouteData& data, const MessageTable& messages,
             if (r.message) {
                 return refused(r.message, messages[r.message]);
             }
+            if (!r.text.isEmpty()) {
+                return refused(0, r.text);
+            }
             if (!r.changed) {
                 return refused(0, QStringLiteral("row %1 is not a record of this table").arg(*row));
             }

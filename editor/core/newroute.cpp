@@ -15,20 +15,24 @@ Port port(int n, const char* name, const char* english, int x, int y, const char
                  QString()}};
 }
 
-// Times as "day hh:mm"; no departure for a waypoint.
+// Times as "day hh:mm"; no departure for a waypoint, a boarding time for IAO only.
 RoutePoint point(int n, const char* code, const char* routeCode, const char* arrival,
-                 const char* departure = nullptr) {
-    const auto day = [](const char* t) { return QString::fromLatin1(t).section(u' ', 0, 0); };
-    const auto time = [](const char* t) { return QString::fromLatin1(t).section(u' ', 1, 1); };
+                 const char* departure = nullptr, const char* boarding = nullptr) {
+    const auto day = [](const char* t) {
+        return t ? QString::fromLatin1(t).section(u' ', 0, 0) : QString();
+    };
+    const auto time = [](const char* t) {
+        return t ? QString::fromLatin1(t).section(u' ', 1, 1) : QString();
+    };
     return RoutePoint{QStringLiteral("RO%1").arg(n),
                       QString::fromLatin1(code),
                       QString::fromLatin1(routeCode),
                       day(arrival),
                       time(arrival),
-                      QString(),
-                      QString(),
-                      departure ? day(departure) : QString(),
-                      departure ? time(departure) : QString(),
+                      day(boarding),
+                      time(boarding),
+                      day(departure),
+                      time(departure),
                       QString()};
 }
 
@@ -74,9 +78,10 @@ RouteData newRouteTemplate(const QDate& today, const QString& mapPath) {
                   QStringLiteral("34.42"), QStringLiteral("Midway"), QString()}};
     // Out from A at 8:00 by the waypoint to B, back at 10:30, and moored at A
     // for the rest of the day: the voyage fills its cycle from 0:00 to 0:00.
-    d.routePoint[1] = point(1, "P1", "IO", "0 00:00", "0 08:00");
+    // Passengers board at both ports from 15 minutes before the departure.
+    d.routePoint[1] = point(1, "P1", "IAO", "0 00:00", "0 08:00", "0 07:45");
     d.routePoint[2] = point(2, "L1", "AP", "0 08:30");
-    d.routePoint[3] = point(3, "P2", "IO", "0 09:00", "0 09:30");
+    d.routePoint[3] = point(3, "P2", "IAO", "0 09:00", "0 09:30", "0 09:15");
     d.routePoint[4] = point(4, "L1", "AP", "0 10:00");
     d.routePoint[5] = point(5, "P1", "IO", "0 10:30", "1 00:00");
     // The seaway drawn through the waypoint, one segment each side of it.

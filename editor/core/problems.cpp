@@ -151,6 +151,9 @@ QVector<Problem> findProblems(const RouteData& data, const MessageTable& message
                                          : findTimetableWarnings(data, messages, currentYear)) {
         add(found, true);
     }
+    for (const RouteProblem& found : findBoardingWarnings(data)) {
+        add(found, true);
+    }
     if (saveCheck == SaveCheck::LeftToSaving) {
         return problems;
     }

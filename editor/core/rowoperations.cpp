@@ -5,6 +5,13 @@
 #include "routedata/recordtables.h"
 #include "state/messagetable.h"
 
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+
 namespace navello {
 namespace {
 
@@ -125,17 +132,17 @@ RowResult apply(Op op, QVector<Record>& records, int& count, int row, const Tabl
                 KeyUpdate keys) {
     if (op == Op::Delete) {
         if (count <= 1) {
-            return {false, msg::kLastRecordStays, false};
+            return {false, msg::kLastRecordStays, false, {}};
         }
         if (row < 1 || row > count) {
             return {};
         }
         removeAt(records, count, row, t, keys);
-        return {true, 0, false};
+        return {true, 0, false, {}};
     }
     const int at = insertPosition(op == Op::Append, row, count);
     insertAt(records, count, at, t, keys);
-    return {true, 0, false};
+    return {true, 0, false, {}};
 }
 
 RowResult applyToTimetable(Op op, RouteData& d, int ship, int row, KeyUpdate keys) {
@@ -147,7 +154,7 @@ RowResult applyToTimetable(Op op, RouteData& d, int ship, int row, KeyUpdate key
     int from = 1;  // the first entry whose key changes
     if (op == Op::Delete) {
         if (count <= 1) {
-            return {false, msg::kLastRecordStays, false};
+            return {false, msg::kLastRecordStays, false, {}};
         }
         if (row < 1 || row > count) {
             return {};
@@ -165,7 +172,7 @@ RowResult applyToTimetable(Op op, RouteData& d, int ship, int row, KeyUpdate key
     for (int j = from; keys == KeyUpdate::Now && j <= count; ++j) {
         entries[j].key = scheduleKey(ship, j);
     }
-    return {true, 0, false};
+    return {true, 0, false, {}};
 }
 
 // The ships carry their timetables: a new ship gets a copy of ship 1's.
@@ -204,9 +211,20 @@ RowResult rowOperation(Op op, EditorState& s, RouteData& d, KeyUpdate keys) {
         case TableKind::Route: {
             const int before = d.MAX_ROUTE;
             const bool namesInStep = s.pointNames.size() == before + 1;
+            std::optional<RouteListNumbers> lists;
+            if (op == Op::Delete && before > 1 && row >= 1 && row <= before) {
+                lists.emplace(d);
+                if (const QString key = lists->namedBy(row); !key.isEmpty()) {
+                    return {false, 0, false, routePointInUseText(row, key)};
+                }
+            }
             RowResult r = apply(op, d.routePoint, d.MAX_ROUTE, row, {"RO", QChar()}, keys);
             if (!r.changed) {
                 return r;
+            }
+            if (lists) {
+                lists->dropped(row, before);
+                lists->rewrite(d);
             }
             // The looked-up names move with their rows; only a new row is looked up.
             if (!namesInStep) {
@@ -239,6 +257,133 @@ RowResult rowOperation(Op op, EditorState& s, RouteData& d, KeyUpdate keys) {
 }
 
 }  // namespace
+
+namespace {
+
+// Numbers that name a route point, as far as the row operations follow them.
+constexpr int kAnyRoute = std::numeric_limits<int>::max();
+
+}  // namespace
+
+RouteListNumbers::RouteListNumbers(const RouteData& d) {
+    // Thousands of entries share a few lists: each text is read once.
+    QSet<QString> read;
+    QHash<int, QString> first;
+    for (int i = 1; i <= d.MAX_SHIP && i < d.schedule.size(); ++i) {
+        const int count = std::min<int>(d.MAX_SCHD.value(i), int(d.schedule[i].size()) - 1);
+        for (int j = 1; j <= count; ++j) {
+            const ScheduleEntry& e = d.schedule[i][j];
+            if (read.contains(e.routeList)) {
+                continue;
+            }
+            read.insert(e.routeList);
+            for (const QString& route : splitRouteList(e.routeList)) {
+                // Named by the entry's place, never empty whatever its key field holds.
+                if (const auto n = routeNumber(route, kAnyRoute); n && !first.contains(*n)) {
+                    first.insert(*n, scheduleKey(i, j));
+                }
+            }
+        }
+    }
+    numbers_.reserve(size_t(first.size()));
+    for (auto it = first.cbegin(); it != first.cend(); ++it) {
+        numbers_.push_back(it.key());
+    }
+    std::sort(numbers_.begin(), numbers_.end());
+    firstKey_.reserve(numbers_.size());
+    for (const int n : numbers_) {
+        firstKey_.push_back(first.value(n));
+    }
+    drops_.assign(numbers_.size() + 1, 0);
+}
+
+int RouteListNumbers::current(size_t i) const {
+    int drops = 0;
+    for (size_t k = i + 1; k > 0; k &= k - 1) {
+        drops += drops_[k];
+    }
+    return numbers_[i] - drops;
+}
+
+void RouteListNumbers::add(size_t from, int by) {
+    for (size_t k = from + 1; k < drops_.size(); k += k & (~k + 1)) {
+        drops_[k] += by;
+    }
+}
+
+// The numbers stay in order through the drops (a number steps back only
+// onto one that was dropped), so the first at r or above is found by halving.
+size_t RouteListNumbers::firstAtLeast(qint64 r) const {
+    size_t low = 0, high = numbers_.size();
+    while (low < high) {
+        const size_t mid = low + (high - low) / 2;
+        if (current(mid) < r) {
+            low = mid + 1;
+        } else {
+            high = mid;
+        }
+    }
+    return low;
+}
+
+QString RouteListNumbers::namedBy(int r) const {
+    const size_t i = firstAtLeast(r);
+    return i < numbers_.size() && current(i) == r ? firstKey_[i] : QString();
+}
+
+void RouteListNumbers::dropped(int r, int count) {
+    const size_t from = firstAtLeast(qint64(r) + 1);
+    const size_t to = firstAtLeast(qint64(count) + 1);
+    if (from >= to) {
+        return;
+    }
+    add(from, 1);
+    add(to, -1);
+    moved_ = true;
+}
+
+void RouteListNumbers::rewrite(RouteData& d) const {
+    if (!moved_) {
+        return;
+    }
+    QHash<QString, QString> written;
+    for (int i = 1; i <= d.MAX_SHIP && i < d.schedule.size(); ++i) {
+        const int count = std::min<int>(d.MAX_SCHD.value(i), int(d.schedule[i].size()) - 1);
+        for (int j = 1; j <= count; ++j) {
+            QString& list = d.schedule[i][j].routeList;
+            if (const auto it = written.constFind(list); it != written.cend()) {
+                list = *it;
+                continue;
+            }
+            // Walked as splitRouteList walks it: the numbers that moved are
+            // written again, every other character stays as it was.
+            QString out;
+            out.reserve(list.size());
+            qsizetype at = 0;
+            for (const QString& route : splitRouteList(list)) {
+                const auto n = routeNumber(route, kAnyRoute);
+                const int now =
+                    n ? current(size_t(std::lower_bound(numbers_.begin(), numbers_.end(), *n) -
+                                       numbers_.begin()))
+                      : 0;
+                out += n && now != *n ? QString::number(now) : route;
+                out += QLatin1Char('_');
+                at += route.size() + 1;
+            }
+            out += QStringView(list).mid(at);
+            written.insert(list, out);
+            list = out;
+        }
+    }
+}
+
+QString routePointInUseText(int r, const QString& key) {
+    return QStringLiteral(
+               "航路点 RO%1 は %2 の航路リストにあるため削除できません。"
+               "先に航路リストから外してください。")
+        .arg(r)
+        .arg(key);
+}
 
 int insertPosition(bool append, int row, int count) {
     return append || row > count ? count + 1 : qMax(row, 1);

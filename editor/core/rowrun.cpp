@@ -309,7 +309,7 @@ RowResult RowRun::insert(int row) {
     table_->freshAt.push_back(at);
     table_->tree.insert(at, int(table_->freshAt.size()) - 1);
     ++table_->count;
-    return {true, 0, false};
+    return {true, 0, false, {}};
 }
 
 RowResult RowRun::append() {
@@ -317,19 +317,30 @@ RowResult RowRun::append() {
     table_->freshAt.push_back(at);
     table_->tree.insert(at, int(table_->freshAt.size()) - 1);
     ++table_->count;
-    return {true, 0, false};
+    return {true, 0, false, {}};
 }
 
 RowResult RowRun::remove(int row) {
     if (table_->count <= 1) {
-        return {false, msg::kLastRecordStays, false};
+        return {false, msg::kLastRecordStays, false, {}};
     }
     if (row < 1 || row > table_->count) {
         return {};
     }
+    // The route lists follow the route points' deletes as DeleteRow has them
+    // follow, and are written once when the run finishes.
+    if (tableKind(state_.currentTable) == TableKind::Route) {
+        if (!lists_) {
+            lists_ = std::make_unique<RouteListNumbers>(data_);
+        }
+        if (const QString key = lists_->namedBy(row); !key.isEmpty()) {
+            return {false, 0, false, routePointInUseText(row, key)};
+        }
+        lists_->dropped(row, table_->count);
+    }
     table_->tree.remove(row);
     --table_->count;
-    return {true, 0, false};
+    return {true, 0, false, {}};
 }
 
 void RowRun::finish() {
@@ -338,6 +349,10 @@ void RowRun::finish() {
     }
     table_->finish();
     table_.reset();
+    if (lists_) {
+        lists_->rewrite(data_);
+        lists_.reset();
+    }
     if (tableKind(state_.currentTable) == TableKind::Route) {
         refreshPointNames(state_, data_);
     }

@@ -13,7 +13,8 @@ namespace navello {
 // ports, locations, seaways or sightseeing points: each is answered as
 // InsertRow, DeleteRow or AppendRow would answer it, and the records move
 // once, when the run finishes. The table ends exactly as the operations
-// applied one by one leave it (keys left for rewriteKeys), in time that
+// applied one by one leave it (keys left for rewriteKeys; the route lists
+// renumbered after deleted route points, as DeleteRow does), in time that
 // grows with the run and the table, not with their product.
 class RowRun {
 public:
@@ -39,6 +40,7 @@ private:
     EditorState& state_;
     RouteData& data_;
     std::unique_ptr<Table> table_;
+    std::unique_ptr<RouteListNumbers> lists_;  // from the run's first route point delete
 };
 
 }  // namespace navello

@@ -3,6 +3,8 @@
 #include "editor/core/timetablepattern.h"
 
 #include "base/numeric.h"
+#include "editor/core/newroute.h"
+#include "editor/core/rowoperations.h"
 
 #include <QRegularExpression>
 
@@ -161,7 +163,8 @@ public:
                 return plan_;
             }
         }
-        int j = d_.MAX_ROUTE;
+        plan_.replacedTemplatePoints = unusedTemplatePoints(d_, p_.ship);
+        int j = d_.MAX_ROUTE - plan_.replacedTemplatePoints;
         const auto add = [&](const QString& code, const char* routeCode, qint64 arrival,
                              std::optional<qint64> departure) {
             RoutePoint r;
@@ -177,9 +180,21 @@ public:
             plan_.points.append(r);
             plan_.routeList += QString::number(j) + QLatin1Char('_');
         };
+        // A port call a sailing leaves from: passengers board there from the
+        // lead before the departure, but not before the ship is in.
+        const auto call = [&](const QString& code, qint64 arrival, qint64 departure) {
+            if (!p_.passengers) {
+                add(code, "IO", arrival, departure);
+                return;
+            }
+            add(code, "IAO", arrival, departure);
+            const qint64 boarding = std::max(arrival, departure - p_.boardingLead);
+            plan_.points.last().boardingDay = dayOf(boarding);
+            plan_.points.last().boardingTime = timeOf(boarding);
+        };
         const QString& home = p_.fromPort;
         const QString& far = p_.toPort;
-        add(home, "IO", 0, departures.value(0));
+        call(home, 0, departures.value(0));
         for (qsizetype i = 0; i < departures.size(); ++i) {
             const qint64 leave = departures[i];
             for (qsizetype w = 0; w < p_.waypoints.size(); ++w) {
@@ -187,13 +202,19 @@ public:
             }
             const qint64 arrive = leave + p_.crossing;
             const qint64 turn = arrive + p_.dwell;
-            add(far, "IO", arrive, turn);
+            call(far, arrive, turn);
             for (qsizetype w = p_.waypoints.size() - 1; w >= 0; --w) {
                 add(p_.waypoints[w], "AP", minute(turn + (1 - shares[w]) * p_.crossing),
                     std::nullopt);
             }
             const qint64 home_ = turn + p_.crossing;
-            add(home, "IO", home_, i + 1 < departures.size() ? departures[i + 1] : length);
+            if (i + 1 < departures.size()) {
+                call(home, home_, departures[i + 1]);
+            } else {
+                // Moored until the cycle ends: nobody boards for that; the next
+                // cycle's first call is where the next sailing boards.
+                add(home, "IO", home_, length);
+            }
             const int day = int(leave / kDay);
             plan_.departures.append(QStringLiteral("%1 %2 %3発 → %4 %5着、%6 %5発 → %7 %3着")
                                         .arg(cycle->dayNames.value(cycle->sailingDays.indexOf(day)),
@@ -237,6 +258,10 @@ private:
                 QStringLiteral("時刻と時間を入れてください（所要時間は1分以上、"
                                "便が二つ以上なら間隔も）。"));
         }
+        if (p_.passengers && (p_.boardingLead < 0 || p_.boardingLead > kDay)) {
+            problems.append(
+                QStringLiteral("乗船開始は出発の0分前から1440分前までにしてください。"));
+        }
         if (!p_.start.isValid() || !p_.end.isValid() || p_.end < p_.start) {
             problems.append(
                 QStringLiteral("期間の始めと終わりを、終わりが後になるように入れて"
@@ -278,6 +303,22 @@ PatternPlan planPattern(const RouteData& data, const TimetablePattern& pattern) 
 }
 
 void applyPattern(RouteData& data, const PatternPlan& plan, int ship) {
+    // The ship's old timetable goes first: it may be what sailed the
+    // template's points, and the renumbering must not touch the new lists.
+    data.MAX_SCHD[ship] = 0;
+    data.resizeTables();
+    if (const int replaced = plan.replacedTemplatePoints; replaced > 0) {
+        RouteListNumbers lists(data);
+        for (int k = 0; k < replaced; ++k) {
+            lists.dropped(replaced - k, data.MAX_ROUTE - k);
+        }
+        data.routePoint.remove(1, replaced);
+        data.MAX_ROUTE -= replaced;
+        for (int n = 1; n <= data.MAX_ROUTE; ++n) {
+            data.routePoint[n].key = QStringLiteral("RO%1").arg(n);
+        }
+        lists.rewrite(data);
+    }
     data.MAX_ROUTE += int(plan.points.size());
     data.MAX_SCHD[ship] = int(plan.entries.size());
     data.resizeTables();
@@ -287,6 +328,38 @@ void applyPattern(RouteData& data, const PatternPlan& plan, int ship) {
     for (qsizetype k = 0; k < plan.entries.size(); ++k) {
         data.schedule[ship][int(k) + 1] = plan.entries[k];
     }
+}
+
+int unusedTemplatePoints(const RouteData& data, int ship) {
+    const RouteData made = newRouteTemplate(QDate(2000, 1, 1));
+    const int n = made.MAX_ROUTE;
+    if (data.MAX_ROUTE < n || data.routePoint.size() <= n) {
+        return 0;
+    }
+    for (int r = 1; r <= n; ++r) {
+        // Earlier templates wrote their port calls as IO, nobody boarding.
+        RoutePoint earlier = made.routePoint[r];
+        if (earlier.routeCode == QLatin1String("IAO")) {
+            earlier.routeCode = QStringLiteral("IO");
+            earlier.boardingDay.clear();
+            earlier.boardingTime.clear();
+        }
+        if (!(data.routePoint[r] == made.routePoint[r]) && !(data.routePoint[r] == earlier)) {
+            return 0;
+        }
+    }
+    // Sailed by another ship, the points stay.
+    RouteData others = data;
+    if (ship >= 1 && ship < others.MAX_SCHD.size()) {
+        others.MAX_SCHD[ship] = 0;
+    }
+    const RouteListNumbers lists(others);
+    for (int r = 1; r <= n; ++r) {
+        if (!lists.namedBy(r).isEmpty()) {
+            return 0;
+        }
+    }
+    return n;
 }
 
 std::optional<int> patternTimeOfDay(const QString& text) {

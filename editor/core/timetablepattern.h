@@ -33,6 +33,12 @@ struct TimetablePattern {
     QString fromPort, toPort;  // port codes: the home port and the far one
     QStringList waypoints;     // point codes passed on the way out, in order
     QDate start, end;          // the first and the last day of the service
+    // Whether passengers board: then every port call a sailing leaves from is
+    // IAO, boarding from boardingLead before the departure (not before the
+    // arrival); else every call is IO, a call nobody boards at.
+    bool passengers = true;
+    int boardingLead = kDefaultBoardingLead;
+    static constexpr int kDefaultBoardingLead = 15 * 60;
 };
 
 // What the pattern writes, or why it cannot be made.
@@ -42,6 +48,10 @@ struct PatternPlan {
     QVector<RoutePoint> points;  // new route point records, numbered after the route's
     QString routeList;
     QVector<ScheduleEntry> entries;  // the ship's whole timetable, a year an entry at most
+    // How many of the route's first route points the plan replaces: the new
+    // route's template points, when no other ship sails them; 0 when it
+    // appends after the route's points.
+    int replacedTemplatePoints = 0;
     bool ok() const { return problems.isEmpty(); }
 };
 
@@ -50,9 +60,16 @@ struct PatternPlan {
 // their chart distances (evenly where positions are missing).
 PatternPlan planPattern(const RouteData& data, const TimetablePattern& pattern);
 
-// Appends the plan's route points and replaces the ship's timetable with its
-// entries. The plan must be ok and made for this route.
+// Replaces the ship's timetable with the plan's entries and adds its route
+// points: after the route's, or in place of the template's points it
+// replaces (the other ships' route lists renumbered to sail what they
+// sailed). The plan must be ok and made for this route.
 void applyPattern(RouteData& data, const PatternPlan& plan, int ship);
+
+// How many of the route's first route points are the new-route template's,
+// untouched, and sailed by no ship but the one whose timetable is replaced:
+// the template's whole set, or 0.
+int unusedTemplatePoints(const RouteData& data, int ship);
 
 // "7:30", "07:30" or "7" (hours); nothing for anything else. Up to 47:59.
 std::optional<int> patternTimeOfDay(const QString& text);

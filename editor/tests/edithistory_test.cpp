@@ -39,6 +39,8 @@ TEST(EditHistory, UndoAndRedoReturnToEveryStateExactly) {
         return CommitCellEdit(s, d, m, text, true).kind == CommitKind::Stored;
     };
     step("departure", [&] { return commit(0, 1, 9, QStringLiteral("0日目の18:45")); });
+    // Ship 1 leaves out route point 2, which can then be deleted.
+    step("route list", [&] { return commit(kFirstTimetable, 1, 6, QStringLiteral("1_3_")); });
     step("port name", [&] { return commit(1, 2, 2, QStringLiteral("別府港")); });
     step("point code", [&] { return commit(0, 2, 1, QStringLiteral("P2  別府港")); });
     step("port insert", [&] {
@@ -54,10 +56,14 @@ TEST(EditHistory, UndoAndRedoReturnToEveryStateExactly) {
     step("ship remarks", [&] { return commit(4, 1, 10, QStringLiteral("新造船\r\n就航")); });
     step("route delete", [&] {
         chooseTable(s, d, 0);
-        s.currentRow = 3;
+        s.currentRow = 2;
         return DeleteRow(s, d).changed;
     });
-    // A refused commit leaves no step.
+    // Both ships' lists (the new ship 1 has a copy) follow point 3 to its new number.
+    EXPECT_EQ(d.schedule[1][1].routeList, QStringLiteral("1_2_"));
+    EXPECT_EQ(d.schedule[2][1].routeList, QStringLiteral("1_2_"));
+    // A refused commit leaves no step: a row past the last record.
+    s.currentRow = d.MAX_ROUTE + 1;
     const RouteData before = d;
     EXPECT_EQ(CommitCellEdit(s, d, m, QStringLiteral("abc")).kind, CommitKind::Nothing);
     history.record(before, d, QStringLiteral("nothing"));

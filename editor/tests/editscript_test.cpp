@@ -52,6 +52,8 @@ TEST(EditScript, StopsAtTheFirstRefusalOrMistake) {
         {QStringLiteral("show route\nset 1 4 2日目08:40"), EditScriptResult::Kind::Refused, 2, 55},
         {QStringLiteral("show ports\nset 0 2 x"), EditScriptResult::Kind::Refused, 2, 58},
         {QStringLiteral("show locations\ndelete 1"), EditScriptResult::Kind::Refused, 2, 67},
+        // S1D1 sails route point 2: deleting it would leave the list on the next point.
+        {QStringLiteral("show route\ndelete 2"), EditScriptResult::Kind::Refused, 2, 0},
         {QStringLiteral("show ships\nappend\nshow schedule:1"), EditScriptResult::Kind::Refused, 3,
          0},
         {QStringLiteral("show route\nset 2 6 3日目の08:00"), EditScriptResult::Kind::Refused, 2,

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace navello {
 namespace {
 
@@ -101,6 +103,10 @@ TEST(RowOperations, EveryTableKeepsItsLastRecordAndRenumbersItsKeys) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keyPrefix);
         RouteData d = smallRoute();
+        if (c.table == 0) {
+            // The points a route list sails are not deleted: the list goes first.
+            d.schedule[1][1].routeList.clear();
+        }
         EditorState s = showing(c.table, 1);
         refreshPointNames(s, d);
         // Down to one record, then message 67; appending twice then inserting at 2.
@@ -140,6 +146,87 @@ TEST(RowOperations, EveryTableKeepsItsLastRecordAndRenumbersItsKeys) {
     EXPECT_FALSE(InsertRow(s, d).changed);
     EXPECT_FALSE(DeleteRow(s, d).changed);
     EXPECT_EQ(d, smallRoute());
+}
+
+// Six route points; ship 1 sails 2, 4 and 6 in its first entry and 5, 6 in
+// its second, ship 3 a list of odd texts: a leading zero, a number past the
+// last point, a word, and text after the last mark.
+RouteData sixPointsSailed() {
+    RouteData d = threeOfEach();
+    d.MAX_ROUTE = 6;
+    d.resizeTables();
+    for (int n = 1; n <= 6; ++n) {
+        d.routePoint[n] = d.routePoint[(n - 1) % 3 + 1];
+        d.routePoint[n].key = QStringLiteral("RO%1").arg(n);
+        d.routePoint[n].remarks = QStringLiteral("点%1").arg(n);
+    }
+    d.schedule[1][1].routeList = QStringLiteral("2_4_6_");
+    d.schedule[1][2].routeList = QStringLiteral("5_6_");
+    d.schedule[3][1].routeList = QStringLiteral("04_9_x_6_7");
+    return d;
+}
+
+// The remarks of the points each list sails, in order: what the ship sails.
+QStringList sailed(const RouteData& d) {
+    QStringList out;
+    for (const auto& [ship, entry] : {std::pair{1, 1}, std::pair{1, 2}, std::pair{3, 1}}) {
+        QStringList points;
+        for (const QString& route : splitRouteList(d.schedule[ship][entry].routeList)) {
+            const auto n = routeNumber(route, d.MAX_ROUTE);
+            points << (n ? d.routePoint[*n].remarks : QStringLiteral("-"));
+        }
+        out << points.join(QLatin1Char(' '));
+    }
+    return out;
+}
+
+TEST(RowOperations, DeletingARoutePointKeepsEveryListOnThePointsItSailed) {
+    struct Case {
+        int row;
+        const char* refusal;  // the entry named in the refusal, empty when deleted
+        QStringList lists;    // ship 1's two entries and ship 3's, afterwards
+    };
+    const Case cases[] = {
+        {1, "", {"1_3_5_", "4_5_", "3_9_x_5_7"}},
+        {3, "", {"2_3_5_", "4_5_", "3_9_x_5_7"}},
+        {2, "S1D1", {"2_4_6_", "5_6_", "04_9_x_6_7"}},
+        {4, "S1D1", {"2_4_6_", "5_6_", "04_9_x_6_7"}},
+        {5, "S1D2", {"2_4_6_", "5_6_", "04_9_x_6_7"}},
+        {6, "S1D1", {"2_4_6_", "5_6_", "04_9_x_6_7"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        RouteData d = sixPointsSailed();
+        const QStringList before = sailed(d);
+        EditorState s = showing(0, c.row);
+        refreshPointNames(s, d);
+        const RowResult r = DeleteRow(s, d);
+        EXPECT_EQ(r.changed, !*c.refusal);
+        EXPECT_EQ(r.message, 0);
+        if (*c.refusal) {
+            EXPECT_TRUE(r.text.contains(QStringLiteral("RO%1").arg(c.row))) << r.text.toStdString();
+            EXPECT_TRUE(r.text.contains(QString::fromLatin1(c.refusal))) << r.text.toStdString();
+            EXPECT_EQ(d, sixPointsSailed());
+            continue;
+        }
+        EXPECT_TRUE(r.text.isEmpty());
+        ASSERT_EQ(d.MAX_ROUTE, 5);
+        EXPECT_EQ((QStringList{d.schedule[1][1].routeList, d.schedule[1][2].routeList,
+                               d.schedule[3][1].routeList}),
+                  c.lists);
+        // Every ship sails what it sailed; the number past the last point names none still.
+        EXPECT_EQ(sailed(d), before);
+        EXPECT_EQ(s.pointNames.size(), 6);
+    }
+    // An entry whose key field is blank keeps its points all the same, named by its place.
+    RouteData d = sixPointsSailed();
+    d.schedule[1][2].key.clear();
+    EditorState s = showing(0, 5);
+    refreshPointNames(s, d);
+    const RowResult r = DeleteRow(s, d);
+    EXPECT_FALSE(r.changed);
+    EXPECT_TRUE(r.text.contains(QStringLiteral("S1D2"))) << r.text.toStdString();
+    EXPECT_EQ(d.MAX_ROUTE, 6);
 }
 
 TEST(RowOperations, CodesAtThe32BitLimitMoveOnWithoutWrapping) {

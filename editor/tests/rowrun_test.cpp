@@ -33,6 +33,8 @@ RouteData routeOfOddCodes() {
         d.sightseeingPoint[n].code = QStringLiteral("G") + number;
         d.sightseeingPoint[n].name = QStringLiteral("名所%1").arg(n);
     }
+    // Ship 1 sails points all over the table: deletes around them renumber the list.
+    d.schedule[1][1].routeList = QStringLiteral("3_8_013_21_29_40_x_");
     rewriteKeys(d);
     return d;
 }
@@ -69,7 +71,11 @@ TEST(RowRun, RandomRunsEndAsTheOperationsOneByOne) {
                                     : 1 + int(random() % unsigned(kind < 3 ? count + 1 : count));
                 RowResult r;
                 s.currentRow = row;
-                if (kind < 3) {
+                // A route point the list sails is not deleted; that refusal
+                // has its own test, here the run goes on with an insert.
+                const bool sailedPoint = t == 0 && kind >= 3 && kind < 5 && row <= count &&
+                                         !RouteListNumbers(one).namedBy(row).isEmpty();
+                if (kind < 3 || sailedPoint) {
                     script += QStringLiteral("insert %1\n").arg(row);
                     r = row < 1 ? RowResult{} : InsertRow(s, one);
                 } else if (kind < 5) {
@@ -88,8 +94,26 @@ TEST(RowRun, RandomRunsEndAsTheOperationsOneByOne) {
             const EditScriptResult result = runEditScript(run, m, script);
             EXPECT_EQ(result.line, stoppedAt);
             EXPECT_EQ(run, one);
+            if (t == 0) {
+                EXPECT_NE(one.schedule[1][1].routeList, start.schedule[1][1].routeList);
+            }
         }
     }
+}
+
+// Deleting a point the list sails stops the run there, as it stops the editor,
+// with the deletes before it applied and the list following them.
+TEST(RowRun, ARoutePointTheListSailsStopsTheRun) {
+    RouteData d = routeOfOddCodes();
+    const EditScriptResult r = runEditScript(
+        d, MessageTable(), QStringLiteral("show route\ndelete 1\ndelete 1\ndelete 1"));
+    EXPECT_EQ(r.kind, EditScriptResult::Kind::Refused);
+    EXPECT_EQ(r.line, 4);
+    EXPECT_EQ(r.message, 0);
+    EXPECT_TRUE(r.text.contains(QStringLiteral("RO1"))) << r.text.toStdString();
+    EXPECT_TRUE(r.text.contains(QStringLiteral("S1D1"))) << r.text.toStdString();
+    EXPECT_EQ(d.MAX_ROUTE, 28);
+    EXPECT_EQ(d.schedule[1][1].routeList, QStringLiteral("1_6_11_19_27_40_x_"));
 }
 
 }  // namespace
