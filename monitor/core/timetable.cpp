@@ -135,8 +135,14 @@ DayTimetable shipTimetable(const RouteData& d, const MessageTable& m, int ship, 
     QSet<QString> voyages;
     for (const Entry& e : entries) {
         const ScheduleEntry& entry = d.schedule[ship][e.k];
-        for (QDate date = day.addDays(-voyageDays(d, entry.routeList)); date <= day;
-             date = date.addDays(1)) {
+        const int days = voyageDays(d, entry.routeList);
+        // An entry whose period ends before its voyages could reach the day, or
+        // starts after one from the day ends, has none of the day's.
+        if (e.period.end < makeInstant(day.addDays(-days)) ||
+            e.period.start >= makeInstant(day.addDays(days + 1))) {
+            continue;
+        }
+        for (QDate date = day.addDays(-days); date <= day; date = date.addDays(1)) {
             const Instant midnight = makeInstant(date);
             const Instant base = midnight + e.period.startTimeOfDay;
             const QString voyage = QString::number(base) + QLatin1Char(' ') + entry.routeList;
@@ -155,14 +161,17 @@ DayTimetable shipTimetable(const RouteData& d, const MessageTable& m, int ship, 
                     leavesOnDay = false;
                     continue;
                 }
-                const Instant end =
+                // The call's first and last seconds (of the day, for a call on it):
+                // where entries meet, the one ending there is in force at the very
+                // instant, so a stay is asked a second in from each end.
+                const Instant last =
                     c.departure && *c.departure > *c.arrival ? *c.departure - 1 : *c.arrival;
                 const bool onDay = callsOn(c, dayStart, dayEnd);
-                const bool on =
-                    onDay ? follows(entry.routeList, base, std::max(*c.arrival, dayStart)) &&
-                                follows(entry.routeList, base, std::min(end, dayEnd - 1))
-                          : (starts || leavesOnDay) && follows(entry.routeList, base, *c.arrival) &&
-                                follows(entry.routeList, base, end);
+                const Instant from = onDay ? std::max(*c.arrival, dayStart) : *c.arrival;
+                const Instant to = onDay ? std::min(last, dayEnd - 1) : last;
+                const bool on = (onDay || starts || leavesOnDay) &&
+                                follows(entry.routeList, base, std::min(from + 1, to)) &&
+                                follows(entry.routeList, base, to);
                 if (on) {
                     sailing.calls.append(c);
                 }

@@ -74,6 +74,21 @@ RouteData withLongEntries() {
     return d;
 }
 
+// Ship 5's daily line with a weekend of Saturday's sailing only, an entry that
+// starts later and so takes over: the feed's calendar removes the daily
+// entry's Saturday and Sunday.
+RouteData withOverriddenDays() {
+    RouteData d = sample();
+    ScheduleEntry weekend = d.schedule[5][2];
+    weekend.key = QStringLiteral("S5D6");
+    weekend.startDate = QStringLiteral("2027/03/13");
+    weekend.endDate = QStringLiteral("2027/03/15");
+    weekend.mode = QStringLiteral("SAT");
+    d.schedule[5].append(weekend);
+    d.MAX_SCHD[5] = int(d.schedule[5].size()) - 1;
+    return d;
+}
+
 // Ship 5 on a week from Monday, as the pattern window writes a line sailing on
 // Monday, Wednesday and Friday: moored at 尾道 from Monday's midnight, out to
 // 今治 and back each sailing day, and at 尾道 between them until the next
@@ -114,7 +129,10 @@ RouteData withWeeklyEntry() {
 QString portRecordAt(TrackPass& pass, QVector<ShipTrack>& tracks, int ship, Instant at) {
     pass.run(at, tracks);
     const ShipTrack& t = tracks[ship];
-    if (t.PastRoute.isEmpty() || t.PastRoute != t.NextRoute || t.PastRlorpm != QLatin1String("P")) {
+    // Between the record's arrival (or boarding) and its departure: past its
+    // departure and short of its next arrival the ship waits, on no call.
+    if (t.PastRoute.isEmpty() || t.PastRoute != t.NextRoute || t.PastRlorpm != QLatin1String("P") ||
+        t.PastLpDtl == QLatin1String("C") || t.NextLpDtl == QLatin1String("A")) {
         return QString();
     }
     return QStringLiteral("RO") + t.PastRoute;
@@ -193,6 +211,10 @@ TEST(Timetable, PrintsExactlyTheCallsThePassMakesOnTheDay) {
          withLongEntries(),
          {1, 5},
          {QDate(2007, 6, 5), QDate(2008, 6, 3), QDate(2008, 6, 4), QDate(2008, 6, 10)}},
+        {"a later entry takes over",
+         withOverriddenDays(),
+         {5},
+         {QDate(2027, 3, 12), QDate(2027, 3, 13), QDate(2027, 3, 14), QDate(2027, 3, 15)}},
         {"weekly from Monday",
          withWeeklyEntry(),
          {5},
@@ -222,6 +244,11 @@ TEST(Timetable, TheDayHasTheVoyagesUnderWayNotOnlyThoseThatStartOnIt) {
         timetableText(shipTimetable(withWeeklyEntry(), m, 5, QDate(2027, 3, 15)));
     EXPECT_TRUE(monday.contains(QStringLiteral("今治\t09:00\t-\t09:30"))) << monday.toStdString();
     EXPECT_TRUE(monday.contains(QStringLiteral("今治\t03/19 09:00\t-\t03/19 09:30")));
+    // The weekend entry sails on Saturday only, under its own key.
+    EXPECT_TRUE(timetableText(shipTimetable(withOverriddenDays(), m, 5, QDate(2027, 3, 13)))
+                    .contains(QStringLiteral("便 S5D6（SAT）　00:00 開始")));
+    EXPECT_TRUE(timetableText(shipTimetable(withOverriddenDays(), m, 5, QDate(2027, 3, 14)))
+                    .contains(QStringLiteral("この日に始まる便はありません。")));
     // Past the pass's year of a long entry nothing sails.
     EXPECT_TRUE(timetableText(shipTimetable(withLongEntries(), m, 5, QDate(2008, 6, 10)))
                     .contains(QStringLiteral("この日に始まる便はありません。")));
