@@ -92,8 +92,8 @@ RouteData withOverriddenDays() {
 // Ship 5 on a week from Monday, as the pattern window writes a line sailing on
 // Monday, Wednesday and Friday: moored at 尾道 from Monday's midnight, out to
 // 今治 and back each sailing day, and at 尾道 between them until the next
-// Monday's midnight.
-RouteData withWeeklyEntry() {
+// Monday's midnight. The season starts on the day given.
+RouteData withWeeklyEntry(const QString& start = QStringLiteral("2027/03/01")) {
     RouteData d = sample();
     QString list;
     const auto add = [&](const char* port, int arrivalDay, const char* arrival, int departureDay,
@@ -115,7 +115,7 @@ RouteData withWeeklyEntry() {
         add("P3", day, "10:30", day == 4 ? 7 : day + 2, day == 4 ? "00:00" : "08:00");
     }
     ScheduleEntry e = d.schedule[5][1];
-    e.startDate = QStringLiteral("2027/03/01");
+    e.startDate = start;
     e.endDate = QStringLiteral("2027/12/31");
     e.mode = QStringLiteral("MON");
     e.routeList = list;
@@ -192,6 +192,14 @@ void expectTimetableIsThePass(const RouteData& d, int ship, const QVector<QDate>
     }
 }
 
+QVector<QDate> daysFrom(const QDate& first, int count) {
+    QVector<QDate> days;
+    for (int i = 0; i < count; ++i) {
+        days.append(first.addDays(i));
+    }
+    return days;
+}
+
 TEST(Timetable, PrintsExactlyTheCallsThePassMakesOnTheDay) {
     const struct {
         const char* what;
@@ -199,12 +207,13 @@ TEST(Timetable, PrintsExactlyTheCallsThePassMakesOnTheDay) {
         QVector<int> ships;
         QVector<QDate> days;
     } cases[] = {
+        // Two weeks, and the days where the yearly entries meet.
         {"sample",
          sample(),
          {1, 2, 3, 4, 5, 6},
-         {QDate(2026, 12, 31), QDate(2027, 1, 1), QDate(2027, 1, 2), QDate(2027, 3, 11),
-          QDate(2027, 3, 12), QDate(2027, 3, 13), QDate(2027, 3, 15), QDate(2027, 3, 16),
-          QDate(2028, 12, 31)}},
+         daysFrom(QDate(2027, 3, 8), 14) + QVector<QDate>{QDate(2026, 12, 31), QDate(2027, 1, 1),
+                                                          QDate(2027, 1, 2), QDate(2028, 12, 30),
+                                                          QDate(2028, 12, 31), QDate(2029, 1, 1)}},
         // A year from 2007/06/05 the pass has no entry in force, nor does the
         // export's calendar sail those days.
         {"long entry",
@@ -219,6 +228,12 @@ TEST(Timetable, PrintsExactlyTheCallsThePassMakesOnTheDay) {
          withWeeklyEntry(),
          {5},
          {QDate(2027, 3, 15), QDate(2027, 3, 16), QDate(2027, 3, 17), QDate(2027, 3, 21)}},
+        // A season from Saturday: the week's voyage from the Monday before sails
+        // its weekend.
+        {"weekly from Monday, the season from Saturday",
+         withWeeklyEntry(QStringLiteral("2027/03/20")),
+         {5},
+         daysFrom(QDate(2027, 3, 19), 4)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
