@@ -46,7 +46,7 @@ void drawTimetablePage(QPainter& p, const DayTimetable& t) {
     p.drawText(left, y, t.shipName + QStringLiteral("　時刻表"));
     y += 56;
     p.setFont(heading);
-    p.drawText(left, y, dateText(t.day) + QStringLiteral(" に始まる便"));
+    p.drawText(left, y, dateText(t.day) + QStringLiteral(" の便"));
     y += 24;
     p.setPen(QPen(Qt::black, 3));
     p.drawLine(left, y, right, y);

@@ -5,25 +5,12 @@
 #include "monitor/core/trackmath.h"
 #include "state/messagetable.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace navello {
 namespace {
-
-// Whether a sailing of the mode starts on the day.
-bool startsOn(const trackmath::Mode& mode, const QDate& day) {
-    switch (trackmath::kindOf(mode.schmode)) {
-        case trackmath::ModeKind::Daily:
-            return true;
-        case trackmath::ModeKind::Weekday:
-            return day.dayOfWeek() % 7 + 1 == mode.DW;
-        case trackmath::ModeKind::Cyclic:
-            return day.day() % mode.dvdnom == mode.modNom;
-        case trackmath::ModeKind::None:
-            break;
-    }
-    return false;
-}
 
 QString callTime(const std::optional<Instant>& t, const QDate& day) {
     if (!t) {
@@ -32,6 +19,62 @@ QString callTime(const std::optional<Instant>& t, const QDate& day) {
     const QDate date = instantDate(*t);
     const QString time = formatInstant(*t, QStringLiteral("hh:nn"));
     return date == day ? time : formatInstant(*t, QStringLiteral("mm/dd ")) + time;
+}
+
+// The port calls of a route list, their times counted from the voyage's first midnight.
+QVector<PortCall> voyageCalls(const RouteData& d, const QString& routeList, Instant midnight,
+                              QStringList& problems) {
+    QVector<PortCall> calls;
+    for (const QString& route : splitRouteList(routeList)) {
+        const QString key = QStringLiteral("RO") + route;
+        for (int j = 1; j <= d.MAX_ROUTE; ++j) {
+            const RoutePoint& p = d.routePoint[j];
+            if (p.key != key || !p.pointCode.startsWith(QLatin1Char('P'))) {
+                continue;
+            }
+            const int port = findPort(d, p.pointCode);
+            PortCall call{port ? d.port[port].name : p.pointCode, p.key, {}, {}, {}};
+            auto at = [&](const QString& dayText, const QString& time) -> std::optional<Instant> {
+                const auto offset = routeTimeOffset(dayText, time);
+                return offset ? std::optional<Instant>(midnight + *offset) : std::nullopt;
+            };
+            call.arrival = at(p.arrivalDay, p.arrivalTime);
+            if (p.routeCode == QLatin1String("IAO")) {
+                call.boarding = at(p.boardingDay, p.boardingTime);
+            }
+            if (p.routeCode == QLatin1String("IAO") || p.routeCode == QLatin1String("IO")) {
+                call.departure = at(p.departureDay, p.departureTime);
+            }
+            if (!call.arrival) {
+                problems.append(p.key + QStringLiteral(": 入港の日数と時刻を変換できません"));
+            }
+            calls.append(call);
+        }
+    }
+    return calls;
+}
+
+// The whole days a voyage of the route list lasts: its latest call time's day
+// offset, within the reach of the pass's searches.
+int voyageDays(const RouteData& d, const QString& routeList) {
+    qint64 latest = 0;
+    QStringList ignored;
+    for (const PortCall& c : voyageCalls(d, routeList, 0, ignored)) {
+        for (const auto& t : {c.arrival, c.boarding, c.departure}) {
+            latest = std::max(latest, t.value_or(0));
+        }
+    }
+    return int(std::min(latest, trackmath::kSearchReach) / kSecondsPerDay);
+}
+
+// Whether the ship is at the port during the day: a stay that reaches into
+// it, or an arrival on it where the voyage ends. A stay that ends at the
+// day's first instant belongs to the day before.
+bool callsOn(const PortCall& c, Instant dayStart, Instant dayEnd) {
+    if (!c.arrival || *c.arrival >= dayEnd) {
+        return false;
+    }
+    return c.departure ? *c.departure > dayStart : *c.arrival >= dayStart;
 }
 
 }  // namespace
@@ -49,74 +92,110 @@ DayTimetable shipTimetable(const RouteData& d, const MessageTable& m, int ship, 
     DayTimetable table;
     table.ship = ship;
     table.day = day;
-    if (ship < 1 || ship > d.MAX_SHIP) {
+    if (ship < 1 || ship > d.MAX_SHIP || !day.isValid()) {
         return table;
     }
     table.shipName = d.ship[ship].name;
-    const Instant midnight = makeInstant(day);
-    const int year = day.year();
-    // The entries by their periods, as the pass's selection reads them.
     struct Entry {
-        int k;
-        Instant start, end;
-        int startTime;
+        int k = 0;
+        trackmath::EntryPeriod period;
+        trackmath::Mode mode;
+        trackmath::ModeKind kind = trackmath::ModeKind::None;
     };
-    QVector<Entry> entries;
+    std::vector<Entry> entries;
     for (int k = 1; k <= d.MAX_SCHD.value(ship); ++k) {
         const ScheduleEntry& e = d.schedule[ship][k];
-        const auto period = trackmath::entryPeriod(e, year);
+        const auto period = trackmath::entryPeriod(e, day.year());
         if (!period) {
+            // The pass leaves out a ship with such an entry.
             table.problems.append(trackmath::entryPeriodProblem(e));
-            continue;
+            return table;
         }
-        entries.append({k, period->start, period->end, period->startTimeOfDay});
-    }
-    for (const Entry& entry : std::as_const(entries)) {
-        const ScheduleEntry& e = d.schedule[ship][entry.k];
         const trackmath::Mode mode = trackmath::decodeMode(e.mode, m);
-        const Instant start = midnight + entry.startTime;
-        if (!startsOn(mode, day) || start < entry.start || start > entry.end) {
+        entries.push_back({k, *period, mode, trackmath::kindOf(mode.schmode)});
+    }
+    const auto inForce = [&entries](Instant at) {
+        return trackmath::entryInForce(
+            entries, at, [](const Entry& x) { return std::pair(x.period.start, x.period.end); });
+    };
+    // Whether the pass follows a voyage (its route list and base instant) at
+    // an instant: the entry in force then has that list, and its mode gives
+    // that base. Entries that meet with one list carry a voyage across.
+    const auto follows = [&](const QString& list, Instant base, Instant at) {
+        const Entry* e = inForce(at);
+        return e && d.schedule[ship][e->k].routeList == list &&
+               trackmath::baseTime(e->kind, e->mode.DW, e->mode.dvdnom, e->mode.modNom,
+                                   trackmath::Today::of(at), e->period.startTimeOfDay) == base;
+    };
+    // Each entry's voyages from up to their longest length before the day. A
+    // call is the day's when the pass follows its voyage from where the call
+    // begins on the day to where it ends on it.
+    const Instant dayStart = makeInstant(day);
+    const Instant dayEnd = makeInstant(day.addDays(1));
+    QSet<QString> voyages;
+    for (const Entry& e : entries) {
+        const ScheduleEntry& entry = d.schedule[ship][e.k];
+        const int days = voyageDays(d, entry.routeList);
+        // An entry whose period ends before its voyages could reach the day, or
+        // starts after one from the day ends, has none of the day's.
+        if (e.period.end < makeInstant(day.addDays(-days)) ||
+            e.period.start >= makeInstant(day.addDays(days + 1))) {
             continue;
         }
-        // The entry in force at the start is the one that began last before it.
-        bool later = false;
-        for (const Entry& other : std::as_const(entries)) {
-            later = later || (other.k != entry.k && other.start <= start && other.end >= start &&
-                              other.start > entry.start);
-        }
-        if (later) {
-            continue;
-        }
-        Sailing sailing{e.key, e.mode, start, {}};
-        for (const QString& route : splitRouteList(e.routeList)) {
-            const QString key = QStringLiteral("RO") + route;
-            for (int j = 1; j <= d.MAX_ROUTE; ++j) {
-                const RoutePoint& p = d.routePoint[j];
-                if (p.key != key || !p.pointCode.startsWith(QLatin1Char('P'))) {
+        for (QDate date = day.addDays(-days); date <= day; date = date.addDays(1)) {
+            const Instant midnight = makeInstant(date);
+            const Instant base = midnight + e.period.startTimeOfDay;
+            const QString voyage = QString::number(base) + QLatin1Char(' ') + entry.routeList;
+            if (voyages.contains(voyage)) {
+                continue;
+            }
+            Sailing sailing{entry.key, entry.mode, base, {}};
+            QStringList problems;
+            // A voyage that starts on the day has all its calls the pass follows;
+            // one from an earlier day, the day's calls and where a leg that
+            // leaves on the day arrives.
+            const bool starts = date == day;
+            bool leavesOnDay = false;
+            for (const PortCall& c : voyageCalls(d, entry.routeList, midnight, problems)) {
+                if (!c.arrival) {
+                    leavesOnDay = false;
                     continue;
                 }
-                const int port = findPort(d, p.pointCode);
-                PortCall call{port ? d.port[port].name : p.pointCode, p.key, {}, {}, {}};
-                auto at = [&](const QString& dayText,
-                              const QString& time) -> std::optional<Instant> {
-                    const auto offset = routeTimeOffset(dayText, time);
-                    return offset ? std::optional<Instant>(midnight + *offset) : std::nullopt;
-                };
-                call.arrival = at(p.arrivalDay, p.arrivalTime);
-                if (p.routeCode == QLatin1String("IAO")) {
-                    call.boarding = at(p.boardingDay, p.boardingTime);
+                // The call's first and last seconds (of the day, for a call on it):
+                // where entries meet, the one ending there is in force at the very
+                // instant, so a stay is asked a second in from each end.
+                const Instant last =
+                    c.departure && *c.departure > *c.arrival ? *c.departure - 1 : *c.arrival;
+                const bool onDay = callsOn(c, dayStart, dayEnd);
+                const Instant from = onDay ? std::max(*c.arrival, dayStart) : *c.arrival;
+                const Instant to = onDay ? std::min(last, dayEnd - 1) : last;
+                const bool on = (onDay || starts || leavesOnDay) &&
+                                follows(entry.routeList, base, std::min(from + 1, to)) &&
+                                follows(entry.routeList, base, to);
+                if (on) {
+                    sailing.calls.append(c);
                 }
-                if (p.routeCode == QLatin1String("IAO") || p.routeCode == QLatin1String("IO")) {
-                    call.departure = at(p.departureDay, p.departureTime);
+                leavesOnDay = on && onDay && c.departure && *c.departure < dayEnd;
+            }
+            for (const QString& p : std::as_const(problems)) {
+                if (!table.problems.contains(p)) {
+                    table.problems.append(p);
                 }
-                if (!call.arrival) {
-                    table.problems.append(p.key +
-                                          QStringLiteral(": 入港の日数と時刻を変換できません"));
+            }
+            if (!sailing.calls.isEmpty()) {
+                // Named by the entry in force at its start, or at its first call of the day.
+                const Entry* named = inForce(base);
+                if (!named || d.schedule[ship][named->k].routeList != entry.routeList) {
+                    named = inForce(std::max(*sailing.calls.front().arrival, dayStart));
                 }
-                sailing.calls.append(call);
+                if (named) {
+                    sailing.entryKey = d.schedule[ship][named->k].key;
+                    sailing.mode = d.schedule[ship][named->k].mode;
+                }
+                voyages.insert(voyage);
+                table.sailings.append(sailing);
             }
         }
-        table.sailings.append(sailing);
     }
     std::sort(table.sailings.begin(), table.sailings.end(),
               [](const Sailing& a, const Sailing& b) { return a.start < b.start; });
@@ -124,8 +203,8 @@ DayTimetable shipTimetable(const RouteData& d, const MessageTable& m, int ship, 
 }
 
 QString sailingHeading(const Sailing& s, const QDate& day) {
-    QString heading = QStringLiteral("便 %1（%2）　%3 開始")
-                          .arg(s.entryKey, s.mode, formatInstant(s.start, QStringLiteral("hh:nn")));
+    QString heading =
+        QStringLiteral("便 %1（%2）　%3 開始").arg(s.entryKey, s.mode, callTime(s.start, day));
     for (const PortCall& c : s.calls) {
         if (c.departure) {
             heading += QStringLiteral("　%1 %2 発").arg(c.port, callTime(c.departure, day));

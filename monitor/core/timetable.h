@@ -1,4 +1,4 @@
-// A ship's timetable for one day: every sailing that starts that day and its port calls, with
+// A ship's timetable for one day: every sailing under way that day and its port calls, with
 // the times the position pass works with.
 #pragma once
 
@@ -29,7 +29,8 @@ struct Sailing {
 };
 
 // A sailing's heading: its entry and mode, the time its voyage starts from
-// (the entry's start time, which is not a departure), and its first departure.
+// (the entry's start time, which is not a departure; with its date when that
+// is not the day), and its first departure.
 // "便 S1D1（MOD2_0）　00:00 開始　神戸 18:30 発"
 QString sailingHeading(const Sailing& sailing, const QDate& day);
 
@@ -41,10 +42,15 @@ struct DayTimetable {
     QStringList problems;  // entries or records whose texts do not convert
 };
 
-// The sailings of ship (its number) that start on the day, by the entry in
-// force at each start and its mode, as the position pass decides them. Call
-// times are the route point's day offsets from the start's date, as the pass
-// counts them.
+// The sailings of ship (its number) under way on the day, as the position
+// pass follows them: at each instant the voyage of the entry in force then
+// (within its year's reach), from the base instant its mode gives, carried
+// across entries that meet with the same route list; voyages that began on an
+// earlier day included. Each gives the calls the ship makes on the day (a
+// call the pass leaves on the day is not one) and where a leg that leaves on
+// it arrives; call times are the route point's day offsets from the voyage's
+// first day. A ship with an entry whose period does not convert sails
+// nothing, as in the pass.
 DayTimetable shipTimetable(const RouteData& data, const MessageTable& messages, int ship,
                            const QDate& day);
 

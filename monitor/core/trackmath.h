@@ -9,6 +9,8 @@
 #include <QString>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace navello::trackmath {
 
@@ -33,6 +35,23 @@ inline std::optional<EntryPeriod> entryPeriod(const ScheduleEntry& e, int year) 
     return EntryPeriod{makeInstant(*startDate, *startTime), makeInstant(*endDate, *endTime),
                        *startTime};
 }
+// The entry in force at an instant: of the entries whose period holds it and
+// began at most a year before it, the one that began last (the later in the
+// table on one start); nullptr when none. period(entry) gives its start and end.
+template <class Entry, class Period>
+const Entry* entryInForce(const std::vector<Entry>& entries, Instant at, Period period) {
+    const Entry* s = nullptr;
+    qint64 best = kSelectReach;
+    for (const Entry& e : entries) {
+        const auto [start, end] = period(e);
+        if (start <= at && at - start <= best && end >= at) {
+            best = at - start;
+            s = &e;
+        }
+    }
+    return s;
+}
+
 // Why an entry's period is refused, naming the entry and its four texts.
 inline QString entryPeriodProblem(const ScheduleEntry& e) {
     return QStringLiteral("%1: 期間「%2 %3～%4 %5」を日時に変換できません")

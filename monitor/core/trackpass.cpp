@@ -221,15 +221,8 @@ void meet(const Visit& x, bool past, Point point, Port port) {
 
 // The timetable entry in force at the instant.
 const Compiled::Entry* selectEntry(const Compiled::Ship& ship, Instant at) {
-    const Compiled::Entry* s = nullptr;
-    qint64 best = kSelectReach;
-    for (const Compiled::Entry& e : ship.entries) {
-        if (e.start <= at && at - e.start <= best && e.end >= at) {
-            best = at - e.start;
-            s = &e;
-        }
-    }
-    return s;
+    return entryInForce(ship.entries, at,
+                        [](const Compiled::Entry& e) { return std::pair(e.start, e.end); });
 }
 
 // The base instant of an entry's voyage (none: no mode, base 0).
