@@ -8,6 +8,7 @@
 #include "base/numeric.h"
 #include "base/wholefile.h"
 #include "base/zip.h"
+#include "editor/core/coastchart.h"
 #include "editor/core/editoropening.h"
 #include "editor/core/editscript.h"
 #include "editor/core/gridcolumns.h"
@@ -69,11 +70,13 @@ const char* const kUsage =
     "       navroute geojson ROUTE.nvd [--at \"yyyy/mm/dd H:mm:ss\"] [--timezone ZONE]\n"
     "       navroute timetable ROUTE.nvd SHIPCODE --date yyyy/mm/dd\n"
     "       navroute edit IN.nvd OUT.nvd OPS.txt\n"
-    "       navroute new OUT.nvd [--chart CHART.bmp] [--name NAME] [--operator NAME]\n"
+    "       navroute new OUT.nvd [--chart CHART.bmp] [--chart-from-coast] [--name NAME]\n"
+    "                    [--operator NAME]\n"
     "       navroute gtfs ROUTE.nvd OUTDIR [--from yyyy/mm/dd] [--to yyyy/mm/dd]\n"
     "                     [--timezone ZONE] [--url URL] [--zip]\n"
     "       navroute fromgtfs FEED OUT.nvd [--route ROUTE_ID]\n"
     "                         [--chart CHART.bmp [--ref X,Y,LON,LAT]...]\n"
+    "                         [--chart-from-coast [--chart CHART.bmp]]\n"
     "       navroute --help | --version\n";
 
 // The whole help; the manual page is made from it.
@@ -128,11 +131,17 @@ const char* const kHelp =
     "      folder): its stops as ports, its shapes as locations, a ship a block, and\n"
     "      each ship's trips of a day as one voyage, their days as timetable entries.\n"
     "      Chart places come from the --ref points (chart pixels and degrees, two or\n"
-    "      more) or else from a projection that fills the chart. What could not be said\n"
-    "      exactly is listed on stderr. Never writes over an existing file.\n"
-    "  new OUT.nvd [--chart CHART.bmp] [--name NAME] [--operator NAME]\n"
+    "      more) or else from a projection that fills the chart. --chart-from-coast draws\n"
+    "      the chart (1024 x 768 pixels, Mercator) from the coastline around the stops\n"
+    "      with gmt, as --chart names it or OUT.bmp, and places the ports on it by\n"
+    "      their latitude and longitude; it needs the Debian packages gmt,\n"
+    "      gmt-gshhg-high and ghostscript. What could not be said exactly is listed on\n"
+    "      stderr. Never writes over an existing file.\n"
+    "  new OUT.nvd [--chart CHART.bmp] [--chart-from-coast] [--name NAME] [--operator NAME]\n"
     "      Writes a new route from the template: two ports, a waypoint, a seaway, one\n"
-    "      ship and a daily round trip. --name is the route's name and --operator its\n"
+    "      ship and a daily round trip. --chart-from-coast draws the chart from the\n"
+    "      coastline around the template's points, as for fromgtfs, as --chart names\n"
+    "      it or OUT.bmp. --name is the route's name and --operator its\n"
     "      operator's (the header's and the company record's), by the editor's rules;\n"
     "      without them the template's placeholders stand. Never writes over an\n"
     "      existing file.\n";
@@ -237,13 +246,28 @@ int optionKind(const QString& command, const QString& option) {
         int kind;
     };
     static constexpr Known kKnown[] = {
-        {"dump", nullptr, 0},           {"rewrite", nullptr, 0},      {"check", nullptr, 0},
-        {"edit", nullptr, 0},           {"positions", "--at", 2},     {"geojson", "--at", 2},
-        {"positions", "--timezone", 2}, {"geojson", "--timezone", 2}, {"timetable", "--date", 2},
-        {"new", "--chart", 2},          {"gtfs", "--from", 2},        {"gtfs", "--to", 2},
-        {"gtfs", "--timezone", 2},      {"gtfs", "--url", 2},         {"gtfs", "--zip", 1},
-        {"fromgtfs", "--route", 2},     {"fromgtfs", "--chart", 2},   {"fromgtfs", "--ref", 2},
-        {"new", "--name", 2},           {"new", "--operator", 2},
+        {"dump", nullptr, 0},
+        {"rewrite", nullptr, 0},
+        {"check", nullptr, 0},
+        {"edit", nullptr, 0},
+        {"positions", "--at", 2},
+        {"geojson", "--at", 2},
+        {"positions", "--timezone", 2},
+        {"geojson", "--timezone", 2},
+        {"timetable", "--date", 2},
+        {"new", "--chart", 2},
+        {"gtfs", "--from", 2},
+        {"gtfs", "--to", 2},
+        {"gtfs", "--timezone", 2},
+        {"gtfs", "--url", 2},
+        {"gtfs", "--zip", 1},
+        {"fromgtfs", "--route", 2},
+        {"fromgtfs", "--chart", 2},
+        {"fromgtfs", "--ref", 2},
+        {"new", "--name", 2},
+        {"new", "--operator", 2},
+        {"new", "--chart-from-coast", 1},
+        {"fromgtfs", "--chart-from-coast", 1},
     };
     int kind = -1;
     for (const Known& k : kKnown) {
@@ -458,8 +482,47 @@ std::optional<QString> chartPath(const QString& path, const QString& chart) {
     return relative.startsWith(QLatin1String("..")) ? absolute : relative;
 }
 
+// The chart to draw for the route at path: where --chart says, else beside the route.
+QString coastChartPath(const QString& path, const QString& chart) {
+    if (!chart.isEmpty()) {
+        return chart;
+    }
+    const QFileInfo route(path);
+    return route.dir().filePath(route.completeBaseName() + QStringLiteral(".bmp"));
+}
+
+// The route at path with a chart of the given size drawn from the coastline
+// around its points, at chart, and its points placed on it; no chart is left
+// behind when the route cannot be written.
+int writeWithCoastChart(RouteData& data, const QString& path, const QString& chart,
+                        const QSize& pixels) {
+    const auto projection = chartAroundRoute(data, pixels.width(), pixels.height());
+    if (!projection) {
+        std::fprintf(stderr,
+                     "navroute: the route has no latitude and longitude to draw "
+                     "a coast chart around\n");
+        return kRouteProblem;
+    }
+    const CoastDrawing drawn = drawCoastChart(*projection, findGmt(), chart);
+    if (!drawn.ok()) {
+        std::fprintf(stderr, "navroute: %s\n", drawn.error.toUtf8().constData());
+        return kUnusable;
+    }
+    const auto named = chartPath(path, chart);
+    // Points without a latitude and longitude keep the chart's middle the import gave them.
+    placeOnChart(data, *projection);
+    data.MAPPATH = named.value_or(chart);
+    const int written = write(data, path);
+    if (written != kDone) {
+        QFile::remove(chart);
+    }
+    return written;
+}
+
 // A new route from the template at path, never over a file already there.
-int newRoute(const QStringList& args) {
+int newRoute(const QStringList& given) {
+    QStringList args = given;
+    const bool fromCoast = args.removeAll(QStringLiteral("--chart-from-coast")) > 0;
     const QString path = args[1];
     QString chart, name, operatorName;
     for (qsizetype i = 2; i + 1 < args.size(); i += 2) {
@@ -480,8 +543,14 @@ int newRoute(const QStringList& args) {
     if (alreadyThere(path)) {
         return kUnusable;
     }
+    if (fromCoast) {
+        chart = coastChartPath(path, chart);
+        if (alreadyThere(chart)) {
+            return kUnusable;
+        }
+    }
     QString mapPath;
-    if (!chart.isEmpty()) {
+    if (!chart.isEmpty() && !fromCoast) {
         const auto named = chartPath(path, chart);
         if (!named) {
             return kUnusable;
@@ -495,6 +564,9 @@ int newRoute(const QStringList& args) {
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         std::fprintf(stderr, "navroute: %s\n", text.toUtf8().constData());
         return kUnusable;
+    }
+    if (fromCoast) {
+        return writeWithCoastChart(data, path, chart, QSize(1024, 768));
     }
     return write(data, path);
 }
@@ -523,7 +595,13 @@ int fromGtfs(const QStringList& args) {
     GtfsImportOptions o;
     o.today = QDate::currentDate();
     QString chart;
+    bool fromCoast = false;
     for (qsizetype i = 3; i < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--chart-from-coast")) {
+            fromCoast = true;
+            --i;
+            continue;
+        }
         if (i + 1 >= args.size()) {
             return usage(QStringLiteral("fromgtfs takes no argument %1").arg(args[i]));
         }
@@ -557,12 +635,21 @@ int fromGtfs(const QStringList& args) {
         std::fprintf(stderr, "navroute: --ref needs the --chart it refers to\n");
         return kUnusable;
     }
+    if (fromCoast && !o.references.isEmpty()) {
+        std::fprintf(stderr, "navroute: a chart drawn from the coast needs no --ref\n");
+        return kUnusable;
+    }
     if (alreadyThere(out)) {
         return kUnusable;
     }
     // Without a chart the plain projection fills a chart of the monitor's usual size.
     QSize pixels(1024, 768);
-    if (!chart.isEmpty()) {
+    if (fromCoast) {
+        chart = coastChartPath(out, chart);
+        if (alreadyThere(chart)) {
+            return kUnusable;
+        }
+    } else if (!chart.isEmpty()) {
         const auto named = chartPath(out, chart);
         const auto size = named ? bitmapPixels(chart) : std::nullopt;
         if (!size) {
@@ -590,6 +677,9 @@ int fromGtfs(const QStringList& args) {
             std::fprintf(stderr, "navroute: %s\n", problem.toUtf8().constData());
         }
         return imported.unreadable ? kUnusable : kRouteProblem;
+    }
+    if (fromCoast) {
+        return writeWithCoastChart(imported.data, out, chart, pixels);
     }
     return write(imported.data, out);
 }

@@ -12,6 +12,7 @@ packages=(
     poppler-utils gdal-bin lintian dpkg-dev protobuf-compiler chromium zlib1g-dev
     clang libclang-rt-14-dev
     devscripts binutils shared-mime-info gtk-update-icon-cache systemd
+    gmt gmt-gshhg-high ghostscript
 )
 
 missing=()

@@ -19,7 +19,10 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSize>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -50,8 +53,10 @@ struct ToolRun {
     QByteArray err;
 };
 
-ToolRun navroute(const QStringList& args) {
+ToolRun navroute(const QStringList& args,
+                 const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
     QProcess p;
+    p.setProcessEnvironment(env);
     p.start(QStringLiteral(NAVROUTE), args);
     p.waitForFinished(30000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
@@ -524,6 +529,131 @@ TEST(Navroute, FromGtfsWritesARouteThatChecksClean) {
     EXPECT_EQ(place(1), QStringLiteral("1500 750"));   // halfway
     EXPECT_EQ(place(2), QStringLiteral("2700 1350"));  // pixel (180, 90)
     EXPECT_EQ(navroute({QStringLiteral("check"), ferry}).out, QByteArray());
+}
+
+// Takamatsu, Naoshima's Miyanoura and Shodoshima's Tonosho, one trip a day.
+QMap<QString, QByteArray> takamatsuFeed() {
+    return {
+        {QStringLiteral("agency.txt"),
+         "agency_id,agency_name,agency_url,agency_timezone\n"
+         "A,Seto Ferry,https://example.invalid/,Asia/Tokyo\n"},
+        {QStringLiteral("routes.txt"),
+         "route_id,agency_id,route_short_name,route_long_name,route_type\nR,A,S,Seto,4\n"},
+        {QStringLiteral("stops.txt"),
+         "stop_id,stop_name,stop_lat,stop_lon\nTKM,Takamatsu,34.3510,134.0495\n"
+         "MYN,Miyanoura,34.4600,133.9740\nTNS,Tonosho,34.4850,134.1870\n"},
+        {QStringLiteral("calendar.txt"),
+         "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,"
+         "end_date\nDAY,1,1,1,1,1,1,1,20260105,20261230\n"},
+        {QStringLiteral("trips.txt"), "route_id,service_id,trip_id\nR,DAY,T1\n"},
+        {QStringLiteral("stop_times.txt"),
+         "trip_id,arrival_time,departure_time,stop_id,stop_sequence\n"
+         "T1,08:00:00,08:00:00,TKM,1\nT1,09:00:00,09:05:00,MYN,2\n"
+         "T1,10:00:00,10:00:00,TNS,3\n"},
+    };
+}
+
+// The width and height of a 24-bit BMP picture, from its header.
+QSize bitmapSize(const QString& path) {
+    const QByteArray b = readWholeFile(path).bytes;
+    if (b.size() < 54 || !b.startsWith("BM") ||
+        qFromLittleEndian<quint16>(b.constData() + 28) != 24) {
+        return QSize();
+    }
+    return QSize(qFromLittleEndian<qint32>(b.constData() + 18),
+                 std::abs(qFromLittleEndian<qint32>(b.constData() + 22)));
+}
+
+// fromgtfs and new draw their chart from the coastline with gmt: a BMP of the
+// monitor's usual size beside the route (or where --chart says), the ports
+// where a Mercator projection of their latitudes and longitudes puts them.
+TEST(Navroute, ChartsFromTheCoastHoldThePortsByTheirLatitudesAndLongitudes) {
+    QTemporaryDir dir;
+    const QString feed = dir.filePath(QStringLiteral("feed"));
+    ASSERT_TRUE(QDir().mkdir(feed));
+    const QMap<QString, QByteArray> files = takamatsuFeed();
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        ASSERT_TRUE(writeWholeFile(QDir(feed).filePath(it.key()), it.value()).ok());
+    }
+    const QString route = dir.filePath(QStringLiteral("seto.nvd"));
+    const QString coast = QStringLiteral("--chart-from-coast");
+
+    // Without gmt on the PATH: what to install, and nothing written.
+    QTemporaryDir emptyPath;
+    QProcessEnvironment noGmt = QProcessEnvironment::systemEnvironment();
+    noGmt.insert(QStringLiteral("PATH"), emptyPath.path());
+    for (const QStringList& args : {QStringList{QStringLiteral("fromgtfs"), feed, route, coast},
+                                    QStringList{QStringLiteral("new"), route, coast}}) {
+        const ToolRun missing = navroute(args, noGmt);
+        EXPECT_EQ(missing.exitCode, 2) << args.join(u' ').toStdString();
+        EXPECT_TRUE(
+            missing.err.contains("install the Debian packages gmt, gmt-gshhg-high and "
+                                 "ghostscript"))
+            << missing.err.constData();
+        EXPECT_FALSE(QFileInfo::exists(route));
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("seto.bmp"))));
+    }
+    EXPECT_EQ(navroute({QStringLiteral("fromgtfs"), feed, route, coast, QStringLiteral("--ref"),
+                        QStringLiteral("0,0,134,34")})
+                  .exitCode,
+              2);  // a drawn chart has its own projection
+    if (QStandardPaths::findExecutable(QStringLiteral("gmt")).isEmpty()) {
+        GTEST_SKIP() << "gmt is not installed (scripts/setup-deps.sh installs it)";
+    }
+
+    const ToolRun drawn = navroute({QStringLiteral("fromgtfs"), feed, route, coast});
+    ASSERT_EQ(drawn.exitCode, 0) << drawn.err.constData();
+    EXPECT_EQ(bitmapSize(dir.filePath(QStringLiteral("seto.bmp"))), QSize(1024, 768));
+    const QJsonObject o =
+        QJsonDocument::fromJson(navroute({QStringLiteral("dump"), route}).out).object();
+    EXPECT_EQ(o[QStringLiteral("header")].toObject()[QStringLiteral("MAPPATH")].toString(),
+              QStringLiteral("seto.bmp"));
+    const QJsonArray ports = o[QStringLiteral("ports")].toArray();
+    ASSERT_EQ(ports.size(), 3);
+    // Pixels between the ports: longitude differences as they are, latitude
+    // ones stretched as Mercator stretches them.
+    const auto pixel = [&](int n, const char* axis) {
+        return ports[n].toObject()[QLatin1String(axis)].toString().toDouble() / 15;
+    };
+    const auto mercator = [](double lat) {
+        return std::log(std::tan(M_PI / 4 + lat * M_PI / 360));
+    };
+    const double perRadian = (pixel(2, "x") - pixel(1, "x")) / ((134.1870 - 133.9740) * M_PI / 180);
+    EXPECT_NEAR(pixel(0, "x") - pixel(1, "x"), perRadian * (134.0495 - 133.9740) * M_PI / 180, 0.2);
+    EXPECT_NEAR(pixel(1, "y") - pixel(0, "y"), perRadian * (mercator(34.3510) - mercator(34.4600)),
+                0.2);
+    EXPECT_NEAR(pixel(0, "y") - pixel(2, "y"), perRadian * (mercator(34.4850) - mercator(34.3510)),
+                0.2);
+    for (int n = 0; n < 3; ++n) {  // inside, clear of the edges
+        EXPECT_GT(pixel(n, "x"), 100);
+        EXPECT_LT(pixel(n, "x"), 924);
+        EXPECT_GT(pixel(n, "y"), 75);
+        EXPECT_LT(pixel(n, "y"), 693);
+    }
+    EXPECT_EQ(navroute({QStringLiteral("check"), route}).out, QByteArray());
+
+    // The chart is never drawn over a file already there.
+    const QString other = dir.filePath(QStringLiteral("other.nvd"));
+    const ToolRun taken =
+        navroute({QStringLiteral("fromgtfs"), feed, other, coast, QStringLiteral("--chart"),
+                  dir.filePath(QStringLiteral("seto.bmp"))});
+    EXPECT_EQ(taken.exitCode, 2);
+    EXPECT_FALSE(QFileInfo::exists(other));
+
+    // The template's ports have their latitudes and longitudes too.
+    const QString fresh = dir.filePath(QStringLiteral("fresh.nvd"));
+    const QString chart = dir.filePath(QStringLiteral("sea.bmp"));
+    const ToolRun made =
+        navroute({QStringLiteral("new"), fresh, coast, QStringLiteral("--chart"), chart});
+    ASSERT_EQ(made.exitCode, 0) << made.err.constData();
+    EXPECT_EQ(bitmapSize(chart), QSize(1024, 768));
+    const QJsonObject n =
+        QJsonDocument::fromJson(navroute({QStringLiteral("dump"), fresh}).out).object();
+    EXPECT_EQ(n[QStringLiteral("header")].toObject()[QStringLiteral("MAPPATH")].toString(),
+              QStringLiteral("sea.bmp"));
+    EXPECT_NE(n[QStringLiteral("ports")].toArray()[0].toObject()[QStringLiteral("x")].toString(),
+              QStringLiteral("8543"));  // no longer the sample chart's place
+    EXPECT_EQ(navroute({QStringLiteral("check"), fresh}).out, QByteArray());
 }
 
 // Three years of sailings at half minutes, read and written again from the
