@@ -403,10 +403,15 @@ void ChartScene::setStaticLayerCached(bool on) {
 }
 
 void ChartScene::drawBackground(QPainter* painter, const QRectF& rect) {
-    // A window wider or taller than the chart shows the background beyond it.
-    QGraphicsScene::drawBackground(painter, rect);
+    // A window wider or taller than the chart shows the background beyond
+    // it: filled straight, as the scene's own background would save and
+    // restore the painter's state, an allocation every paint.
+    const QRectF chart(QPointF(0, 0), QSizeF(chartSize_));
+    if (!chart.contains(rect)) {
+        painter->fillRect(rect, backgroundBrush());
+    }
     if (!staticLayer_.isNull()) {
-        const QRectF shown = rect.intersected(QRectF(QPointF(0, 0), QSizeF(chartSize_)));
+        const QRectF shown = rect.intersected(chart);
         const qreal ratio = staticLayer_.devicePixelRatio();
         painter->drawImage(shown, staticLayer_,
                            QRectF(shown.topLeft() * ratio, shown.size() * ratio));
