@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
+#include <QStyle>
 #include <QTimer>
 
 #include <cmath>
@@ -101,6 +102,8 @@ ChartScene::ChartScene(const QImage& chart, QObject* parent)
     : QGraphicsScene(parent), chartSize_(chart.size()) {
     setSceneRect(QRectF(QPointF(0, 0), QSizeF(chart.size())));
     addPixmap(QPixmap::fromImage(chart))->setZValue(-10);
+    // Beyond the chart's right and bottom edges in a larger window.
+    setBackgroundBrush(QColor(96, 96, 96));
     // Thousands of markers move every second and clicks are rare: no spatial
     // index to keep up to date.
     setItemIndexMethod(QGraphicsScene::NoIndex);
@@ -298,14 +301,28 @@ void ChartScene::showClickReference(const ClickReference& r, const RouteData& ro
 ChartView::ChartView(ChartScene* scene, QWidget* parent) : QGraphicsView(scene, parent) {
     setObjectName(QStringLiteral("Picture1"));
     setFrameStyle(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // One scene unit per pixel whatever the window's size: a window smaller
+    // than the chart scrolls it, so a click's twips stay those of the chart.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setRenderHint(QPainter::Antialiasing);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Every marker moves each tick: one repaint of the view, never a region
     // merged from thousands of small rectangles.
     setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
-    setFixedSize(scene->chartSize());
+    resize(scene->chartSize());
+}
+
+QSize ChartView::shownSize() const {
+    QSize shown = size();
+    const QSize chart = static_cast<const ChartScene*>(scene())->chartSize();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    // One bar can take the room that makes the other one needed.
+    bool across = chart.width() > shown.width();
+    bool down = chart.height() > shown.height();
+    across = across || (down && chart.width() > shown.width() - bar);
+    down = down || (across && chart.height() > shown.height() - bar);
+    return shown - QSize(down ? bar : 0, across ? bar : 0);
 }
 
 void ChartView::mousePressEvent(QMouseEvent* event) {
@@ -386,9 +403,18 @@ void ChartScene::setStaticLayerCached(bool on) {
 }
 
 void ChartScene::drawBackground(QPainter* painter, const QRectF& rect) {
+    // A window wider or taller than the chart shows the background beyond
+    // it: filled straight, as the scene's own background would save and
+    // restore the painter's state, an allocation every paint.
+    const QRectF chart(QPointF(0, 0), QSizeF(chartSize_));
+    if (!chart.contains(rect)) {
+        painter->fillRect(rect, backgroundBrush());
+    }
     if (!staticLayer_.isNull()) {
+        const QRectF shown = rect.intersected(chart);
         const qreal ratio = staticLayer_.devicePixelRatio();
-        painter->drawImage(rect, staticLayer_, QRectF(rect.topLeft() * ratio, rect.size() * ratio));
+        painter->drawImage(shown, staticLayer_,
+                           QRectF(shown.topLeft() * ratio, shown.size() * ratio));
     }
 }
 

@@ -120,6 +120,9 @@ class ChartView : public QGraphicsView {
 public:
     explicit ChartView(ChartScene* scene, QWidget* parent = nullptr);
     QPoint lastMouseDown() const { return lastDown_; }
+    // Pixels: the part of the view the chart shows in, its scroll bars left
+    // out, known before the view is first laid out on screen.
+    QSize shownSize() const;
 
 Q_SIGNALS:
     void chartClicked(const QPoint& twips);

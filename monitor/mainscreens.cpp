@@ -17,8 +17,12 @@
 #include "state/windowhub.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QImageReader>
 #include <QLabel>
+#include <QMenuBar>
+
+#include <algorithm>
 
 namespace navello {
 namespace {
@@ -28,6 +32,7 @@ const QSize kClockSize(4200, 300);
 const QSize kBoardSize(3600, 4800);
 // Shown when the chart bitmap cannot be loaded and the user goes on without it.
 const QSize kEmptyChartSize(9600, 7200);
+const QColor kPlainSea(120, 172, 212);
 
 // A picture file, or a null image when none is named or it cannot be read.
 // Only a regular file is read: a FIFO or a device named as a picture would
@@ -126,7 +131,8 @@ bool MainWindow::buildMonitorScreen() {
 
     const ScreenPicture chartFile = chartPicture(s);
     QImage chart = readPicture(chartFile);
-    if (chart.isNull()) {
+    const bool plainSea = chart.isNull();
+    if (plainSea) {
         s.chartState = QStringLiteral("無効");
         const Answer answer = s.dialogs.message(programTitle(), chartFile.failureMessage,
                                                 Buttons::OkCancel, Answer::Cancel);
@@ -134,20 +140,27 @@ bool MainWindow::buildMonitorScreen() {
             s.monitorState = QStringLiteral("sleep");
             return false;
         }
-        // The chart's own size is unknown: the window's picture area as it
-        // was, else the default; plain sea under every chart object.
-        const QSize size = shownPicture_.isEmpty() ? twipsToPixels(kEmptyChartSize) : shownPicture_;
-        chart = QImage(size, QImage::Format_RGB32);
-        chart.fill(QColor(120, 172, 212));
+        // The chart's own size is unknown: the window's visible picture area
+        // as it was, else the default, grown until every point of the route lies
+        // on it; plain sea under every chart object and beyond.
+        const QSize atLeast =
+            visiblePicture_.isEmpty() ? kEmptyChartSize : pixelsToTwips(visiblePicture_);
+        chart = QImage(twipsToPixels(chartlessSize(route, atLeast, pixelsToTwips(board_->size()))),
+                       QImage::Format_RGB32);
+        chart.fill(kPlainSea);
     }
     picture1_->hide();
     scene_ = new ChartScene(chart, client_);
+    if (plainSea) {
+        scene_->setBackgroundBrush(kPlainSea);
+    }
     chart_ = new ChartView(scene_, client_);
     chart_->move(0, 0);
     chart_->lower();
     // Made after the client area may already be on screen (a message box
     // above ran the event loop): shown explicitly, or it would stay hidden.
     chart_->show();
+    chart_->viewport()->installEventFilter(this);
     connect(chart_, &ChartView::chartClicked, this, &MainWindow::chartClicked);
     connect(chart_, &ChartView::labelClicked, this, &MainWindow::chartLabelClicked);
     connect(chart_, &ChartView::chartDoubleClicked, this, [this](const QPoint& twips) {
@@ -212,21 +225,59 @@ void MainWindow::sizeAndPlace(const QSize& pictureTwips) {
     shownPicture_ = picture;
     const int statusHeight = twipsToPixels(kStatusHeight);
     const QSize client(picture.width(), picture.height() + statusHeight);
+    // Fixed while the window takes its size from the client's, then free:
+    // the user may resize or maximise it, and placeClientArea follows.
     client_->setFixedSize(client);
-    status_->setGeometry(0, picture.height(), client.width(), statusHeight);
-
-    // The welcome labels: centred across, in the sky above the horizon.
-    welcome_->move((client.width() - welcome_->width()) / 2, picture.height() * 2 / 9);
-    version_->move((client.width() - version_->width()) / 2,
-                   welcome_->y() + welcome_->height() + twipsToPixels(120));
-
     adjustSize();
-    setFixedSize(sizeHint());
+    // A window already shown has not yet laid out the client area just made:
+    // the menu bar above the client, whatever the size hint says.
+    const QSize outer = sizeHint().expandedTo(client + QSize(0, menuBar()->sizeHint().height()));
+    client_->setMinimumSize(QSize(0, 0));
+    client_->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    client_->installEventFilter(this);
+    resize(outer);
+    client_->resize(client);
+    placeClientArea();
     centreOnScreen(*this, client);
 }
 
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize) {
+        if (watched == client_) {
+            placeClientArea();
+        } else if (chart_ && watched == chart_->viewport()) {
+            placeBoardAndClockLabels();  // a scroll bar came or went
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// The chart fills the client area above the status line; the board and the
+// clock keep their corners of the chart's visible area; the welcome labels stay
+// centred across.
+void MainWindow::placeClientArea() {
+    const QSize client = client_->size();
+    const int statusHeight = twipsToPixels(kStatusHeight);
+    const int pictureHeight = std::max(0, client.height() - statusHeight);
+    visiblePicture_ = QSize(client.width(), pictureHeight);
+    status_->setGeometry(0, pictureHeight, client.width(), statusHeight);
+    if (chart_) {
+        chart_->setGeometry(0, 0, client.width(), pictureHeight);
+    }
+    // The welcome labels: in the title picture's sky, above the horizon.
+    welcome_->move((client.width() - welcome_->width()) / 2, shownPicture_.height() * 2 / 9);
+    version_->move((client.width() - version_->width()) / 2,
+                   welcome_->y() + welcome_->height() + twipsToPixels(120));
+    placeBoardAndClockLabels();
+}
+
 void MainWindow::placeBoardAndClockLabels() {
-    const QSize client = pixelsToTwips(client_->size());
+    // The corners of what the chart shows, so that its scroll bars stay clear.
+    QSize client = client_->size();
+    if (chart_) {
+        client = chart_->shownSize() + QSize(0, twipsToPixels(kStatusHeight));
+    }
+    client = pixelsToTwips(client);
     const BoardPlacement p =
         placeBoardAndClock(state_.routeData.INFOBOADLOCATE, client, kStatusHeight,
                            pixelsToTwips(board_->size()), pixelsToTwips(clock_->size()));

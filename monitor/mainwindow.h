@@ -53,6 +53,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 Q_SIGNALS:
     // The program has to end: 0 after "終了", 1 when the title picture failed.
@@ -73,6 +74,7 @@ private:
     // The monitor screen; false when the user chose to go back to the title.
     bool buildMonitorScreen();
     void sizeAndPlace(const QSize& pictureTwips);
+    void placeClientArea();
     void placeBoardAndClockLabels();
     void showBoardTracks();
     void requestInformation(const std::optional<InformationRequest>& request);
@@ -109,8 +111,9 @@ private:
     QLabel* clock_ = nullptr;
     InfoBoard* board_ = nullptr;
     int shownRevision_ = 0;
-    QString statusText_;  // the status line when nothing else is said
-    QSize shownPicture_;  // pixels: the picture area of the screen shown last
+    QString statusText_;    // the status line when nothing else is said
+    QSize shownPicture_;    // pixels: the picture area of the screen shown last
+    QSize visiblePicture_;  // pixels: as much of it as the window shows
 };
 
 }  // namespace navello

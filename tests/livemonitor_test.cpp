@@ -26,6 +26,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -237,6 +238,74 @@ TEST(LiveMonitor, ClickingAShipMarkerOpensItsBoard) {
     EXPECT_TRUE(f.w.board()->showingShip());
     EXPECT_EQ(f.w.board()->title()->text(), f.state.routeData.ship[3].name);
     EXPECT_EQ(f.w.board()->rowValue(1)->text(), t.positionText);
+}
+
+// The window resized and maximised: the chart fills what the window shows and
+// scrolls when the window is smaller, the board keeps its corner of the
+// visible area, and a click on a ship scrolled into view opens that ship.
+TEST(LiveMonitor, TheResizedWindowScrollsTheChartUnderTheBoardsCorner) {
+    LiveForm1 f;
+    ChartView* view = f.w.chartView();
+    QWidget* client = f.w.centralWidget();
+    const QSize chart = f.w.chartScene()->chartSize();
+    EXPECT_EQ(view->size(), chart);  // opens at the chart's size, as it always did
+    const auto boardInItsCorner = [&](const char* when) {
+        // RIGHTDOWN: 120 twips (8 px) from the right and bottom edges of what
+        // the chart shows, clear of its scroll bars, above the status line.
+        const QRect board = f.w.board()->geometry();
+        const QSize shown = view->viewport()->size();
+        EXPECT_EQ(board.right(), shown.width() - 8 - 1) << when;
+        EXPECT_EQ(board.bottom(), shown.height() - 8 - 1) << when;
+        EXPECT_EQ(f.w.statusLine()->geometry(),
+                  QRect(0, view->height(), client->width(), f.w.statusLine()->height()))
+            << when;
+        EXPECT_EQ(f.w.clockLabel()->pos(), QPoint(0, 0)) << when;
+    };
+    boardInItsCorner("opened");
+
+    const QSize opened = f.w.size();
+    f.w.resize(opened + QSize(300, 200));
+    QTest::qWait(20);
+    EXPECT_EQ(view->size(), chart + QSize(300, 200));
+    boardInItsCorner("larger");
+    testing::shot(f.w, "monitor-larger.png");
+
+    f.w.resize(opened - QSize(200, 100));
+    QTest::qWait(20);
+    EXPECT_EQ(view->width(), chart.width() - 200);
+    boardInItsCorner("smaller");
+    EXPECT_LT(view->viewport()->width(), view->width());  // the scroll bar's room kept clear
+    QScrollBar* across = view->horizontalScrollBar();
+    QScrollBar* down = view->verticalScrollBar();
+    across->setValue(across->maximum());
+    down->setValue(down->maximum());
+    ASSERT_GT(across->value(), 0);
+    ASSERT_GT(down->value(), 0);
+    // A ship now in view and clear of the board, where the chart has scrolled.
+    const QRect clear = view->viewport()->rect();
+    int picked = 0;
+    for (int ship = 1; ship <= f.state.routeData.MAX_SHIP && picked == 0; ++ship) {
+        const ShipMarker* marker = f.w.chartScene()->shipMarker(ship);
+        const QPoint at = view->mapFromScene(marker->scenePos());
+        if (marker->isVisible() && clear.adjusted(8, 8, -8, -8).contains(at) &&
+            !f.w.board()->geometry().adjusted(-8, -8, 8, 8).contains(at)) {
+            picked = ship;
+        }
+    }
+    ASSERT_GT(picked, 0);
+    const QPointF twips = f.w.chartScene()->shipMarker(picked)->scenePos() * 15.0;
+    EXPECT_NE(view->mapFromScene(twips / 15.0), (twips / 15.0).toPoint());  // scrolled
+    f.clickChart(twips);
+    EXPECT_TRUE(f.w.board()->showingShip());
+    EXPECT_EQ(f.w.board()->shownShip(), picked);
+    EXPECT_EQ(f.w.board()->title()->text(), f.state.routeData.ship[picked].name);
+    testing::shot(f.w, "monitor-smaller-scrolled.png");
+
+    f.w.showMaximized();
+    QTest::qWait(50);
+    EXPECT_GE(view->width(), chart.width() - 200);
+    boardInItsCorner("maximised");
+    testing::shot(f.w, "monitor-maximised.png");
 }
 
 TEST(LiveMonitor, ChartDoubleClickReachesTheHub) {

@@ -2,6 +2,9 @@
 #include "monitor/core/chartlayout.h"
 
 #include "base/numeric.h"
+#include "monitor/core/screenlayout.h"
+
+#include <algorithm>
 
 namespace navello {
 namespace {
@@ -68,6 +71,28 @@ QPointF chartPosition(const ChartPoint& p) {
 }
 QPointF chartPosition(const SightseeingPoint& p) {
     return {coordinate(p.x), coordinate(p.y)};
+}
+
+QSize chartlessSize(const RouteData& d, const QSize& atLeast, const QSize& board) {
+    QSizeF extent(atLeast);
+    const bool boardRight = d.INFOBOADLOCATE == QLatin1String("RIGHTUP") ||
+                            d.INFOBOADLOCATE == QLatin1String("RIGHTDOWN");
+    const double right = kChartlessMargin + (boardRight ? board.width() + 2 * kBoardMargin : 0);
+    const auto hold = [&](const QPointF& p) {
+        extent = extent.expandedTo(QSizeF(p.x() + right, p.y() + kChartlessMargin));
+    };
+    for (int n = 1; n <= d.MAX_PORT && n < d.port.size(); ++n) {
+        hold(chartPosition(d.port[n]));
+    }
+    for (int n = 1; n <= d.MAX_LOCATE && n < d.location.size(); ++n) {
+        hold(chartPosition(d.location[n]));
+    }
+    for (int n = 1; n <= d.MAX_SIGHTSEEING && n < d.sightseeingPoint.size(); ++n) {
+        hold(chartPosition(d.sightseeingPoint[n]));
+    }
+    // A hostile file's coordinates must not ask for a picture beyond any screen.
+    const double limit = 16 * 15360.0;
+    return QSize(qRound(std::min(extent.width(), limit)), qRound(std::min(extent.height(), limit)));
 }
 
 QVector<SeawayLine> seawayLines(const RouteData& d, const QString& seawayColour) {

@@ -42,6 +42,16 @@ QSize verticalLabelSize(const QString& text);
 QPointF chartPosition(const ChartPoint& p);
 QPointF chartPosition(const SightseeingPoint& p);
 
+// Room kept between a point and the edge of a chart drawn without a picture.
+inline constexpr int kChartlessMargin = 600;
+
+// The size (twips) of a chart drawn without a picture: at least atLeast, and
+// large enough that every port, location and sightseeing point lies inside
+// it with kChartlessMargin to spare on its right and bottom; with the board
+// in a right corner (the route's INFOBOADLOCATE), wider by the board and its
+// margins, so that the board stands beside the points, not over them.
+QSize chartlessSize(const RouteData& route, const QSize& atLeast, const QSize& board);
+
 struct SeawayLine {
     QPointF from, to;           // twips; an unresolved end stays at 0
     std::optional<int> style;   // 0 transparent .. 5 dash-dot-dot; nothing: as designed

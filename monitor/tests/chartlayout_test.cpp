@@ -136,5 +136,51 @@ TEST_F(ClickReferenceTest, EnglishNamesAndNonNumericPointsAreSkipped) {
     EXPECT_TRUE(r.english);
 }
 
+// A chart drawn without a picture holds every point with room to spare, and
+// is never smaller than asked.
+TEST(ChartLayout, AChartlessChartHoldsEveryPoint) {
+    // The board 3600 wide: on the right it takes 3600 + 2 x 120 beside the points.
+    const int beside = 600 + 3600 + 240;
+    struct Case {
+        const char* what;
+        const char* corner;
+        QPoint port, location, sight;
+        QSize expected;
+    } cases[] = {
+        {"all inside", "LEFTUP", {8543, 1876}, {8670, 2091}, {100, 100}, {9600, 7200}},
+        {"a port below", "LEFTDOWN", {8543, 8580}, {8670, 2091}, {100, 100}, {9600, 8580 + 600}},
+        {"a location right", "LEFTUP", {100, 100}, {13470, 570}, {100, 100}, {13470 + 600, 7200}},
+        {"a sight far out", "", {100, 100}, {100, 100}, {20000, 9000}, {20600, 9600}},
+        {"the board beside",
+         "RIGHTDOWN",
+         {8543, 8580},
+         {100, 100},
+         {100, 100},
+         {8543 + beside, 8580 + 600}},
+        {"the board beside, up",
+         "RIGHTUP",
+         {100, 100},
+         {7000, 100},
+         {100, 100},
+         {7000 + beside, 7200}},
+        {"beyond any screen", "LEFTUP", {9000000, 100}, {100, 100}, {100, 100}, {16 * 15360, 7200}},
+    };
+    for (const Case& c : cases) {
+        RouteData d;
+        d.INFOBOADLOCATE = QString::fromLatin1(c.corner);
+        d.MAX_PORT = 1;
+        d.MAX_LOCATE = 1;
+        d.MAX_SIGHTSEEING = 1;
+        d.resizeTables();
+        d.port[1].x = QString::number(c.port.x());
+        d.port[1].y = QString::number(c.port.y());
+        d.location[1].x = QString::number(c.location.x());
+        d.location[1].y = QString::number(c.location.y());
+        d.sightseeingPoint[1].x = QString::number(c.sight.x());
+        d.sightseeingPoint[1].y = QString::number(c.sight.y());
+        EXPECT_EQ(chartlessSize(d, QSize(9600, 7200), QSize(3600, 4800)), c.expected) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace navello

@@ -320,6 +320,35 @@ TEST(MonitorScreen, WrongChartPathAnsweredOkRunsOnAnEmptyChart) {
         f.dialogs.messages[1].text.contains(QStringLiteral("\rマップパス－無効\rchart.bmp\r")));
 }
 
+// A route without a chart whose port lies below and right of the usual area:
+// the plain sea grows to hold it and the board beside it, the window opens
+// to show it clear of the board, and a larger window shows sea to its edges.
+TEST(MonitorScreen, AChartlessRouteKeepsEveryPortOnTheChart) {
+    MonitorForm1 f(QStringLiteral("RIGHTDOWN"), /*withChart=*/false);
+    f.state.routeData.port[2].x = QStringLiteral("10500");  // 700 px across
+    f.state.routeData.port[2].y = QStringLiteral("8580");   // 572 px down
+    f.dialogs.answers = {Answer::Ok};
+    ASSERT_TRUE(f.w.load());
+    f.w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.w));
+    const QSize chart = f.w.chartScene()->chartSize();
+    // Room for the 240-pixel board beside the points, in its right corner.
+    EXPECT_EQ(chart, QSize((10500 + 600) / 15 + 240 + 16, (8580 + 600) / 15));
+    const QPoint port = f.w.chartView()->mapFromScene(QPointF(10500, 8580) / 15.0);
+    EXPECT_TRUE(f.w.chartView()->viewport()->rect().contains(port));
+    EXPECT_FALSE(f.w.board()->geometry().contains(port));
+    // The window opens showing all of it, as it does for a chart picture.
+    EXPECT_EQ(f.w.chartView()->size(), chart);
+    f.w.resize(f.w.size() + QSize(200, 100));
+    QTest::qWait(20);
+    const QImage shown = f.w.chartView()->grab().toImage();
+    const QPoint beyond = QPoint(chart.width() + 100, 3) * shown.devicePixelRatio();
+    if (shown.rect().contains(beyond)) {
+        EXPECT_EQ(shown.pixelColor(beyond), QColor(120, 172, 212));
+    }
+    testing::shot(f.w, "monitor-chartless.png");
+}
+
 TEST(MonitorScreen, MissingBoardPictureIsReportedAndTheBoardStays) {
     MonitorForm1 f;
     QFile::remove(f.program.dir.filePath(QStringLiteral("woodboad.bmp")));
