@@ -1,6 +1,7 @@
-// The monitor, the static feed and the real-time feed name the same voyages at every minute:
-// what the position pass follows, what a GTFS consumer finds active from the calendar and the
-// stop times, and what the vehicle positions name.
+// The voyages of the monitor, the static feed and the real-time feed, minute by minute: the
+// vehicle positions name the voyage the position pass follows, which the static feed times as the
+// pass does; and where a GTFS consumer, from the calendar and the stop times, finds other voyages
+// under way than the pass.
 #include "monitor/core/gtfsexport.h"
 #include "monitor/core/trackpass.h"
 #include "routedata/routefile.h"
@@ -317,7 +318,7 @@ Counts sweep(const RouteData& d, const QDate& from, const QDate& to, qint64 step
     return c;
 }
 
-TEST(OneCalendar, ThePassTheStaticFeedAndTheVehiclePositionsNameTheSameVoyages) {
+TEST(OneCalendar, TheVehiclePositionsNameTheVoyageThePassFollowsAsTheStaticFeedTimesIt) {
     const struct {
         const char* what;
         RouteData data;
@@ -341,6 +342,9 @@ TEST(OneCalendar, ThePassTheStaticFeedAndTheVehiclePositionsNameTheSameVoyages) 
                   << "; the calendar runs a voyage the pass does not " << n.feedNotPass
                   << ", the pass one the calendar does not " << n.passNotFeed
                   << ", named on a day the feed does not run " << n.namedNotInFeed << "\n";
+        // The calendar's own differences from the pass (every-other-day
+        // cycles across the end of a 31-day month, the first morning of an
+        // entry, a voyage past midnight under a daily entry) are printed.
         EXPECT_GT(n.underWay, 0);
         EXPECT_EQ(n.namedOtherwise, 0);
         EXPECT_EQ(n.pointElsewhere, 0);
