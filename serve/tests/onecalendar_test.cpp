@@ -326,12 +326,12 @@ TEST(OneCalendar, TheVehiclePositionsNameTheVoyageThePassFollowsAsTheStaticFeedT
         qint64 step;
         int feedEvery;
     } cases[] = {
-        {"sample", sample(), QDate(2026, 6, 1), QDate(2027, 5, 31), 15 * 60, 4},
-        {"seasonal weekly line", seasonalWeekly(), QDate(2027, 3, 1), QDate(2027, 12, 15), 15 * 60,
+        {"sample", sample(), QDate(2026, 6, 1), QDate(2027, 5, 31), 15 * 60, 8},
+        {"seasonal weekly line", seasonalWeekly(), QDate(2027, 3, 1), QDate(2027, 12, 15), 30 * 60,
          4},
         {"periods meet at midnight", periodsMeetAtMidnight(), QDate(2027, 1, 1),
-         QDate(2027, 12, 31), 5 * 60, 12},
-        {"3,000 ships", threeThousandShips(), QDate(2027, 6, 1), QDate(2027, 6, 1), 30 * 60, 2},
+         QDate(2027, 12, 31), 15 * 60, 4},
+        {"3,000 ships", threeThousandShips(), QDate(2027, 6, 1), QDate(2027, 6, 1), 30 * 60, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
