@@ -5,6 +5,7 @@
 #include "monitor/core/trackpass.h"
 #include "routedata/routefile.h"
 #include "state/messagetable.h"
+#include "tests/support/routefixtures.h"
 
 #include <QSet>
 
@@ -95,32 +96,7 @@ RouteData withOverriddenDays() {
 // Monday's midnight. The season starts on the day given.
 RouteData withWeeklyEntry(const QString& start = QStringLiteral("2027/03/01")) {
     RouteData d = sample();
-    QString list;
-    const auto add = [&](const char* port, int arrivalDay, const char* arrival, int departureDay,
-                         const char* departure) {
-        RoutePoint r;
-        r.key = QStringLiteral("RO%1").arg(++d.MAX_ROUTE);
-        r.pointCode = QLatin1String(port);
-        r.routeCode = QStringLiteral("IO");
-        r.arrivalDay = QString::number(arrivalDay);
-        r.arrivalTime = QLatin1String(arrival);
-        r.departureDay = QString::number(departureDay);
-        r.departureTime = QLatin1String(departure);
-        d.routePoint.append(r);
-        list += QString::number(d.MAX_ROUTE) + QLatin1Char('_');
-    };
-    add("P3", 0, "00:00", 0, "08:00");
-    for (const int day : {0, 2, 4}) {
-        add("P4", day, "09:00", day, "09:30");
-        add("P3", day, "10:30", day == 4 ? 7 : day + 2, day == 4 ? "00:00" : "08:00");
-    }
-    ScheduleEntry e = d.schedule[5][1];
-    e.startDate = start;
-    e.endDate = QStringLiteral("2027/12/31");
-    e.mode = QStringLiteral("MON");
-    e.routeList = list;
-    d.schedule[5] = {ScheduleEntry(), e};
-    d.MAX_SCHD[5] = 1;
+    testing::sailWeeklyFromMonday(d, 5, start, QStringLiteral("2027/12/31"));
     return d;
 }
 

@@ -3,6 +3,7 @@
 
 #include "monitor/core/positionsjson.h"
 #include "routedata/linezone.h"
+#include "state/messagetable.h"
 
 #include <cmath>
 #include <cstring>
@@ -94,7 +95,8 @@ struct Vehicle {
     QByteArray stop;
 };
 
-std::optional<Vehicle> vehicleOf(const RouteData& d, int i, const ShipTrack& t) {
+std::optional<Vehicle> vehicleOf(const RouteData& d, const MessageTable& m, int i,
+                                 const ShipTrack& t) {
     const bool onChart = std::isfinite(t.ShipLon) && std::isfinite(t.ShipLat) &&
                          std::abs(t.ShipLon) <= 180 && std::abs(t.ShipLat) <= 90;
     if (!t.skipped.isEmpty() || !t.placed || !onChart) {
@@ -103,9 +105,11 @@ std::optional<Vehicle> vehicleOf(const RouteData& d, int i, const ShipTrack& t) 
     Vehicle v;
     v.id = d.ship[i].code.toUtf8();
     v.label = d.ship[i].name.toUtf8();
-    v.trip = tripId(d, i, t);
-    v.startDate = t.BaseDayTime ? formatInstant(t.BaseDayTime, QStringLiteral("yyyymmdd")).toUtf8()
-                                : QByteArray();
+    const FollowedVoyage voyage = followedVoyage(d, m, i, t);
+    if (voyage.entry) {
+        v.trip = d.ship[i].code.toUtf8() + '_' + d.schedule[i][voyage.entry].key.toUtf8();
+        v.startDate = voyage.day.toString(QStringLiteral("yyyyMMdd")).toUtf8();
+    }
     v.latitude = float(t.ShipLat);
     v.longitude = float(t.ShipLon);
     if (const auto bearing = courseBearing(t)) {
@@ -120,11 +124,30 @@ std::optional<Vehicle> vehicleOf(const RouteData& d, int i, const ShipTrack& t) 
 
 }  // namespace
 
-QByteArray tripId(const RouteData& d, int ship, const ShipTrack& t) {
-    if (ship < 1 || ship > d.MAX_SHIP || t.SchedId < 1 || t.BaseDayTime == 0) {
+FollowedVoyage followedVoyage(const RouteData& d, const MessageTable& m, int ship,
+                              const ShipTrack& t) {
+    if (ship < 1 || ship > d.MAX_SHIP || t.BaseDayTime == 0) {
         return {};
     }
-    return d.ship[ship].code.toUtf8() + '_' + d.schedule[ship][t.SchedId].key.toUtf8();
+    // A second try at the voyage's start searched the previous point again
+    // under the entry in force just before: the point is of that entry's voyage.
+    const bool again = t.TRY2_Need == m[145] && t.TRY2_Which == m[msg::kStartTime];
+    const int entry = again ? t.TRY2_SchedId : t.SchedId;
+    const bool past = !t.PastRoute.isEmpty();
+    const auto n = routeNumber(past ? t.PastRoute : t.NextRoute, d.MAX_ROUTE);
+    if (entry < 1 || entry > d.MAX_SCHD.value(ship) || !n) {
+        return {};
+    }
+    const RoutePoint& r = d.routePoint[*n];
+    const QString& which = past ? t.PastLpDtl : t.NextLpDtl;
+    const auto offset = which == QLatin1String("A") ? routeTimeOffset(r.arrivalDay, r.arrivalTime)
+                        : which == QLatin1String("B")
+                            ? routeTimeOffset(r.boardingDay, r.boardingTime)
+                            : routeTimeOffset(r.departureDay, r.departureTime);
+    if (!offset) {
+        return {};
+    }
+    return {entry, instantDate((past ? t.Pastdaytime : t.Nextdaytime) - *offset)};
 }
 
 QByteArray vehiclePositionsFeed(const RouteData& d, const QVector<ShipTrack>& tracks, Instant at,
@@ -139,8 +162,9 @@ QByteArray vehiclePositionsFeed(const RouteData& d, const QVector<ShipTrack>& tr
     text.field("incrementality", "FULL_DATASET");
     text.field("timestamp", QByteArray::number(stamp));
     text.close();
+    const MessageTable m;
     for (int i = 1; i < tracks.size() && i <= d.MAX_SHIP; ++i) {
-        const auto v = vehicleOf(d, i, tracks[i]);
+        const auto v = vehicleOf(d, m, i, tracks[i]);
         if (!v) {
             continue;
         }

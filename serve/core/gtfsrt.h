@@ -6,14 +6,25 @@
 #include "routedata/routedata.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QVector>
 
 namespace navello {
 
-// The trip a ship is on, as a GTFS export of the route names it: the ship's
-// code and its timetable entry ("S1_S1D2"); the voyage's first day is the
-// trip's start date.
-QByteArray tripId(const RouteData& data, int ship, const ShipTrack& track);
+class MessageTable;
+
+// The voyage a ship's position is taken from, as a GTFS export of the route
+// names it (trip "S1_S1D2", the ship's code and the entry; start date the
+// day): the entry whose route list gave the ship's previous point (the next
+// one when it has none), and the day the voyage began, the point's instant
+// less its time from the voyage's first midnight. Entry 0 when none: the
+// ship is on no voyage.
+struct FollowedVoyage {
+    int entry = 0;
+    QDate day;
+};
+FollowedVoyage followedVoyage(const RouteData& data, const MessageTable& messages, int ship,
+                              const ShipTrack& track);
 
 // One FeedMessage: a VehiclePosition for every ship with a position, its
 // vehicle the ship's code and name, its trip, latitude, longitude, bearing

@@ -107,4 +107,38 @@ inline RouteData smallRoute() {
     return d;
 }
 
+// The ship on a week from Monday, as the pattern window writes a line
+// sailing on Monday, Wednesday and Friday: moored at P3 from Monday's
+// midnight, out to P4 and back each sailing day, and at P3 between them until
+// the next Monday's midnight. Its one entry, made from its first, runs from
+// start to end.
+inline void sailWeeklyFromMonday(RouteData& d, int ship, const QString& start, const QString& end) {
+    QString list;
+    const auto add = [&](const char* port, int arrivalDay, const char* arrival, int departureDay,
+                         const char* departure) {
+        RoutePoint r;
+        r.key = QStringLiteral("RO%1").arg(++d.MAX_ROUTE);
+        r.pointCode = QLatin1String(port);
+        r.routeCode = QStringLiteral("IO");
+        r.arrivalDay = QString::number(arrivalDay);
+        r.arrivalTime = QLatin1String(arrival);
+        r.departureDay = QString::number(departureDay);
+        r.departureTime = QLatin1String(departure);
+        d.routePoint.append(r);
+        list += QString::number(d.MAX_ROUTE) + QLatin1Char('_');
+    };
+    add("P3", 0, "00:00", 0, "08:00");
+    for (const int day : {0, 2, 4}) {
+        add("P4", day, "09:00", day, "09:30");
+        add("P3", day, "10:30", day == 4 ? 7 : day + 2, day == 4 ? "00:00" : "08:00");
+    }
+    ScheduleEntry e = d.schedule[ship][1];
+    e.startDate = start;
+    e.endDate = end;
+    e.mode = QStringLiteral("MON");
+    e.routeList = list;
+    d.schedule[ship] = {ScheduleEntry(), e};
+    d.MAX_SCHD[ship] = 1;
+}
+
 }  // namespace navello::testing
