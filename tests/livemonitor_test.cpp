@@ -264,14 +264,20 @@ TEST(LiveMonitor, TheResizedWindowScrollsTheChartUnderTheBoardsCorner) {
     boardInItsCorner("opened");
 
     const QSize opened = f.w.size();
+    // A loaded machine may lay the window out later: wait for the size, then
+    // let the posted layout events run.
+    const auto settle = [&](const auto& done) {
+        EXPECT_TRUE(QTest::qWaitFor(done, 5000));
+        QTest::qWait(20);
+    };
     f.w.resize(opened + QSize(300, 200));
-    QTest::qWait(20);
+    settle([&] { return view->size() == chart + QSize(300, 200); });
     EXPECT_EQ(view->size(), chart + QSize(300, 200));
     boardInItsCorner("larger");
     testing::shot(f.w, "monitor-larger.png");
 
     f.w.resize(opened - QSize(200, 100));
-    QTest::qWait(20);
+    settle([&] { return view->width() == chart.width() - 200; });
     EXPECT_EQ(view->width(), chart.width() - 200);
     boardInItsCorner("smaller");
     EXPECT_LT(view->viewport()->width(), view->width());  // the scroll bar's room kept clear
@@ -301,8 +307,9 @@ TEST(LiveMonitor, TheResizedWindowScrollsTheChartUnderTheBoardsCorner) {
     EXPECT_EQ(f.w.board()->title()->text(), f.state.routeData.ship[picked].name);
     testing::shot(f.w, "monitor-smaller-scrolled.png");
 
+    const QSize smaller = f.w.size();
     f.w.showMaximized();
-    QTest::qWait(50);
+    settle([&] { return f.w.isMaximized() && f.w.size() != smaller; });
     EXPECT_GE(view->width(), chart.width() - 200);
     boardInItsCorner("maximised");
     testing::shot(f.w, "monitor-maximised.png");
