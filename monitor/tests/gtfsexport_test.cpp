@@ -3,6 +3,7 @@
 #include "monitor/core/gtfsexport.h"
 
 #include "routedata/routefile.h"
+#include "tests/support/openedroute.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,7 @@ namespace navello {
 namespace {
 
 RouteData sample() {
-    RouteData d;
-    EXPECT_TRUE(openRouteFile(QStringLiteral(NAVELLO_TEST_SAMPLE), d, SideFiles::ReadOnly).ok());
-    return d;
+    return testing::openedRoute(QStringLiteral(NAVELLO_TEST_SAMPLE));
 }
 
 QList<QByteArray> lines(const GtfsFeed& feed, const char* file) {

@@ -5,6 +5,7 @@
 #include "monitor/core/trackpass.h"
 #include "routedata/routefile.h"
 #include "state/messagetable.h"
+#include "tests/support/openedroute.h"
 #include "tests/support/routefixtures.h"
 
 #include <QSet>
@@ -15,11 +16,7 @@ namespace navello {
 namespace {
 
 RouteData sample() {
-    RouteData d;
-    EXPECT_TRUE(openRouteFile(QStringLiteral(NAVELLO_TEST_DATA_DIR "/../sample/SETOUCHI.nvd"), d,
-                              SideFiles::ReadOnly)
-                    .ok());
-    return d;
+    return testing::openedRoute(QStringLiteral(NAVELLO_TEST_DATA_DIR "/../sample/SETOUCHI.nvd"));
 }
 
 TEST(Timetable, TheShipStandsAtEachPortForTheWholeCall) {

@@ -7,6 +7,7 @@
 #include "routedata/routefile.h"
 #include "serve/core/gtfsrt.h"
 #include "state/messagetable.h"
+#include "tests/support/openedroute.h"
 #include "tests/support/routebuilder.h"
 #include "tests/support/routefixtures.h"
 
@@ -22,9 +23,7 @@ namespace navello {
 namespace {
 
 RouteData sample() {
-    RouteData d;
-    EXPECT_TRUE(openRouteFile(QStringLiteral(NAVELLO_TEST_SAMPLE), d, SideFiles::ReadOnly).ok());
-    return d;
+    return testing::openedRoute(QStringLiteral(NAVELLO_TEST_SAMPLE));
 }
 
 // Ship 5 on a week from Monday, as the pattern window writes a line sailing on
