@@ -170,49 +170,29 @@ QString feedEndWarning(const QDate& to, const QDate& today) {
     return {};
 }
 
-GtfsFeed exportGtfs(const RouteData& d, const MessageTable& m, const GtfsOptions& o) {
-    GtfsFeed feed;
-    const QString agencyId = d.companyInfo.key.isEmpty() ? QStringLiteral("1") : d.companyInfo.key;
+namespace {
+
+QString gtfsDate(const QDate& day) {
+    return day.toString(QStringLiteral("yyyyMMdd"));
+}
+
+// A time of the voyage, counted from the entry's start time; empty when unknown.
+QString timeAt(qint64 t0, const std::optional<qint64>& offset) {
+    return offset ? gtfsTime(t0 + *offset) : QString();
+}
+
+// stops.txt and its English names, filled by the ports and the places the ship calls at.
+struct StopTables {
     QByteArray stops = row({QStringLiteral("stop_id"), QStringLiteral("stop_name"),
                             QStringLiteral("stop_lat"), QStringLiteral("stop_lon")});
     QByteArray translations =
         row({QStringLiteral("table_name"), QStringLiteral("field_name"), QStringLiteral("language"),
              QStringLiteral("translation"), QStringLiteral("record_id")});
-    for (int n = 1; n <= d.MAX_PORT; ++n) {
-        const Port& p = d.port[n];
-        const auto lat = numericValue(p.latitude);
-        const auto lon = numericValue(p.longitude);
-        if (!lat || !lon) {
-            feed.problems.append(p.key +
-                                 QStringLiteral(": the port has no latitude and longitude"));
-            continue;
-        }
-        stops += row({p.code, p.name, p.latitude, p.longitude});
-        if (!p.englishName.isEmpty()) {
-            translations += row({QStringLiteral("stops"), QStringLiteral("stop_name"),
-                                 QStringLiteral("en"), p.englishName, p.code});
-        }
-    }
-    // Locations where the ship calls (IO) are stops too: passengers may alight there.
-    QSet<QString> stopLocations;
-    for (int n = 1; n <= d.MAX_ROUTE; ++n) {
-        const RoutePoint& r = d.routePoint[n];
-        if (r.routeCode == QLatin1String("IO") && !findPort(d, r.pointCode)) {
-            if (const int l = findLocation(d, r.pointCode);
-                l && !stopLocations.contains(r.pointCode)) {
-                const Location& p = d.location[l];
-                if (!numericValue(p.latitude) || !numericValue(p.longitude)) {
-                    feed.notes.append(p.key +
-                                      QStringLiteral(": the ship calls at it, but it has no "
-                                                     "latitude and longitude; no stop"));
-                    continue;
-                }
-                stopLocations.insert(r.pointCode);
-                stops += row({p.code, p.name, p.latitude, p.longitude});
-            }
-        }
-    }
-    const QString routeId = d.routeFileBase.isEmpty() ? QStringLiteral("1") : d.routeFileBase;
+    QSet<QString> locations;  // the locations written as stops
+};
+
+// The files written voyage by voyage.
+struct TripTables {
     QByteArray trips = row({QStringLiteral("route_id"), QStringLiteral("service_id"),
                             QStringLiteral("trip_id"), QStringLiteral("trip_headsign"),
                             QStringLiteral("trip_short_name"), QStringLiteral("block_id"),
@@ -235,7 +215,146 @@ GtfsFeed exportGtfs(const RouteData& d, const MessageTable& m, const GtfsOptions
          QStringLiteral("point_code"), QStringLiteral("route_code"), QStringLiteral("arrival_time"),
          QStringLiteral("boarding_time"), QStringLiteral("departure_time"),
          QStringLiteral("point_name"), QStringLiteral("point_lat"), QStringLiteral("point_lon")});
-    const auto gtfsDate = [](const QDate& day) { return day.toString(QStringLiteral("yyyyMMdd")); };
+};
+
+// Ports without a position cannot be stops, and that makes the feed unusable.
+void writePortStops(const RouteData& d, StopTables& t, GtfsFeed& feed) {
+    for (int n = 1; n <= d.MAX_PORT; ++n) {
+        const Port& p = d.port[n];
+        if (!numericValue(p.latitude) || !numericValue(p.longitude)) {
+            feed.problems.append(p.key +
+                                 QStringLiteral(": the port has no latitude and longitude"));
+            continue;
+        }
+        t.stops += row({p.code, p.name, p.latitude, p.longitude});
+        if (!p.englishName.isEmpty()) {
+            t.translations += row({QStringLiteral("stops"), QStringLiteral("stop_name"),
+                                   QStringLiteral("en"), p.englishName, p.code});
+        }
+    }
+}
+
+// Locations where the ship calls (IO) are stops too: passengers may alight there.
+void writeLocationStops(const RouteData& d, StopTables& t, GtfsFeed& feed) {
+    for (int n = 1; n <= d.MAX_ROUTE; ++n) {
+        const RoutePoint& r = d.routePoint[n];
+        if (r.routeCode != QLatin1String("IO") || findPort(d, r.pointCode)) {
+            continue;
+        }
+        const int l = findLocation(d, r.pointCode);
+        if (!l || t.locations.contains(r.pointCode)) {
+            continue;
+        }
+        const Location& p = d.location[l];
+        if (!numericValue(p.latitude) || !numericValue(p.longitude)) {
+            feed.notes.append(p.key + QStringLiteral(": the ship calls at it, but it has no "
+                                                     "latitude and longitude; no stop"));
+            continue;
+        }
+        t.locations.insert(r.pointCode);
+        t.stops += row({p.code, p.name, p.latitude, p.longitude});
+    }
+}
+
+// The validity period within the feed's days as the calendar, the days it
+// gets wrong as exceptions: every-n-th-day cycles restart with each month, so
+// they are all exceptions.
+void writeCalendar(const GtfsOptions& o, const EntryService& e, const QString& trip,
+                   TripTables& t) {
+    const QDate first = std::max(o.from, instantDate(e.period.start));
+    const QDate last = std::min(o.to, instantDate(e.period.end - 1));
+    const ModeKind kind = kindOf(e.mode.schmode);
+    std::array<bool, 7> weekdays{};  // Monday first
+    if (kind == ModeKind::Daily) {
+        weekdays.fill(true);
+    } else if (kind == ModeKind::Weekday) {
+        weekdays[(e.mode.DW + 5) % 7] = true;
+    }
+    QStringList calendarRow{trip};
+    for (bool on : weekdays) {
+        calendarRow.append(on ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    t.calendar += row(calendarRow << gtfsDate(first) << gtfsDate(last));
+    qsizetype next = 0;
+    for (QDate day = first; day <= last; day = day.addDays(1)) {
+        const bool sails = next < e.days.size() && e.days[next] == day;
+        next += sails ? 1 : 0;
+        if (sails != weekdays[day.dayOfWeek() - 1]) {
+            t.dates +=
+                row({trip, gtfsDate(day), sails ? QStringLiteral("1") : QStringLiteral("2")});
+        }
+    }
+}
+
+// The voyage's calls at stops, and how many route points it passes.
+struct VoyageCalls {
+    std::vector<Call> calls;
+    int points = 0;
+};
+
+// Every route point of the voyage goes into the timing points and, when it
+// has a position, the shape; the calls at stops are kept for the stop times.
+VoyageCalls writeRoutePoints(const RouteData& d, const ScheduleEntry& s, qint64 t0,
+                             const QString& trip, const StopTables& stops, TripTables& t,
+                             GtfsFeed& feed) {
+    VoyageCalls v;
+    int shapeSequence = 0;
+    for (const QString& route : splitRouteList(s.routeList)) {
+        const auto n = routeNumber(route, d.MAX_ROUTE);
+        if (!n) {
+            continue;
+        }
+        const RoutePoint& r = d.routePoint[*n];
+        ++v.points;
+        const ChartPoint* p = findChartPoint(d, r.pointCode);
+        const auto a = routeTimeOffset(r.arrivalDay, r.arrivalTime);
+        t.timing += row({trip, QString::number(v.points), r.key, r.pointCode, r.routeCode,
+                         timeAt(t0, a), timeAt(t0, routeTimeOffset(r.boardingDay, r.boardingTime)),
+                         timeAt(t0, routeTimeOffset(r.departureDay, r.departureTime)),
+                         p ? p->name : QString(), p ? p->latitude : QString(),
+                         p ? p->longitude : QString()});
+        const bool call = r.routeCode == QLatin1String("IO") || r.routeCode == QLatin1String("IAO");
+        if (call && a && (findPort(d, r.pointCode) || stops.locations.contains(r.pointCode))) {
+            v.calls.push_back({&r, v.points});
+        }
+        if (p && numericValue(p->latitude) && numericValue(p->longitude)) {
+            t.shapes += row({trip, p->latitude, p->longitude, QString::number(++shapeSequence)});
+        } else {
+            feed.notes.append(r.key +
+                              QStringLiteral(": no latitude and longitude, left out of the shape"));
+        }
+    }
+    return v;
+}
+
+// Boarding where the call has a boarding time (IAO), alighting anywhere; but
+// none alight where the voyage starts in port, and none board where it ends
+// there. A voyage that starts or ends at sea goes on in the ship's next trip
+// (the block).
+void writeStopTimes(const VoyageCalls& v, qint64 t0, const QString& trip, TripTables& t) {
+    for (size_t c = 0; c < v.calls.size(); ++c) {
+        const RoutePoint& r = *v.calls[c].point;
+        const auto a = routeTimeOffset(r.arrivalDay, r.arrivalTime);
+        const auto dep = routeTimeOffset(r.departureDay, r.departureTime);
+        const bool startsHere = c == 0 && v.calls[c].sequence == 1;
+        const bool endsHere = c + 1 == v.calls.size() && v.calls[c].sequence == v.points;
+        const bool boarding = r.routeCode == QLatin1String("IAO") && !endsHere;
+        // A ship moored between voyages ends one at the arrival and starts
+        // the next at the departure: the wait in port (since midnight, until
+        // next week) belongs to neither.
+        const auto arrival = startsHere && dep ? dep : a;
+        const auto departure = (endsHere && !startsHere) || !dep ? a : dep;
+        t.stopTimes += row({trip, timeAt(t0, arrival), timeAt(t0, departure), r.pointCode,
+                            QString::number(v.calls[c].sequence),
+                            boarding ? QStringLiteral("0") : QStringLiteral("1"),
+                            startsHere ? QStringLiteral("1") : QStringLiteral("0"),
+                            QStringLiteral("1")});  // the times are exact
+    }
+}
+
+// One trip for each timetable entry that sails within the feed's days.
+void writeVoyages(const RouteData& d, const MessageTable& m, const GtfsOptions& o,
+                  const QString& routeId, const StopTables& stops, TripTables& t, GtfsFeed& feed) {
     for (int i = 1; i <= d.MAX_SHIP; ++i) {
         for (const EntryService& e : sailingDays(d, m, i, o.from, o.to)) {
             if (e.days.isEmpty()) {
@@ -243,123 +362,33 @@ GtfsFeed exportGtfs(const RouteData& d, const MessageTable& m, const GtfsOptions
             }
             const ScheduleEntry& s = d.schedule[i][e.k];
             const QString trip = d.ship[i].code + QLatin1Char('_') + s.key;
-
-            // The validity period within the feed's days as the calendar, the
-            // days it gets wrong as exceptions: every-n-th-day cycles restart
-            // with each month, so they are all exceptions.
-            const QDate first = std::max(o.from, instantDate(e.period.start));
-            const QDate last = std::min(o.to, instantDate(e.period.end - 1));
-            const ModeKind kind = kindOf(e.mode.schmode);
-            std::array<bool, 7> weekdays{};  // Monday first
-            if (kind == ModeKind::Daily) {
-                weekdays.fill(true);
-            } else if (kind == ModeKind::Weekday) {
-                weekdays[(e.mode.DW + 5) % 7] = true;
-            }
-            QStringList calendarRow{trip};
-            for (bool on : weekdays) {
-                calendarRow.append(on ? QStringLiteral("1") : QStringLiteral("0"));
-            }
-            calendar += row(calendarRow << gtfsDate(first) << gtfsDate(last));
-            qsizetype next = 0;
-            for (QDate day = first; day <= last; day = day.addDays(1)) {
-                const bool sails = next < e.days.size() && e.days[next] == day;
-                next += sails ? 1 : 0;
-                if (sails != weekdays[day.dayOfWeek() - 1]) {
-                    dates += row(
-                        {trip, gtfsDate(day), sails ? QStringLiteral("1") : QStringLiteral("2")});
-                }
-            }
-
-            const QStringList routes = splitRouteList(s.routeList);
-            std::vector<Call> calls;
-            int sequence = 0, shapeSequence = 0;
             const qint64 t0 = e.period.startTimeOfDay;
-            const auto at = [&](const std::optional<qint64>& x) {
-                return x ? gtfsTime(t0 + *x) : QString();
-            };
-            for (const QString& route : routes) {
-                const auto n = routeNumber(route, d.MAX_ROUTE);
-                if (!n) {
-                    continue;
-                }
-                const RoutePoint& r = d.routePoint[*n];
-                ++sequence;
-                const ChartPoint* p = findChartPoint(d, r.pointCode);
-                const auto a = routeTimeOffset(r.arrivalDay, r.arrivalTime);
-                timing += row({trip, QString::number(sequence), r.key, r.pointCode, r.routeCode,
-                               at(a), at(routeTimeOffset(r.boardingDay, r.boardingTime)),
-                               at(routeTimeOffset(r.departureDay, r.departureTime)),
-                               p ? p->name : QString(), p ? p->latitude : QString(),
-                               p ? p->longitude : QString()});
-                const bool call =
-                    r.routeCode == QLatin1String("IO") || r.routeCode == QLatin1String("IAO");
-                if (call && a &&
-                    (findPort(d, r.pointCode) || stopLocations.contains(r.pointCode))) {
-                    calls.push_back({&r, sequence});
-                }
-                const auto lat = p ? numericValue(p->latitude) : std::nullopt;
-                const auto lon = p ? numericValue(p->longitude) : std::nullopt;
-                if (lat && lon) {
-                    shapes +=
-                        row({trip, p->latitude, p->longitude, QString::number(++shapeSequence)});
-                } else {
-                    feed.notes.append(r.key + QStringLiteral(": no latitude and longitude, left "
-                                                             "out of the shape"));
-                }
-            }
-            // Boarding where the call has a boarding time (IAO), alighting
-            // anywhere; but none alight where the voyage starts in port, and
-            // none board where it ends there. A voyage that starts or ends at
-            // sea goes on in the ship's next trip (the block).
-            for (size_t c = 0; c < calls.size(); ++c) {
-                const RoutePoint& r = *calls[c].point;
-                const auto a = routeTimeOffset(r.arrivalDay, r.arrivalTime);
-                const auto dep = routeTimeOffset(r.departureDay, r.departureTime);
-                const bool startsHere = c == 0 && calls[c].sequence == 1;
-                const bool endsHere = c + 1 == calls.size() && calls[c].sequence == sequence;
-                const bool boarding = r.routeCode == QLatin1String("IAO") && !endsHere;
-                // A ship moored between voyages ends one at the arrival and
-                // starts the next at the departure: the wait in port (since
-                // midnight, until next week) belongs to neither.
-                const auto arrival = startsHere && dep ? dep : a;
-                const auto departure = (endsHere && !startsHere) || !dep ? a : dep;
-                stopTimes += row({trip, at(arrival), at(departure), r.pointCode,
-                                  QString::number(calls[c].sequence),
-                                  boarding ? QStringLiteral("0") : QStringLiteral("1"),
-                                  startsHere ? QStringLiteral("1") : QStringLiteral("0"),
-                                  QStringLiteral("1")});  // the times are exact
-            }
+            writeCalendar(o, e, trip, t);
+            const VoyageCalls v = writeRoutePoints(d, s, t0, trip, stops, t, feed);
+            writeStopTimes(v, t0, trip, t);
             // Riders read the ship's name as the trip's, and where it is bound.
-            const int bound = calls.empty() ? 0 : findPort(d, calls.back().point->pointCode);
-            trips +=
+            const int bound = v.calls.empty() ? 0 : findPort(d, v.calls.back().point->pointCode);
+            t.trips +=
                 row({routeId, trip, trip, bound ? d.port[bound].name : QString(), d.ship[i].name,
-                     d.ship[i].code, trip, QString::number(direction(d, calls))});
+                     d.ship[i].code, trip, QString::number(direction(d, v.calls))});
         }
     }
+}
+
+// The one-row files: agency, route and feed info.
+void writeFeedHeaders(const RouteData& d, const GtfsOptions& o, const QString& routeId,
+                      GtfsFeed& feed) {
+    const QString agencyId = d.companyInfo.key.isEmpty() ? QStringLiteral("1") : d.companyInfo.key;
     feed.files[QStringLiteral("agency.txt")] =
         row({QStringLiteral("agency_id"), QStringLiteral("agency_name"),
              QStringLiteral("agency_url"), QStringLiteral("agency_timezone"),
              QStringLiteral("agency_lang")}) +
         row({agencyId, d.LTDD, o.url, o.timeZone, QStringLiteral("ja")});
-    feed.files[QStringLiteral("stops.txt")] = stops;
     feed.files[QStringLiteral("routes.txt")] =
         row({QStringLiteral("route_id"), QStringLiteral("agency_id"),
              QStringLiteral("route_short_name"), QStringLiteral("route_long_name"),
              QStringLiteral("route_type")}) +
         row({routeId, agencyId, d.LTDD, d.LINED, QStringLiteral("4")});
-    feed.files[QStringLiteral("trips.txt")] = trips;
-    feed.files[QStringLiteral("stop_times.txt")] = stopTimes;
-    for (const QString& call : callsConsumersRefuse(stopTimes)) {
-        feed.notes.append(call + QStringLiteral(": the ship waits in port for more than a day "
-                                                "within the voyage; consumers take it for a "
-                                                "wrong time"));
-    }
-    feed.files[QStringLiteral("calendar.txt")] = calendar;
-    feed.files[QStringLiteral("calendar_dates.txt")] = dates;
-    feed.files[QStringLiteral("shapes.txt")] = shapes;
-    feed.files[QStringLiteral("navello_timing_points.txt")] = timing;
-    feed.files[QStringLiteral("translations.txt")] = translations;
     feed.files[QStringLiteral("feed_info.txt")] =
         row({QStringLiteral("feed_publisher_name"), QStringLiteral("feed_publisher_url"),
              QStringLiteral("feed_lang"), QStringLiteral("feed_start_date"),
@@ -367,6 +396,32 @@ GtfsFeed exportGtfs(const RouteData& d, const MessageTable& m, const GtfsOptions
              QStringLiteral("feed_contact_url")}) +
         row({d.LTDD, o.url, QStringLiteral("ja"), gtfsDate(o.from), gtfsDate(o.to), d.DATTD,
              o.url});
+}
+
+}  // namespace
+
+GtfsFeed exportGtfs(const RouteData& d, const MessageTable& m, const GtfsOptions& o) {
+    GtfsFeed feed;
+    const QString routeId = d.routeFileBase.isEmpty() ? QStringLiteral("1") : d.routeFileBase;
+    writeFeedHeaders(d, o, routeId, feed);
+    StopTables stops;
+    writePortStops(d, stops, feed);
+    writeLocationStops(d, stops, feed);
+    TripTables t;
+    writeVoyages(d, m, o, routeId, stops, t, feed);
+    for (const QString& call : callsConsumersRefuse(t.stopTimes)) {
+        feed.notes.append(call + QStringLiteral(": the ship waits in port for more than a day "
+                                                "within the voyage; consumers take it for a "
+                                                "wrong time"));
+    }
+    feed.files[QStringLiteral("stops.txt")] = stops.stops;
+    feed.files[QStringLiteral("translations.txt")] = stops.translations;
+    feed.files[QStringLiteral("trips.txt")] = t.trips;
+    feed.files[QStringLiteral("stop_times.txt")] = t.stopTimes;
+    feed.files[QStringLiteral("calendar.txt")] = t.calendar;
+    feed.files[QStringLiteral("calendar_dates.txt")] = t.dates;
+    feed.files[QStringLiteral("shapes.txt")] = t.shapes;
+    feed.files[QStringLiteral("navello_timing_points.txt")] = t.timing;
     feed.notes.removeDuplicates();
     return feed;
 }
