@@ -35,12 +35,9 @@ struct StartOptions {
     bool exitAfterFirstPaint = false;  // for the start-up benchmark
 };
 
-// Reads the command line before the window system is reached, so that --help
-// and mistakes are answered even without a display. An exit status when the
-// program ends here.
-std::optional<int> readCommandLine(const QStringList& arguments, StartOptions& o) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
+// What --help says above the options.
+QString programDescription() {
+    return QStringLiteral(
         "Shows ferries and cruise ships moving along their sea routes in simulated real time,\n"
         "from a route data file (.nvd), with the route editor, the settings windows and the\n"
         "help pages beside it. Without a route it starts on its title screen.\n"
@@ -65,88 +62,130 @@ std::optional<int> readCommandLine(const QStringList& arguments, StartOptions& o
         "      holds them, copied from the installed NAVELLO.INI at the first start.\n"
         "  ~/navello.pdf, ~/navello-timetable.pdf\n"
         "      The window and a ship's timetable printed without a printer, in the user's\n"
-        "      home folder unless another name is chosen."));
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help."));
-    const QCommandLineOption version(QStringLiteral("version"),
-                                     QStringLiteral("Show the version."));
-    parser.addOption(help);
-    parser.addOption(version);
-    const QCommandLineOption screenshot(
+        "      home folder unless another name is chosen.");
+}
+
+QCommandLineOption hiddenOption(const QString& name) {
+    QCommandLineOption option(name);
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    return option;
+}
+
+// The options the program knows, each kept to ask the parser about it.
+struct CommandLineOptions {
+    const QCommandLineOption help{QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help.")};
+    const QCommandLineOption version{QStringLiteral("version"),
+                                     QStringLiteral("Show the version.")};
+    const QCommandLineOption screenshot{
         QStringLiteral("screenshot"),
         QStringLiteral("Save a picture of the main window (of the route editor with --edit) to "
                        "<png> once it is shown, then end. Nobody answers its messages: each goes "
                        "to standard error, and a route that cannot be opened ends the program "
                        "with status 1."),
-        QStringLiteral("png"));
-    parser.addOption(screenshot);
-    const QCommandLineOption at(
+        QStringLiteral("png")};
+    const QCommandLineOption at{
         QStringLiteral("at"),
         QStringLiteral("Start the program clock at <instant> (\"yyyy/mm/dd H:mm:ss\")."),
-        QStringLiteral("instant"));
-    parser.addOption(at);
-    const QCommandLineOption speed(
+        QStringLiteral("instant")};
+    const QCommandLineOption speed{
         QStringLiteral("speed"),
         QStringLiteral("Play the monitor's clock back at <n> times real time (1 to 600), from "
                        "--at or from now."),
-        QStringLiteral("n"));
-    parser.addOption(speed);
-    const QCommandLineOption edit(
+        QStringLiteral("n")};
+    const QCommandLineOption edit{
         QStringLiteral("edit"),
         QStringLiteral("Open the route editor on <route> (.nvd), the title screen behind it."),
-        QStringLiteral("route"));
-    parser.addOption(edit);
+        QStringLiteral("route")};
     // The start-up benchmark's probe: the time from main() to the first
     // painted monitor on standard output, then the end.
-    QCommandLineOption firstPaint(QStringLiteral("exit-after-first-paint"));
-    firstPaint.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOption(firstPaint);
+    const QCommandLineOption firstPaint = hiddenOption(QStringLiteral("exit-after-first-paint"));
+};
+
+void setUpParser(QCommandLineParser& parser, const CommandLineOptions& options) {
+    parser.setApplicationDescription(programDescription());
+    parser.addOption(options.help);
+    parser.addOption(options.version);
+    parser.addOption(options.screenshot);
+    parser.addOption(options.at);
+    parser.addOption(options.speed);
+    parser.addOption(options.edit);
+    parser.addOption(options.firstPaint);
     parser.addPositionalArgument(QStringLiteral("route"),
                                  QStringLiteral("A route data file (.nvd) to monitor."),
                                  QStringLiteral("[ROUTE.nvd]"));
+}
+
+// Parses the arguments and answers what ends the program at once: a usage
+// error, --help, --version, more than one route.
+std::optional<int> parseOrAnswer(QCommandLineParser& parser, const QStringList& arguments,
+                                 const CommandLineOptions& options) {
     if (!parser.parse(arguments)) {
         std::fprintf(stderr, "navello: %s\n", qPrintable(parser.errorText()));
         return 2;
     }
-    if (parser.isSet(help)) {
+    if (parser.isSet(options.help)) {
         std::printf("%s", qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"),
                                                                QStringLiteral("navello"))));
         return 0;
     }
-    if (parser.isSet(version)) {
+    if (parser.isSet(options.version)) {
         std::printf("NAVELLO 1.21\n");
         return 0;
     }
-    if (parser.positionalArguments().size() + (parser.isSet(edit) ? 1 : 0) > 1) {
+    if (parser.positionalArguments().size() + (parser.isSet(options.edit) ? 1 : 0) > 1) {
         std::fprintf(stderr, "navello: only one route file can be opened\n");
         return 2;
     }
-    if (parser.isSet(at)) {
-        o.startAt = navello::parseDateTimeText(parser.value(at), QDate::currentDate().year());
+    return std::nullopt;
+}
+
+// Reads --at and --speed into o; a usage error when either does not read.
+std::optional<int> readClockOptions(const QCommandLineParser& parser,
+                                    const CommandLineOptions& options, StartOptions& o) {
+    if (parser.isSet(options.at)) {
+        o.startAt =
+            navello::parseDateTimeText(parser.value(options.at), QDate::currentDate().year());
         if (!o.startAt) {
             std::fprintf(stderr, "navello: --at wants \"yyyy/mm/dd H:mm:ss\", not \"%s\"\n",
-                         qPrintable(parser.value(at)));
+                         qPrintable(parser.value(options.at)));
             return 2;
         }
     }
-    if (parser.isSet(speed)) {
+    if (parser.isSet(options.speed)) {
         bool ok = false;
-        const int n = parser.value(speed).toInt(&ok);
+        const int n = parser.value(options.speed).toInt(&ok);
         if (!ok || n < 1 || n > navello::PlaybackClock::kMaxSpeed) {
             std::fprintf(stderr,
                          "navello: --speed wants a whole number from 1 to 600, not \"%s\"\n",
-                         qPrintable(parser.value(speed)));
+                         qPrintable(parser.value(options.speed)));
             return 2;
         }
         o.speed = n;
     }
-    o.exitAfterFirstPaint = parser.isSet(firstPaint);
-    o.route = parser.positionalArguments().value(0);
-    if (parser.isSet(edit)) {
-        o.editRoute = parser.value(edit);
+    return std::nullopt;
+}
+
+// Reads the command line before the window system is reached, so that --help
+// and mistakes are answered even without a display. An exit status when the
+// program ends here.
+std::optional<int> readCommandLine(const QStringList& arguments, StartOptions& o) {
+    const CommandLineOptions options;
+    QCommandLineParser parser;
+    setUpParser(parser, options);
+    if (const std::optional<int> status = parseOrAnswer(parser, arguments, options)) {
+        return status;
     }
-    if (parser.isSet(screenshot)) {
-        o.screenshot = parser.value(screenshot);
+    if (const std::optional<int> status = readClockOptions(parser, options, o)) {
+        return status;
+    }
+    o.exitAfterFirstPaint = parser.isSet(options.firstPaint);
+    o.route = parser.positionalArguments().value(0);
+    if (parser.isSet(options.edit)) {
+        o.editRoute = parser.value(options.edit);
+    }
+    if (parser.isSet(options.screenshot)) {
+        o.screenshot = parser.value(options.screenshot);
     }
     return std::nullopt;
 }

@@ -46,22 +46,38 @@ TimetablePatternWindow::TimetablePatternWindow(Dialogs& dialogs, TimetablePatter
     setObjectName(QStringLiteral("PatternForm"));
     setWindowTitle(QStringLiteral("運航パターン"));
     setAttribute(Qt::WA_DeleteOnClose);
-    const RouteData& d = request_.route();
+    buildShipBox();
+    QGroupBox* daysBox = buildDaysGroup();
+    buildTimeBoxes();
+    QWidget* boardingRow = buildBoardingRow();
+    buildPortBoxes();
+    buildPeriodBoxes();
+    QWidget* frame = buildForm(daysBox, boardingRow);
+    buildButtons(frame);
+    connectRefresh();
+    resize(640, 660);
+    centreOnScreen(*this, size());
+    refresh();
+}
 
+void TimetablePatternWindow::buildShipBox() {
+    const RouteData& d = request_.route();
     ship_ = new QComboBox;
     for (int i = 1; i <= d.MAX_SHIP; ++i) {
         ship_->addItem(QStringLiteral("%1 %2").arg(d.ship[i].code, d.ship[i].name), i);
     }
     ship_->setCurrentIndex(std::clamp(request_.ship, 1, std::max(d.MAX_SHIP, 1)) - 1);
+}
 
+QGroupBox* TimetablePatternWindow::buildDaysGroup() {
     auto* daysBox = new QGroupBox(QStringLiteral("運航日"));
     auto* daysLayout = new QVBoxLayout(daysBox);
-    auto* group = new QButtonGroup(this);
+    daysGroup_ = new QButtonGroup(this);
     const char16_t* const captions[] = {u"毎日(&E)", u"平日 月～金(&W)", u"週末 土日(&K)",
                                         u"曜日を選ぶ(&Y)", u"日付の周期(&M)"};
     for (size_t i = 0; i < days_.size(); ++i) {
         days_[i] = new QRadioButton(QString::fromUtf16(captions[i]));
-        group->addButton(days_[i], int(i));
+        daysGroup_->addButton(days_[i], int(i));
     }
     days_[0]->setChecked(true);
     daysLayout->addWidget(days_[0]);
@@ -89,13 +105,19 @@ TimetablePatternWindow::TimetablePatternWindow(Dialogs& dialogs, TimetablePatter
     nthRow->addWidget(new QLabel(QStringLiteral("余る日")));
     nthRow->addStretch();
     daysLayout->addLayout(nthRow);
+    return daysBox;
+}
 
+void TimetablePatternWindow::buildTimeBoxes() {
     first_ = timeBox(QStringLiteral("7:00"));
     sailings_ = new QSpinBox;
     sailings_->setRange(1, 48);
     interval_ = timeBox(QStringLiteral("6:00"));
     crossing_ = timeBox(QStringLiteral("1:00"));
     dwell_ = timeBox(QStringLiteral("0:30"));
+}
+
+QWidget* TimetablePatternWindow::buildBoardingRow() {
     // A passenger line by default: the export lets riders board where the
     // route point is IAO, from its boarding time.
     passengers_ = new QCheckBox(QStringLiteral("旅客が乗船する(&G)"));
@@ -115,6 +137,11 @@ TimetablePatternWindow::TimetablePatternWindow(Dialogs& dialogs, TimetablePatter
     boardingLayout->addWidget(leadLabel);
     boardingLayout->addWidget(boardingLead_);
     boardingLayout->addStretch();
+    return boardingRow;
+}
+
+void TimetablePatternWindow::buildPortBoxes() {
+    const RouteData& d = request_.route();
     from_ = new QComboBox;
     to_ = new QComboBox;
     for (int n = 1; n <= d.MAX_PORT; ++n) {
@@ -130,10 +157,15 @@ TimetablePatternWindow::TimetablePatternWindow(Dialogs& dialogs, TimetablePatter
     }
     waypoints_->setText(locations.size() == 1 ? locations.first() : QString());
     waypoints_->setPlaceholderText(QStringLiteral("地点のコードを通る順に、空白で区切って"));
+}
+
+void TimetablePatternWindow::buildPeriodBoxes() {
     const QDate today = QDate::currentDate();
     start_ = new QLineEdit(dateText(today));
     end_ = new QLineEdit(dateText(today.addYears(1).addDays(-1)));
+}
 
+QWidget* TimetablePatternWindow::buildForm(QGroupBox* daysBox, QWidget* boardingRow) {
     auto* form = new QFormLayout;
     const auto row = [&](const char16_t* caption, QWidget* field) {
         auto* label = new QLabel(QString::fromUtf16(caption));
@@ -159,9 +191,12 @@ TimetablePatternWindow::TimetablePatternWindow(Dialogs& dialogs, TimetablePatter
     preview_->setWordWrap(true);
     preview_->setResizeMode(QListView::Adjust);
     row(u"できる便(&P):", preview_);
-
     auto* frame = new QWidget;
     frame->setLayout(form);
+    return frame;
+}
+
+void TimetablePatternWindow::buildButtons(QWidget* frame) {
     const ButtonRow buttons = frameAboveButtons(*this, frame);
     ok_ = buttons.ok;
     cancel_ = buttons.cancel;
@@ -173,7 +208,9 @@ TimetablePatternWindow::TimetablePatternWindow(Dialogs& dialogs, TimetablePatter
         connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this,
                 &TimetablePatternWindow::accept);
     }
+}
 
+void TimetablePatternWindow::connectRefresh() {
     for (QLineEdit* box : {first_, interval_, crossing_, dwell_, waypoints_, start_, end_}) {
         connect(box, &QLineEdit::textChanged, this, &TimetablePatternWindow::refresh);
     }
@@ -183,14 +220,11 @@ TimetablePatternWindow::TimetablePatternWindow(Dialogs& dialogs, TimetablePatter
     for (QComboBox* box : {ship_, from_, to_}) {
         connect(box, &QComboBox::currentIndexChanged, this, &TimetablePatternWindow::refresh);
     }
-    connect(group, &QButtonGroup::idToggled, this, &TimetablePatternWindow::refresh);
+    connect(daysGroup_, &QButtonGroup::idToggled, this, &TimetablePatternWindow::refresh);
     for (QCheckBox* box : weekdays_) {
         connect(box, &QCheckBox::toggled, this, &TimetablePatternWindow::refresh);
     }
     connect(passengers_, &QCheckBox::toggled, this, &TimetablePatternWindow::refresh);
-    resize(640, 660);
-    centreOnScreen(*this, size());
-    refresh();
 }
 
 TimetablePattern TimetablePatternWindow::pattern(QStringList& problems) const {

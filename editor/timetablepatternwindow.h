@@ -9,8 +9,10 @@
 
 #include <array>
 
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -51,6 +53,17 @@ public:
     QPushButton* cancelButton() const { return cancel_; }
 
 private:
+    // The parts of the window, built in the order they appear.
+    void buildShipBox();
+    QGroupBox* buildDaysGroup();
+    void buildTimeBoxes();
+    QWidget* buildBoardingRow();
+    void buildPortBoxes();
+    void buildPeriodBoxes();
+    QWidget* buildForm(QGroupBox* daysBox, QWidget* boardingRow);
+    void buildButtons(QWidget* frame);
+    // Every box refreshes the preview as it changes.
+    void connectRefresh();
     void refresh();
     void accept();
 
@@ -58,6 +71,7 @@ private:
     TimetablePatternRequest request_;
     QComboBox* ship_ = nullptr;
     std::array<QRadioButton*, 5> days_{};
+    QButtonGroup* daysGroup_ = nullptr;
     std::array<QCheckBox*, 7> weekdays_{};
     QSpinBox* everyN_ = nullptr;
     QSpinBox* nthRest_ = nullptr;
