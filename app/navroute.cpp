@@ -684,10 +684,8 @@ int fromGtfs(const QStringList& args) {
     return write(imported.data, out);
 }
 
-int run(const QStringList& args) {
-    if (args.isEmpty()) {
-        return usage(QStringLiteral("a command is wanted"));
-    }
+// --help and --version, which take nothing else; nullopt for any other command line.
+std::optional<int> runInfo(const QStringList& args) {
     const QString command = args[0];
     if (args.size() == 1 &&
         (command == QLatin1String("--help") || command == QLatin1String("-h"))) {
@@ -701,23 +699,77 @@ int run(const QStringList& args) {
         std::puts("navroute (NAVELLO) 1.21");
         return kDone;
     }
-    if (const auto why = misfit(args)) {
-        return usage(*why);
+    return std::nullopt;
+}
+
+int dump(const QString& path) {
+    RouteData data;
+    if (!read(QFileInfo(path).absoluteFilePath(), data)) {
+        return kUnusable;
+    }
+    const QByteArray json = QJsonDocument(routeToJson(data)).toJson(QJsonDocument::Indented);
+    std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
+    return kDone;
+}
+
+int rewrite(const QString& path, const QString& out) {
+    RouteData data;
+    if (!read(QFileInfo(path).absoluteFilePath(), data)) {
+        return kUnusable;
+    }
+    return write(data, out);
+}
+
+// timetable ROUTE SHIP --date DAY
+int timetable(const QStringList& args) {
+    const auto day = parseDateText(args[4], QDate::currentDate().year());
+    if (!day) {
+        std::fprintf(stderr, "navroute: --date wants \"yyyy/mm/dd\", not \"%s\"\n",
+                     qPrintable(args[4]));
+        return kUnusable;
     }
     RouteData data;
+    if (!read(QFileInfo(args[1]).absoluteFilePath(), data)) {
+        return kUnusable;
+    }
+    const int ship = shipByCode(data, args[2]);
+    if (ship == 0) {
+        std::fprintf(stderr, "navroute: no ship has the code \"%s\"\n", qPrintable(args[2]));
+        return kUnusable;
+    }
+    const QByteArray text = timetableText(shipTimetable(data, MessageTable(), ship, *day)).toUtf8();
+    std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+    return kDone;
+}
+
+int check(const QString& path) {
+    RouteData data;
+    if (!read(QFileInfo(path).absoluteFilePath(), data)) {
+        return kUnusable;
+    }
+    const MessageTable messages;
+    const int year = QDate::currentDate().year();
+    const QStringList problems = checkRoute(data, messages.modeKeywords(), year);
+    for (const QString& line : problems) {
+        std::printf("%s\n", line.toUtf8().constData());
+    }
+    // Warnings tell of timetables that run, but not as meant: they do not fail the check.
+    for (const RouteProblem& warning :
+         findTimetableWarnings(data, messages, year) + findBoardingWarnings(data)) {
+        std::printf("%s\n", warning.text.toUtf8().constData());
+    }
+    return problems.isEmpty() ? kDone : kRouteProblem;
+}
+
+// The commands that take a route alone, with their fixed number of arguments;
+// nullopt when the command line is none of them.
+std::optional<int> runFixedCommand(const QStringList& args) {
+    const QString command = args[0];
     if (command == QLatin1String("dump") && args.size() == 2) {
-        if (!read(QFileInfo(args[1]).absoluteFilePath(), data)) {
-            return kUnusable;
-        }
-        const QByteArray json = QJsonDocument(routeToJson(data)).toJson(QJsonDocument::Indented);
-        std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
-        return kDone;
+        return dump(args[1]);
     }
     if (command == QLatin1String("rewrite") && args.size() == 3) {
-        if (!read(QFileInfo(args[1]).absoluteFilePath(), data)) {
-            return kUnusable;
-        }
-        return write(data, args[2]);
+        return rewrite(args[1], args[2]);
     }
     if (command == QLatin1String("edit") && args.size() == 4) {
         return edit(args[1], args[2], args[3]);
@@ -733,96 +785,102 @@ int run(const QStringList& args) {
     }
     if (command == QLatin1String("timetable") && args.size() == 5 &&
         args[3] == QLatin1String("--date")) {
-        const auto day = parseDateText(args[4], QDate::currentDate().year());
-        if (!day) {
-            std::fprintf(stderr, "navroute: --date wants \"yyyy/mm/dd\", not \"%s\"\n",
-                         qPrintable(args[4]));
-            return kUnusable;
-        }
-        if (!read(QFileInfo(args[1]).absoluteFilePath(), data)) {
-            return kUnusable;
-        }
-        const int ship = shipByCode(data, args[2]);
-        if (ship == 0) {
-            std::fprintf(stderr, "navroute: no ship has the code \"%s\"\n", qPrintable(args[2]));
-            return kUnusable;
-        }
-        const QByteArray text =
-            timetableText(shipTimetable(data, MessageTable(), ship, *day)).toUtf8();
-        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
-        return kDone;
+        return timetable(args);
     }
     if (command == QLatin1String("check") && args.size() == 2) {
-        if (!read(QFileInfo(args[1]).absoluteFilePath(), data)) {
-            return kUnusable;
-        }
-        const MessageTable messages;
-        const int year = QDate::currentDate().year();
-        const QStringList problems = checkRoute(data, messages.modeKeywords(), year);
-        for (const QString& line : problems) {
-            std::printf("%s\n", line.toUtf8().constData());
-        }
-        // Warnings tell of timetables that run, but not as meant: they do not fail the check.
-        for (const RouteProblem& warning :
-             findTimetableWarnings(data, messages, year) + findBoardingWarnings(data)) {
-            std::printf("%s\n", warning.text.toUtf8().constData());
-        }
-        return problems.isEmpty() ? kDone : kRouteProblem;
+        return check(args[1]);
     }
-    // --at and --timezone, each once at most, after the route.
-    std::optional<QString> atText, zone;
+    return std::nullopt;
+}
+
+struct InstantOptions {
+    std::optional<QString> atText;
+    std::optional<QString> zone;
+};
+
+// --at and --timezone, each once at most, after the route; nullopt when the
+// arguments after the route are anything else.
+std::optional<InstantOptions> instantOptions(const QStringList& args) {
+    InstantOptions options;
     bool atAnInstant = args.size() >= 2 && args.size() % 2 == 0;
     for (qsizetype i = 2; atAnInstant && i + 1 < args.size(); i += 2) {
-        std::optional<QString>* value = args[i] == QLatin1String("--at")         ? &atText
-                                        : args[i] == QLatin1String("--timezone") ? &zone
+        std::optional<QString>* value = args[i] == QLatin1String("--at")         ? &options.atText
+                                        : args[i] == QLatin1String("--timezone") ? &options.zone
                                                                                  : nullptr;
         atAnInstant = value && !*value;
         if (atAnInstant) {
             *value = args[i + 1];
         }
     }
-    if ((command == QLatin1String("positions") || command == QLatin1String("geojson")) &&
-        atAnInstant) {
-        std::optional<Instant> parsed;
-        if (atText) {
-            parsed = parseDateTimeText(*atText, QDate::currentDate().year());
-            if (!parsed) {
-                std::fprintf(stderr, "navroute: --at wants \"yyyy/mm/dd H:mm:ss\", not \"%s\"\n",
-                             qPrintable(*atText));
-                return kUnusable;
-            }
-        }
-        if (zone && !knownTimeZone(*zone)) {
-            return usage(unknownZone(*zone));
-        }
-        if (!read(QFileInfo(args[1]).absoluteFilePath(), data)) {
+    if (!atAnInstant) {
+        return std::nullopt;
+    }
+    return options;
+}
+
+// positions or geojson ROUTE [--at WHEN] [--timezone ZONE]
+int positions(const QStringList& args, const InstantOptions& options) {
+    std::optional<Instant> parsed;
+    if (options.atText) {
+        parsed = parseDateTimeText(*options.atText, QDate::currentDate().year());
+        if (!parsed) {
+            std::fprintf(stderr, "navroute: --at wants \"yyyy/mm/dd H:mm:ss\", not \"%s\"\n",
+                         qPrintable(*options.atText));
             return kUnusable;
         }
-        if (zone) {
-            data.timeZone = *zone;
-        }
-        // Now is the wall-clock time of the line's zone (the computer's when it keeps none).
-        const Instant at =
-            parsed.value_or(instantAt(QDateTime::currentSecsSinceEpoch(), lineTimeZone(data)));
-        const MessageTable messages;
-        QVector<ShipTrack> tracks;
-        TrackPass(data, messages).run(at, tracks);
-        if (command == QLatin1String("geojson")) {
-            for (int i = 1; i < tracks.size(); ++i) {
-                describeTrack(tracks[i], messages, at);
-            }
-            const QByteArray json =
-                QJsonDocument(routeGeoJson(data, tracks, at)).toJson(QJsonDocument::Indented);
-            std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
-            return kDone;
-        }
+    }
+    if (options.zone && !knownTimeZone(*options.zone)) {
+        return usage(unknownZone(*options.zone));
+    }
+    RouteData data;
+    if (!read(QFileInfo(args[1]).absoluteFilePath(), data)) {
+        return kUnusable;
+    }
+    if (options.zone) {
+        data.timeZone = *options.zone;
+    }
+    // Now is the wall-clock time of the line's zone (the computer's when it keeps none).
+    const Instant at =
+        parsed.value_or(instantAt(QDateTime::currentSecsSinceEpoch(), lineTimeZone(data)));
+    const MessageTable messages;
+    QVector<ShipTrack> tracks;
+    TrackPass(data, messages).run(at, tracks);
+    if (args[0] == QLatin1String("geojson")) {
         for (int i = 1; i < tracks.size(); ++i) {
             describeTrack(tracks[i], messages, at);
-            const QByteArray line =
-                QJsonDocument(trackJson(i, data, tracks[i])).toJson(QJsonDocument::Compact);
-            std::printf("%s\n", line.constData());
         }
+        const QByteArray json =
+            QJsonDocument(routeGeoJson(data, tracks, at)).toJson(QJsonDocument::Indented);
+        std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
         return kDone;
+    }
+    for (int i = 1; i < tracks.size(); ++i) {
+        describeTrack(tracks[i], messages, at);
+        const QByteArray line =
+            QJsonDocument(trackJson(i, data, tracks[i])).toJson(QJsonDocument::Compact);
+        std::printf("%s\n", line.constData());
+    }
+    return kDone;
+}
+
+int run(const QStringList& args) {
+    if (args.isEmpty()) {
+        return usage(QStringLiteral("a command is wanted"));
+    }
+    if (const auto done = runInfo(args)) {
+        return *done;
+    }
+    if (const auto why = misfit(args)) {
+        return usage(*why);
+    }
+    if (const auto done = runFixedCommand(args)) {
+        return *done;
+    }
+    const QString command = args[0];
+    if (command == QLatin1String("positions") || command == QLatin1String("geojson")) {
+        if (const auto options = instantOptions(args)) {
+            return positions(args, *options);
+        }
     }
     return usage(QStringLiteral("%1 takes other arguments").arg(command));
 }

@@ -9,6 +9,7 @@
 // attack has a server of its own (NAVELLO_SERVE names another build to compare), whose resident
 // memory is taken before, at its height, and 3 s after the attack.
 #include "bench/benchroutes.h"
+#include "bench/servebench.h"
 #include "platform/core/memory.h"
 #include "routedata/routefile.h"
 
@@ -267,19 +268,7 @@ void BM_ServeUnderAttack(benchmark::State& state) {
                 clients.push_back(std::make_unique<Poller>(
                     port, QHostAddress(QStringLiteral("127.0.1.%1").arg(1 + i)), i >= 5, results));
             }
-            QTimer second;
-            second.setInterval(1000);
-            QObject::connect(&second, &QTimer::timeout, [&] {
-                for (auto& c : clients) {
-                    c->poll();
-                }
-            });
-            second.start();
-            QElapsedTimer clock;
-            clock.start();
-            while (clock.elapsed() < kAttackMs + 1000) {
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            }
+            pollEverySecond(clients, kAttackMs + 1000, 20);
         });
         pumpFor(1000);  // the server settled, its first bodies made
         const long rssBefore = serverResidentKb(pid);

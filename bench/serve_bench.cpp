@@ -3,6 +3,7 @@
 // 3,000-ship route, with slow clients, clients that leave mid-answer and malformed requests
 // beside them. The server runs as its own process, as it is deployed.
 #include "bench/benchroutes.h"
+#include "bench/servebench.h"
 #include "platform/core/memory.h"
 #include "routedata/routefile.h"
 
@@ -147,19 +148,7 @@ void BM_Serve200ClientsFor60Seconds(benchmark::State& state) {
                     pollers.push_back(std::make_unique<Poller>(
                         port, from, threadLatencies[size_t(t)], threadErrors[size_t(t)]));
                 }
-                QTimer second;
-                second.setInterval(1000);
-                QObject::connect(&second, &QTimer::timeout, [&] {
-                    for (auto& p : pollers) {
-                        p->poll();
-                    }
-                });
-                second.start();
-                QElapsedTimer clock;
-                clock.start();
-                while (clock.elapsed() < kRunMs) {
-                    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-                }
+                pollEverySecond(pollers, kRunMs, 50);
             }));
         }
         // Faults beside them: slow clients sending a header byte a second, clients that
