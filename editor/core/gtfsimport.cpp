@@ -249,6 +249,17 @@ private:
     void makeTrips();
     void noteRounding();
     QVector<Point> pointsFromTiming(const QString& trip, QVector<TimingRow> rows);
+    // A shape's point, with its distance along the shape.
+    struct ShapePoint {
+        double lat, lon, along;
+        QString latText, lonText;
+    };
+    QVector<StopRow> knownStops(const QString& trip, QVector<StopRow> rows);
+    bool fillStopTimes(const QString& trip, QVector<StopRow>& stops);
+    QVector<ShapePoint> shapePoints(const QString& shapeId) const;
+    QVector<qsizetype> placesOnShape(const QVector<StopRow>& stops,
+                                     const QVector<ShapePoint>& shape) const;
+    QString shapeLocation(const ShapePoint& p);
     QVector<Point> pointsFromStopTimes(const QString& trip, const QString& shape,
                                        QVector<StopRow> rows);
     void build();
@@ -696,8 +707,8 @@ QVector<Point> Importer::pointsFromTiming(const QString& trip, QVector<TimingRow
     return points;
 }
 
-QVector<Point> Importer::pointsFromStopTimes(const QString& trip, const QString& shapeId,
-                                             QVector<StopRow> rows) {
+// The trip's stops in their order, those stops.txt has.
+QVector<StopRow> Importer::knownStops(const QString& trip, QVector<StopRow> rows) {
     std::stable_sort(rows.begin(), rows.end(),
                      [](const StopRow& a, const StopRow& b) { return a.sequence < b.sequence; });
     QVector<StopRow> stops;
@@ -712,7 +723,12 @@ QVector<Point> Importer::pointsFromStopTimes(const QString& trip, const QString&
         }
         stops.append(s);
     }
-    // Stops without times (not timepoints) take theirs evenly from the timed ones around.
+    return stops;
+}
+
+// Stops without times (not timepoints) take theirs evenly from the timed ones
+// around; false when the first or last stop has none to take from.
+bool Importer::fillStopTimes(const QString& trip, QVector<StopRow>& stops) {
     for (qsizetype i = 0; i < stops.size(); ++i) {
         if (!stops[i].arrival && stops[i].departure) {
             stops[i].arrival = stops[i].departure;
@@ -732,32 +748,38 @@ QVector<Point> Importer::pointsFromStopTimes(const QString& trip, const QString&
         if (before < 0 || after >= stops.size()) {
             result_.notes.append(
                 QStringLiteral("trip %1: its first or last stop has no time; left out").arg(trip));
-            return {};
+            return false;
         }
         const qint64 t0 = *stops[before].departure, t1 = *stops[after].arrival;
         stops[i].arrival = stops[i].departure = t0 + (t1 - t0) * (i - before) / (after - before);
     }
+    return true;
+}
 
-    // The shape's points, with their distance along it.
-    struct ShapePoint {
-        double lat, lon, along;
-        QString latText, lonText;
-    };
+// The shape's points, with their distance along it.
+QVector<Importer::ShapePoint> Importer::shapePoints(const QString& shapeId) const {
     QVector<ShapePoint> shape;
-    if (!shapeId.isEmpty()) {
-        for (const ShapeRow& row : shapeRows_.value(shapeId)) {
-            const auto lat = numericValue(row.latitude), lon = numericValue(row.longitude);
-            if (!lat || !lon) {
-                continue;
-            }
-            const double along =
-                shape.isEmpty()
-                    ? 0
-                    : shape.last().along + metres(shape.last().lat, shape.last().lon, *lat, *lon);
-            shape.append({*lat, *lon, along, row.latitude, row.longitude});
-        }
+    if (shapeId.isEmpty()) {
+        return shape;
     }
-    // Each stop's place on the shape: its nearest point from the last stop's on.
+    for (const ShapeRow& row : shapeRows_.value(shapeId)) {
+        const auto lat = numericValue(row.latitude), lon = numericValue(row.longitude);
+        if (!lat || !lon) {
+            continue;
+        }
+        const double along =
+            shape.isEmpty()
+                ? 0
+                : shape.last().along + metres(shape.last().lat, shape.last().lon, *lat, *lon);
+        shape.append({*lat, *lon, along, row.latitude, row.longitude});
+    }
+    return shape;
+}
+
+// Each stop's place on the shape: its nearest point from the last stop's on
+// (-1 for a stop without a position, or with no shape).
+QVector<qsizetype> Importer::placesOnShape(const QVector<StopRow>& stops,
+                                           const QVector<ShapePoint>& shape) const {
     QVector<qsizetype> onShape(stops.size(), -1);
     qsizetype from = 0;
     for (qsizetype i = 0; i < stops.size() && !shape.isEmpty(); ++i) {
@@ -777,6 +799,34 @@ QVector<Point> Importer::pointsFromStopTimes(const QString& trip, const QString&
         }
         onShape[i] = from = best;
     }
+    return onShape;
+}
+
+// The location code of a shape point, made the first time a trip passes it.
+QString Importer::shapeLocation(const ShapePoint& p) {
+    const QString at = p.latText + u' ' + p.lonText;
+    QString code = locationAt_.value(at);
+    if (!code.isEmpty()) {
+        return code;
+    }
+    for (int n = int(locationOrder_.size()) + 1; code.isEmpty() || locations_.contains(code); ++n) {
+        code = QStringLiteral("L%1").arg(n);
+    }
+    locationAt_.insert(at, code);
+    locations_.insert(code, Place{QStringLiteral("経由地点%1").arg(locationOrder_.size() + 1),
+                                  QString(), p.latText, p.lonText});
+    locationOrder_.append(code);
+    return code;
+}
+
+QVector<Point> Importer::pointsFromStopTimes(const QString& trip, const QString& shapeId,
+                                             QVector<StopRow> rows) {
+    QVector<StopRow> stops = knownStops(trip, std::move(rows));
+    if (!fillStopTimes(trip, stops)) {
+        return {};
+    }
+    const QVector<ShapePoint> shape = shapePoints(shapeId);
+    const QVector<qsizetype> onShape = placesOnShape(stops, shape);
 
     QVector<Point> points;
     for (qsizetype i = 0; i < stops.size(); ++i) {
@@ -793,19 +843,7 @@ QVector<Point> Importer::pointsFromStopTimes(const QString& trip, const QString&
         const qint64 t0 = *s.departure, t1 = *stops[i + 1].arrival;
         for (qsizetype k = k0 + 1; k < k1; ++k) {
             const ShapePoint& p = shape[k];
-            const QString at = p.latText + u' ' + p.lonText;
-            QString code = locationAt_.value(at);
-            if (code.isEmpty()) {
-                for (int n = int(locationOrder_.size()) + 1;
-                     code.isEmpty() || locations_.contains(code); ++n) {
-                    code = QStringLiteral("L%1").arg(n);
-                }
-                locationAt_.insert(at, code);
-                locations_.insert(code,
-                                  Place{QStringLiteral("経由地点%1").arg(locationOrder_.size() + 1),
-                                        QString(), p.latText, p.lonText});
-                locationOrder_.append(code);
-            }
+            const QString code = shapeLocation(p);
             const double share = d1 > d0 ? (p.along - d0) / (d1 - d0) : double(k - k0) / (k1 - k0);
             points.append({code, QStringLiteral("AP"),
                            t0 + qint64(std::llround(double(t1 - t0) * share)), std::nullopt,
