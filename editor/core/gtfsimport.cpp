@@ -249,8 +249,66 @@ private:
     void makeTrips();
     void noteRounding();
     QVector<Point> pointsFromTiming(const QString& trip, QVector<TimingRow> rows);
+    // A shape's point, with its distance along the shape.
+    struct ShapePoint {
+        double lat, lon, along;
+        QString latText, lonText;
+    };
+    QVector<StopRow> knownStops(const QString& trip, QVector<StopRow> rows);
+    bool fillStopTimes(const QString& trip, QVector<StopRow>& stops);
+    QVector<ShapePoint> shapePoints(const QString& shapeId) const;
+    QVector<qsizetype> placesOnShape(const QVector<StopRow>& stops,
+                                     const QVector<ShapePoint>& shape) const;
+    QString shapeLocation(const ShapePoint& p);
     QVector<Point> pointsFromStopTimes(const QString& trip, const QString& shape,
                                        QVector<StopRow> rows);
+    // The stop ids' and location ids' codes in the route.
+    struct Codes {
+        QHash<QString, QString> port, location;
+        QString of(const QString& id) const {
+            return location.contains(id) ? location.value(id) : port.value(id);
+        }
+    };
+    struct Ships {
+        QStringList keys;                    // by block or trip pattern, in the trips' order
+        QHash<QString, QVector<int>> trips;  // by key: the ship's trips
+        QStringList blocks;                  // each ship's block, maybe empty
+        bool keepCodes = false;              // the blocks serve as the ships' codes
+    };
+    struct Voyages {
+        QVector<QVector<Point>> chains;  // each distinct voyage, once
+        QHash<QString, int> index;       // by chain key: its place in chains
+        qsizetype points = 0;
+    };
+    struct Reach {
+        Pattern best;
+        QDate reach, breaks;
+    };
+    struct RouteTables {
+        QVector<RoutePoint> points{RoutePoint()};
+        QSet<QString> pairs;
+        QVector<Seaway> seaways{Seaway()};
+    };
+    void refuseTooManyPoints();
+    void fillHeader(RouteData& d) const;
+    QStringList calledPorts() const;
+    void fillPlaces(RouteData& d, const QStringList& portIds, const QStringList& locationIds,
+                    const Codes& codes);
+    Ships groupShips() const;
+    QVector<Point> joinTrips(const QVector<int>& day, const QDate& date);
+    bool shipVoyages(const QVector<int>& mine, const Codes& codes, Voyages& voyages,
+                     QMap<QDate, int>& dayChain, QDate& lastDay);
+    static Reach furthestPattern(const QMap<QDate, int>& dayChain, const QDate& first,
+                                 const QDate& lastOfEntry, const std::optional<Pattern>& goingOn);
+    static QDateTime entryEnd(const QMap<QDate, int>& dayChain, const QDate& first, const Reach& r,
+                              const QDate& limit, const QVector<Point>& voyage);
+    QVector<ScheduleEntry> shipEntries(qsizetype s, const QString& shipCode,
+                                       const QMap<QDate, int>& dayChain, const QDate& lastDay,
+                                       const Voyages& voyages);
+    QString shipName(const QVector<int>& mine, qsizetype s) const;
+    std::optional<QString> appendRoutePoints(const QVector<Point>& chain, RouteTables& tables);
+    bool fillRoutePoints(RouteData& d, QVector<QVector<ScheduleEntry>>& entries,
+                         const Voyages& voyages);
     void build();
     void place();
 
@@ -696,8 +754,8 @@ QVector<Point> Importer::pointsFromTiming(const QString& trip, QVector<TimingRow
     return points;
 }
 
-QVector<Point> Importer::pointsFromStopTimes(const QString& trip, const QString& shapeId,
-                                             QVector<StopRow> rows) {
+// The trip's stops in their order, those stops.txt has.
+QVector<StopRow> Importer::knownStops(const QString& trip, QVector<StopRow> rows) {
     std::stable_sort(rows.begin(), rows.end(),
                      [](const StopRow& a, const StopRow& b) { return a.sequence < b.sequence; });
     QVector<StopRow> stops;
@@ -712,7 +770,12 @@ QVector<Point> Importer::pointsFromStopTimes(const QString& trip, const QString&
         }
         stops.append(s);
     }
-    // Stops without times (not timepoints) take theirs evenly from the timed ones around.
+    return stops;
+}
+
+// Stops without times (not timepoints) take theirs evenly from the timed ones
+// around; false when the first or last stop has none to take from.
+bool Importer::fillStopTimes(const QString& trip, QVector<StopRow>& stops) {
     for (qsizetype i = 0; i < stops.size(); ++i) {
         if (!stops[i].arrival && stops[i].departure) {
             stops[i].arrival = stops[i].departure;
@@ -732,32 +795,38 @@ QVector<Point> Importer::pointsFromStopTimes(const QString& trip, const QString&
         if (before < 0 || after >= stops.size()) {
             result_.notes.append(
                 QStringLiteral("trip %1: its first or last stop has no time; left out").arg(trip));
-            return {};
+            return false;
         }
         const qint64 t0 = *stops[before].departure, t1 = *stops[after].arrival;
         stops[i].arrival = stops[i].departure = t0 + (t1 - t0) * (i - before) / (after - before);
     }
+    return true;
+}
 
-    // The shape's points, with their distance along it.
-    struct ShapePoint {
-        double lat, lon, along;
-        QString latText, lonText;
-    };
+// The shape's points, with their distance along it.
+QVector<Importer::ShapePoint> Importer::shapePoints(const QString& shapeId) const {
     QVector<ShapePoint> shape;
-    if (!shapeId.isEmpty()) {
-        for (const ShapeRow& row : shapeRows_.value(shapeId)) {
-            const auto lat = numericValue(row.latitude), lon = numericValue(row.longitude);
-            if (!lat || !lon) {
-                continue;
-            }
-            const double along =
-                shape.isEmpty()
-                    ? 0
-                    : shape.last().along + metres(shape.last().lat, shape.last().lon, *lat, *lon);
-            shape.append({*lat, *lon, along, row.latitude, row.longitude});
-        }
+    if (shapeId.isEmpty()) {
+        return shape;
     }
-    // Each stop's place on the shape: its nearest point from the last stop's on.
+    for (const ShapeRow& row : shapeRows_.value(shapeId)) {
+        const auto lat = numericValue(row.latitude), lon = numericValue(row.longitude);
+        if (!lat || !lon) {
+            continue;
+        }
+        const double along =
+            shape.isEmpty()
+                ? 0
+                : shape.last().along + metres(shape.last().lat, shape.last().lon, *lat, *lon);
+        shape.append({*lat, *lon, along, row.latitude, row.longitude});
+    }
+    return shape;
+}
+
+// Each stop's place on the shape: its nearest point from the last stop's on
+// (-1 for a stop without a position, or with no shape).
+QVector<qsizetype> Importer::placesOnShape(const QVector<StopRow>& stops,
+                                           const QVector<ShapePoint>& shape) const {
     QVector<qsizetype> onShape(stops.size(), -1);
     qsizetype from = 0;
     for (qsizetype i = 0; i < stops.size() && !shape.isEmpty(); ++i) {
@@ -777,6 +846,34 @@ QVector<Point> Importer::pointsFromStopTimes(const QString& trip, const QString&
         }
         onShape[i] = from = best;
     }
+    return onShape;
+}
+
+// The location code of a shape point, made the first time a trip passes it.
+QString Importer::shapeLocation(const ShapePoint& p) {
+    const QString at = p.latText + u' ' + p.lonText;
+    QString code = locationAt_.value(at);
+    if (!code.isEmpty()) {
+        return code;
+    }
+    for (int n = int(locationOrder_.size()) + 1; code.isEmpty() || locations_.contains(code); ++n) {
+        code = QStringLiteral("L%1").arg(n);
+    }
+    locationAt_.insert(at, code);
+    locations_.insert(code, Place{QStringLiteral("経由地点%1").arg(locationOrder_.size() + 1),
+                                  QString(), p.latText, p.lonText});
+    locationOrder_.append(code);
+    return code;
+}
+
+QVector<Point> Importer::pointsFromStopTimes(const QString& trip, const QString& shapeId,
+                                             QVector<StopRow> rows) {
+    QVector<StopRow> stops = knownStops(trip, std::move(rows));
+    if (!fillStopTimes(trip, stops)) {
+        return {};
+    }
+    const QVector<ShapePoint> shape = shapePoints(shapeId);
+    const QVector<qsizetype> onShape = placesOnShape(stops, shape);
 
     QVector<Point> points;
     for (qsizetype i = 0; i < stops.size(); ++i) {
@@ -793,19 +890,7 @@ QVector<Point> Importer::pointsFromStopTimes(const QString& trip, const QString&
         const qint64 t0 = *s.departure, t1 = *stops[i + 1].arrival;
         for (qsizetype k = k0 + 1; k < k1; ++k) {
             const ShapePoint& p = shape[k];
-            const QString at = p.latText + u' ' + p.lonText;
-            QString code = locationAt_.value(at);
-            if (code.isEmpty()) {
-                for (int n = int(locationOrder_.size()) + 1;
-                     code.isEmpty() || locations_.contains(code); ++n) {
-                    code = QStringLiteral("L%1").arg(n);
-                }
-                locationAt_.insert(at, code);
-                locations_.insert(code,
-                                  Place{QStringLiteral("経由地点%1").arg(locationOrder_.size() + 1),
-                                        QString(), p.latText, p.lonText});
-                locationOrder_.append(code);
-            }
+            const QString code = shapeLocation(p);
             const double share = d1 > d0 ? (p.along - d0) / (d1 - d0) : double(k - k0) / (k1 - k0);
             points.append({code, QStringLiteral("AP"),
                            t0 + qint64(std::llround(double(t1 - t0) * share)), std::nullopt,
@@ -868,8 +953,15 @@ void Importer::noteRounding() {
     }
 }
 
-void Importer::build() {
-    RouteData& d = result_.data;
+void Importer::refuseTooManyPoints() {
+    refuse(QStringLiteral("route %1 makes more than %2 route points, more than a route "
+                          "can hold")
+               .arg(routeId_)
+               .arg(QLocale(QLocale::English).toString(o_.mostRoutePoints)));
+}
+
+// The route's name, company and date, from the feed's route, agency and version.
+void Importer::fillHeader(RouteData& d) const {
     d = newRouteTemplate(o_.today, o_.mapPath);
     d.LINED = encodable(route_.longName.isEmpty() ? route_.shortName : route_.longName);
     if (agencyFound_) {
@@ -882,8 +974,10 @@ void Importer::build() {
     d.DATTD = dateText(saved.isValid() ? saved : o_.today);
     d.routeInfoText = QStringLiteral("GTFS フィード（%1、路線 %2）から作成しました。")
                           .arg(publisher_.isEmpty() ? d.LTDD : publisher_, routeId_);
+}
 
-    // Ports: the stops the trips call at, in stops.txt's order.
+// Ports: the stops the trips call at, in stops.txt's order.
+QStringList Importer::calledPorts() const {
     QSet<QString> called;
     for (const Trip& t : trips_) {
         for (const Point& p : t.points) {
@@ -898,13 +992,12 @@ void Importer::build() {
             portIds.append(id);
         }
     }
-    const QHash<QString, QString> portCode = assignCodes(portIds, u'P');  // stop id: code
-    QStringList locationIds = locationOrder_;
-    const QHash<QString, QString> locationCode = assignCodes(locationIds, u'L');
-    const auto codeOf = [&](const QString& id) {
-        return locationCode.contains(id) ? locationCode.value(id) : portCode.value(id);
-    };
+    return portIds;
+}
 
+// The port and location tables, sized for them and emptied of everything else.
+void Importer::fillPlaces(RouteData& d, const QStringList& portIds, const QStringList& locationIds,
+                          const Codes& codes) {
     d.MAX_PORT = int(portIds.size());
     d.MAX_LOCATE = int(locationIds.size());
     d.MAX_SEAWAY = d.MAX_ROUTE = d.MAX_SIGHTSEEING = d.MAX_SHIP = 0;
@@ -913,7 +1006,7 @@ void Importer::build() {
     QStringList unnamed;
     for (int n = 1; n <= d.MAX_PORT; ++n) {
         const Place& p = stops_[portIds[n - 1]];
-        d.port[n] = Port{{QStringLiteral("PO%1").arg(n), portCode.value(portIds[n - 1]), p.name,
+        d.port[n] = Port{{QStringLiteral("PO%1").arg(n), codes.port.value(portIds[n - 1]), p.name,
                           QString(), QString(), p.longitude, p.latitude, p.englishName, QString()}};
         if (p.englishName.isEmpty()) {
             unnamed.append(QStringLiteral("%1 (%2)").arg(portIds[n - 1], p.name));
@@ -926,205 +1019,271 @@ void Importer::build() {
     for (int n = 1; n <= d.MAX_LOCATE; ++n) {
         const Place& p = locations_[locationIds[n - 1]];
         d.location[n] =
-            Location{{QStringLiteral("LO%1").arg(n), locationCode.value(locationIds[n - 1]), p.name,
-                      QString(), QString(), p.longitude, p.latitude, QString(), QString()}};
+            Location{{QStringLiteral("LO%1").arg(n), codes.location.value(locationIds[n - 1]),
+                      p.name, QString(), QString(), p.longitude, p.latitude, QString(), QString()}};
     }
+}
 
-    // Ships: one a block, or one a trip pattern where a trip has no block.
-    QStringList shipKeys;
-    QHash<QString, QVector<int>> shipTrips;
+// Ships: one a block, or one a trip pattern where a trip has no block. The
+// blocks stay the ships' codes if every one makes a code and no two are alike.
+Importer::Ships Importer::groupShips() const {
+    Ships ships;
     for (int t = 0; t < trips_.size(); ++t) {
         const QString key = trips_[t].block.isEmpty()
                                 ? QStringLiteral("pattern ") + chainKey(trips_[t].points)
                                 : QStringLiteral("block ") + trips_[t].block;
-        if (!shipTrips.contains(key)) {
-            shipKeys.append(key);
+        if (!ships.trips.contains(key)) {
+            ships.keys.append(key);
         }
-        shipTrips[key].append(t);
+        ships.trips[key].append(t);
     }
-    QStringList blocks;
-    for (const QString& key : shipKeys) {
-        blocks.append(trips_[shipTrips[key].first()].block);
+    for (const QString& key : ships.keys) {
+        ships.blocks.append(trips_[ships.trips[key].first()].block);
     }
     static const QRegularExpression shipCodeForm(QStringLiteral("^[A-Za-z0-9]{1,8}$"));
-    const bool keepShips =
+    const QStringList& blocks = ships.blocks;
+    ships.keepCodes =
         std::all_of(blocks.cbegin(), blocks.cend(),
                     [](const QString& b) { return shipCodeForm.match(b).hasMatch(); }) &&
         QSet<QString>(blocks.cbegin(), blocks.cend()).size() == blocks.size();
+    return ships;
+}
 
-    QVector<QVector<Point>> chains;
-    qsizetype chainPoints = 0;
-    const auto tooManyPoints = [&] {
-        refuse(QStringLiteral("route %1 makes more than %2 route points, more than a route "
-                              "can hold")
-                   .arg(routeId_)
-                   .arg(QLocale(QLocale::English).toString(o_.mostRoutePoints)));
-    };
-    QHash<QString, int> chainIndex;
-    QVector<QVector<ScheduleEntry>> entries;
-    for (qsizetype s = 0; s < shipKeys.size(); ++s) {
-        const QVector<int>& mine = shipTrips[shipKeys[s]];
-        const QString shipCode = keepShips ? blocks[s] : QStringLiteral("S%1").arg(s + 1);
-        // The trips of each day, in the order they leave.
-        QMap<QDate, QVector<int>> byDay;
-        QDate lastDay;
-        for (int t : mine) {
-            for (const QDate& day : services_[trips_[t].service]) {
-                byDay[day].append(t);
-            }
-            lastDay = std::max(lastDay, serviceEnds_.value(trips_[t].service));
+// One day's trips of a ship, in the order they leave, joined into one voyage.
+QVector<Point> Importer::joinTrips(const QVector<int>& day, const QDate& date) {
+    QVector<Point> chain;
+    for (int t : day) {
+        const QVector<Point>& points = trips_[t].points;
+        if (!chain.isEmpty() && points.first().first() < chain.last().first()) {
+            result_.notes.append(QStringLiteral("trip %1 leaves before the ship's trip "
+                                                "before it ends; left out on the days "
+                                                "both sail, from %2")
+                                     .arg(trips_[t].id, dateText(date)));
+            continue;
         }
-        QMap<QDate, int> dayChain;
-        QHash<QVector<int>, int> combos;
-        for (auto it = byDay.begin(); it != byDay.end(); ++it) {
-            QVector<int>& day = it.value();
-            std::sort(day.begin(), day.end(), [&](int a, int b) {
-                return trips_[a].points.first().first() < trips_[b].points.first().first();
-            });
-            // Days with the same trips make the same voyage: worked out once.
-            if (const auto known = combos.constFind(day); known != combos.cend()) {
-                dayChain.insert(it.key(), *known);
-                continue;
-            }
-            QVector<Point> chain;
-            for (int t : day) {
-                const QVector<Point>& points = trips_[t].points;
-                if (!chain.isEmpty() && points.first().first() < chain.last().first()) {
-                    result_.notes.append(QStringLiteral("trip %1 leaves before the ship's trip "
-                                                        "before it ends; left out on the days "
-                                                        "both sail, from %2")
-                                             .arg(trips_[t].id, dateText(it.key())));
-                    continue;
-                }
-                qsizetype from = 0;
-                if (!chain.isEmpty() && chain.last().code == points.first().code &&
-                    stops_.contains(points.first().code)) {
-                    // One trip ends where the next begins: one call.
-                    Point& call = chain.last();
-                    call.routeCode = points.first().routeCode;
-                    call.b = call.a;  // boarding from the arrival, as at any call
-                    call.c = points.first().c;
-                    from = 1;
-                }
-                chain += points.mid(from);
-            }
-            for (Point& p : chain) {
-                p.code = codeOf(p.code);
-            }
-            const QString key = chainKey(chain);
-            if (!chainIndex.contains(key)) {
-                chainPoints += chain.size();
-                if (chainPoints > o_.mostRoutePoints) {
-                    return tooManyPoints();
-                }
-                chainIndex.insert(key, int(chains.size()));
-                chains.append(chain);
-            }
-            dayChain.insert(it.key(), chainIndex.value(key));
-            combos.insert(day, chainIndex.value(key));
+        qsizetype from = 0;
+        if (!chain.isEmpty() && chain.last().code == points.first().code &&
+            stops_.contains(points.first().code)) {
+            // One trip ends where the next begins: one call.
+            Point& call = chain.last();
+            call.routeCode = points.first().routeCode;
+            call.b = call.a;  // boarding from the arrival, as at any call
+            call.c = points.first().c;
+            from = 1;
         }
-        lastDay = std::max(lastDay, dayChain.isEmpty() ? lastDay : dayChain.lastKey());
-
-        // The entries: from each first day, the pattern that runs furthest.
-        QVector<ScheduleEntry> shipEntries;
-        auto it = dayChain.cbegin();
-        std::optional<Pattern> goingOn;  // the pattern an entry of a full year leaves off
-        while (it != dayChain.cend()) {
-            const QDate first = it.key();
-            const int chain = it.value();
-            // The monitor uses an entry for a year from its start and no further:
-            // the pattern is followed that far, and a new entry goes on with it
-            // from there, first of those that run as far.
-            const QDate limit = first.addDays(trackmath::kSelectReach / trackmath::kDay);
-            const QDate lastOfEntry = std::min(lastDay, limit.addDays(-1));
-            QVector<Pattern> patterns = patternsFrom(first);
-            if (goingOn && goingOn->sails(first)) {
-                patterns.prepend(*goingOn);
-            }
-            Pattern best;
-            QDate reach;
-            QDate breaks;
-            for (const Pattern& p : patterns) {
-                QDate good = first, day = first.addDays(1);
-                for (; day <= lastOfEntry; day = day.addDays(1)) {
-                    const int sailing = dayChain.value(day, -1);
-                    if (p.sails(day) ? sailing != chain : sailing != -1) {
-                        break;
-                    }
-                    good = day;
-                }
-                if (!reach.isValid() || good > reach) {
-                    reach = good;
-                    best = p;
-                    breaks = day <= lastOfEntry ? day : QDate();
-                }
-            }
-            // The entry ends with the day after its reach; after its last
-            // voyage it lasts until that voyage ends, if no voyage of the
-            // pattern could start before.
-            QDate lastSailing = first;
-            for (auto at = it; at != dayChain.cend() && at.key() <= reach; ++at) {
-                lastSailing = at.value() == chain ? at.key() : lastSailing;
-            }
-            QDate nextStart = lastSailing.addDays(1);
-            while (!best.sails(nextStart)) {
-                nextStart = nextStart.addDays(1);
-            }
-            const QDateTime voyageEnd =
-                QDateTime(lastSailing, QTime(0, 0), Qt::UTC)
-                    .addSecs(((chains[chain].last().last() + 59) / 60) * 60);
-            QDateTime end(reach.addDays(1), QTime(0, 0), Qt::UTC);
-            if (!breaks.isValid()) {
-                end =
-                    std::max(end, std::min(voyageEnd, QDateTime(nextStart, QTime(0, 0), Qt::UTC)));
-            }
-            end = std::min(end, QDateTime(limit, QTime(0, 0), Qt::UTC));
-            const int k = int(shipEntries.size()) + 1;
-            shipEntries.append(ScheduleEntry{
-                QStringLiteral("S%1D%2").arg(s + 1).arg(k),
-                first.toString(QStringLiteral("yy/MM/dd")), QStringLiteral("00:00"),
-                end.date().toString(QStringLiteral("yy/MM/dd")),
-                end.time().toString(QStringLiteral("hh:mm")), best.mode,
-                QStringLiteral("%1/%2").arg(chain).arg(best.weekday ? 7 : best.n), QString()});
-            if (breaks.isValid()) {
-                result_.notes.append(
-                    QStringLiteral("%1: %2 breaks the %3 pattern from %4; a new timetable entry "
-                                   "from the next sailing")
-                        .arg(shipCode, dateText(breaks), best.mode, dateText(first)));
-            }
-            goingOn =
-                reach == lastOfEntry && lastOfEntry < lastDay ? std::optional(best) : std::nullopt;
-            it = dayChain.upperBound(reach);
-        }
-        entries.append(shipEntries);
-
-        // The ship's name: the one short name or headsign all its trips share, else its block.
-        const Trip& one = trips_[mine.first()];
-        const auto shared = [&](QString Trip::*field) {
-            for (int t : mine) {
-                if (trips_[t].*field != one.*field) {
-                    return QString();
-                }
-            }
-            return one.*field;
-        };
-        QString name = shared(&Trip::shortName);
-        name = name.isEmpty() ? shared(&Trip::headsign) : name;
-        if (name.isEmpty()) {
-            name = one.block.isEmpty() ? QStringLiteral("船舶%1").arg(s + 1) : fieldText(one.block);
-        }
-        d.MAX_SHIP = int(s + 1);
-        d.ship.append(Ship{QStringLiteral("SH%1").arg(s + 1), shipCode, name, QString(), QString(),
-                           QString(), QString(), QString(), QString(), QString(), QString()});
+        chain += points.mid(from);
     }
+    return chain;
+}
 
-    // Route points, a chain and cycle at a time: the entries name them until
-    // here. A voyage that starts and ends in port fills its cycle, moored
-    // there from midnight and until the next voyage's day, so that the ship
-    // never drifts between two voyages.
-    QVector<RoutePoint> points{RoutePoint()};
-    QSet<QString> pairs;
-    QVector<Seaway> seaways{Seaway()};
+// The ship's voyage on each day it sails (an index into voyages.chains), and
+// its last day; false (the import refused) past the most route points.
+bool Importer::shipVoyages(const QVector<int>& mine, const Codes& codes, Voyages& voyages,
+                           QMap<QDate, int>& dayChain, QDate& lastDay) {
+    QMap<QDate, QVector<int>> byDay;
+    for (int t : mine) {
+        for (const QDate& day : services_[trips_[t].service]) {
+            byDay[day].append(t);
+        }
+        lastDay = std::max(lastDay, serviceEnds_.value(trips_[t].service));
+    }
+    QHash<QVector<int>, int> combos;
+    for (auto it = byDay.begin(); it != byDay.end(); ++it) {
+        QVector<int>& day = it.value();
+        std::sort(day.begin(), day.end(), [&](int a, int b) {
+            return trips_[a].points.first().first() < trips_[b].points.first().first();
+        });
+        // Days with the same trips make the same voyage: worked out once.
+        if (const auto known = combos.constFind(day); known != combos.cend()) {
+            dayChain.insert(it.key(), *known);
+            continue;
+        }
+        QVector<Point> chain = joinTrips(day, it.key());
+        for (Point& p : chain) {
+            p.code = codes.of(p.code);
+        }
+        const QString key = chainKey(chain);
+        if (!voyages.index.contains(key)) {
+            voyages.points += chain.size();
+            if (voyages.points > o_.mostRoutePoints) {
+                refuseTooManyPoints();
+                return false;
+            }
+            voyages.index.insert(key, int(voyages.chains.size()));
+            voyages.chains.append(chain);
+        }
+        dayChain.insert(it.key(), voyages.index.value(key));
+        combos.insert(day, voyages.index.value(key));
+    }
+    lastDay = std::max(lastDay, dayChain.isEmpty() ? lastDay : dayChain.lastKey());
+    return true;
+}
+
+// Of the patterns that could start on first, the one whose days match the
+// ship's voyages furthest, how far (reach), and the day that breaks it, if any.
+Importer::Reach Importer::furthestPattern(const QMap<QDate, int>& dayChain, const QDate& first,
+                                          const QDate& lastOfEntry,
+                                          const std::optional<Pattern>& goingOn) {
+    const int chain = dayChain.value(first);
+    QVector<Pattern> patterns = patternsFrom(first);
+    if (goingOn && goingOn->sails(first)) {
+        patterns.prepend(*goingOn);
+    }
+    Reach r;
+    for (const Pattern& p : patterns) {
+        QDate good = first, day = first.addDays(1);
+        for (; day <= lastOfEntry; day = day.addDays(1)) {
+            const int sailing = dayChain.value(day, -1);
+            if (p.sails(day) ? sailing != chain : sailing != -1) {
+                break;
+            }
+            good = day;
+        }
+        if (!r.reach.isValid() || good > r.reach) {
+            r.reach = good;
+            r.best = p;
+            r.breaks = day <= lastOfEntry ? day : QDate();
+        }
+    }
+    return r;
+}
+
+// The entry ends with the day after its reach; after its last voyage it
+// lasts until that voyage ends, if no voyage of the pattern could start
+// before, and never past the year the monitor uses it for.
+QDateTime Importer::entryEnd(const QMap<QDate, int>& dayChain, const QDate& first, const Reach& r,
+                             const QDate& limit, const QVector<Point>& voyage) {
+    const int chain = dayChain.value(first);
+    QDate lastSailing = first;
+    for (auto at = dayChain.constFind(first); at != dayChain.cend() && at.key() <= r.reach; ++at) {
+        lastSailing = at.value() == chain ? at.key() : lastSailing;
+    }
+    QDate nextStart = lastSailing.addDays(1);
+    while (!r.best.sails(nextStart)) {
+        nextStart = nextStart.addDays(1);
+    }
+    const QDateTime voyageEnd = QDateTime(lastSailing, QTime(0, 0), Qt::UTC)
+                                    .addSecs(((voyage.last().last() + 59) / 60) * 60);
+    QDateTime end(r.reach.addDays(1), QTime(0, 0), Qt::UTC);
+    if (!r.breaks.isValid()) {
+        end = std::max(end, std::min(voyageEnd, QDateTime(nextStart, QTime(0, 0), Qt::UTC)));
+    }
+    return std::min(end, QDateTime(limit, QTime(0, 0), Qt::UTC));
+}
+
+// The ship's timetable entries: from each first day, the pattern that runs furthest.
+QVector<ScheduleEntry> Importer::shipEntries(qsizetype s, const QString& shipCode,
+                                             const QMap<QDate, int>& dayChain, const QDate& lastDay,
+                                             const Voyages& voyages) {
+    QVector<ScheduleEntry> entries;
+    auto it = dayChain.cbegin();
+    std::optional<Pattern> goingOn;  // the pattern an entry of a full year leaves off
+    while (it != dayChain.cend()) {
+        const QDate first = it.key();
+        const int chain = it.value();
+        // The monitor uses an entry for a year from its start and no further:
+        // the pattern is followed that far, and a new entry goes on with it
+        // from there, first of those that run as far.
+        const QDate limit = first.addDays(trackmath::kSelectReach / trackmath::kDay);
+        const QDate lastOfEntry = std::min(lastDay, limit.addDays(-1));
+        const Reach r = furthestPattern(dayChain, first, lastOfEntry, goingOn);
+        const QDateTime end = entryEnd(dayChain, first, r, limit, voyages.chains[chain]);
+        const int k = int(entries.size()) + 1;
+        entries.append(ScheduleEntry{
+            QStringLiteral("S%1D%2").arg(s + 1).arg(k), first.toString(QStringLiteral("yy/MM/dd")),
+            QStringLiteral("00:00"), end.date().toString(QStringLiteral("yy/MM/dd")),
+            end.time().toString(QStringLiteral("hh:mm")), r.best.mode,
+            QStringLiteral("%1/%2").arg(chain).arg(r.best.weekday ? 7 : r.best.n), QString()});
+        if (r.breaks.isValid()) {
+            result_.notes.append(
+                QStringLiteral("%1: %2 breaks the %3 pattern from %4; a new timetable entry "
+                               "from the next sailing")
+                    .arg(shipCode, dateText(r.breaks), r.best.mode, dateText(first)));
+        }
+        goingOn =
+            r.reach == lastOfEntry && lastOfEntry < lastDay ? std::optional(r.best) : std::nullopt;
+        it = dayChain.upperBound(r.reach);
+    }
+    return entries;
+}
+
+// The ship's name: the one short name or headsign all its trips share, else its block.
+QString Importer::shipName(const QVector<int>& mine, qsizetype s) const {
+    const Trip& one = trips_[mine.first()];
+    const auto shared = [&](QString Trip::*field) {
+        for (int t : mine) {
+            if (trips_[t].*field != one.*field) {
+                return QString();
+            }
+        }
+        return one.*field;
+    };
+    QString name = shared(&Trip::shortName);
+    name = name.isEmpty() ? shared(&Trip::headsign) : name;
+    if (name.isEmpty()) {
+        name = one.block.isEmpty() ? QStringLiteral("船舶%1").arg(s + 1) : fieldText(one.block);
+    }
+    return name;
+}
+
+// A voyage that starts and ends in port fills its cycle, moored there from
+// midnight and until the next voyage's day, so that the ship never drifts
+// between two voyages.
+static QVector<Point> mooredThroughCycle(QVector<Point> chain, qint64 cycle) {
+    if (chain.first().routeCode != QLatin1String("AP")) {
+        chain.first().a = std::min<qint64>(chain.first().a.value_or(0), 0);
+    }
+    if (chain.last().routeCode != QLatin1String("AP") && chain.last().last() < cycle) {
+        chain.last().c = cycle;
+    }
+    return chain;
+}
+
+// The voyage's route points, and a seaway for each new pair of places it
+// joins; the route points' list, or nothing (the import refused) past the most.
+std::optional<QString> Importer::appendRoutePoints(const QVector<Point>& chain,
+                                                   RouteTables& tables) {
+    QString list;
+    for (qsizetype i = 0; i < chain.size(); ++i) {
+        const Point& p = chain[i];
+        RoutePoint r;
+        r.key = QStringLiteral("RO%1").arg(tables.points.size());
+        r.pointCode = p.code;
+        r.routeCode = p.routeCode;
+        if (p.a) {
+            std::tie(r.arrivalDay, r.arrivalTime) = dayAndTime(*p.a);
+        }
+        if (p.b && p.routeCode == QLatin1String("IAO")) {
+            std::tie(r.boardingDay, r.boardingTime) = dayAndTime(*p.b);
+        }
+        if (p.c && p.routeCode != QLatin1String("AP")) {
+            std::tie(r.departureDay, r.departureTime) = dayAndTime(*p.c);
+        }
+        list += QString::number(tables.points.size()) + u'_';
+        tables.points.append(r);
+        if (tables.points.size() > o_.mostRoutePoints) {
+            refuseTooManyPoints();
+            return std::nullopt;
+        }
+        if (i > 0 && chain[i - 1].code != p.code) {
+            const QString a = std::min(chain[i - 1].code, p.code);
+            const QString b = std::max(chain[i - 1].code, p.code);
+            if (!tables.pairs.contains(a + u' ' + b)) {
+                tables.pairs.insert(a + u' ' + b);
+                tables.seaways.append(Seaway{QStringLiteral("SW%1").arg(tables.seaways.size()),
+                                             QStringLiteral("W%1").arg(tables.seaways.size()),
+                                             chain[i - 1].code, p.code, QStringLiteral("1")});
+            }
+        }
+    }
+    return list;
+}
+
+// Route points, a chain and cycle at a time: the entries name them until
+// here, and name the route points' list from here on. False when refused.
+bool Importer::fillRoutePoints(RouteData& d, QVector<QVector<ScheduleEntry>>& entries,
+                               const Voyages& voyages) {
+    RouteTables tables;
     QHash<QString, QString> lists;
     for (QVector<ScheduleEntry>& shipEntries : entries) {
         for (ScheduleEntry& e : shipEntries) {
@@ -1132,54 +1291,56 @@ void Importer::build() {
                 e.routeList = *it;
                 continue;
             }
-            QVector<Point> chain = chains[e.routeList.section(u'/', 0, 0).toInt()];
             const qint64 cycle = e.routeList.section(u'/', 1, 1).toLongLong() * 86400;
-            if (chain.first().routeCode != QLatin1String("AP")) {
-                chain.first().a = std::min<qint64>(chain.first().a.value_or(0), 0);
+            const std::optional<QString> list = appendRoutePoints(
+                mooredThroughCycle(voyages.chains[e.routeList.section(u'/', 0, 0).toInt()], cycle),
+                tables);
+            if (!list) {
+                return false;
             }
-            if (chain.last().routeCode != QLatin1String("AP") && chain.last().last() < cycle) {
-                chain.last().c = cycle;
-            }
-            QString list;
-            for (qsizetype i = 0; i < chain.size(); ++i) {
-                const Point& p = chain[i];
-                RoutePoint r;
-                r.key = QStringLiteral("RO%1").arg(points.size());
-                r.pointCode = p.code;
-                r.routeCode = p.routeCode;
-                if (p.a) {
-                    std::tie(r.arrivalDay, r.arrivalTime) = dayAndTime(*p.a);
-                }
-                if (p.b && p.routeCode == QLatin1String("IAO")) {
-                    std::tie(r.boardingDay, r.boardingTime) = dayAndTime(*p.b);
-                }
-                if (p.c && p.routeCode != QLatin1String("AP")) {
-                    std::tie(r.departureDay, r.departureTime) = dayAndTime(*p.c);
-                }
-                list += QString::number(points.size()) + u'_';
-                points.append(r);
-                if (points.size() > o_.mostRoutePoints) {
-                    return tooManyPoints();
-                }
-                if (i > 0 && chain[i - 1].code != p.code) {
-                    const QString a = std::min(chain[i - 1].code, p.code);
-                    const QString b = std::max(chain[i - 1].code, p.code);
-                    if (!pairs.contains(a + u' ' + b)) {
-                        pairs.insert(a + u' ' + b);
-                        seaways.append(Seaway{QStringLiteral("SW%1").arg(seaways.size()),
-                                              QStringLiteral("W%1").arg(seaways.size()),
-                                              chain[i - 1].code, p.code, QStringLiteral("1")});
-                    }
-                }
-            }
-            lists.insert(e.routeList, list);
-            e.routeList = list;
+            lists.insert(e.routeList, *list);
+            e.routeList = *list;
         }
     }
-    d.routePoint = points;
-    d.MAX_ROUTE = int(points.size() - 1);
-    d.seaway = seaways;
-    d.MAX_SEAWAY = int(seaways.size() - 1);
+    d.routePoint = tables.points;
+    d.MAX_ROUTE = int(tables.points.size() - 1);
+    d.seaway = tables.seaways;
+    d.MAX_SEAWAY = int(tables.seaways.size() - 1);
+    return true;
+}
+
+void Importer::build() {
+    RouteData& d = result_.data;
+    fillHeader(d);
+    QStringList portIds = calledPorts();
+    QStringList locationIds = locationOrder_;
+    Codes codes;
+    codes.port = assignCodes(portIds, u'P');  // stop id: code
+    codes.location = assignCodes(locationIds, u'L');
+    fillPlaces(d, portIds, locationIds, codes);
+
+    const Ships ships = groupShips();
+    Voyages voyages;
+    QVector<QVector<ScheduleEntry>> entries;
+    for (qsizetype s = 0; s < ships.keys.size(); ++s) {
+        const QVector<int>& mine = ships.trips[ships.keys[s]];
+        const QString shipCode =
+            ships.keepCodes ? ships.blocks[s] : QStringLiteral("S%1").arg(s + 1);
+        QMap<QDate, int> dayChain;
+        QDate lastDay;
+        if (!shipVoyages(mine, codes, voyages, dayChain, lastDay)) {
+            return;
+        }
+        entries.append(shipEntries(s, shipCode, dayChain, lastDay, voyages));
+        d.MAX_SHIP = int(s + 1);
+        d.ship.append(Ship{QStringLiteral("SH%1").arg(s + 1), shipCode, shipName(mine, s),
+                           QString(), QString(), QString(), QString(), QString(), QString(),
+                           QString(), QString()});
+    }
+
+    if (!fillRoutePoints(d, entries, voyages)) {
+        return;
+    }
     d.MAX_SCHD = {0};
     d.schedule = {QVector<ScheduleEntry>{ScheduleEntry()}};
     for (QVector<ScheduleEntry>& shipEntries : entries) {
