@@ -839,6 +839,11 @@ WriteResult WriteRouteFiles(const RouteData& d, const QString& path, const QStri
     files.emplace_back(stem + QString::fromLatin1(kCompany.sideSuffix),
                        &(d.companyInfo.*kCompany.side.member));
     files.emplace_back(stem + QStringLiteral(".swi"), &d.routeInfoText);
+    // The line's zone goes with the route wherever it is saved (an IANA name is
+    // the same bytes in any of the encodings).
+    if (!d.timeZone.isEmpty()) {
+        files.emplace_back(stem + QString::fromLatin1(kTimeZoneSuffix), &d.timeZone);
+    }
     auto sideFilesOf = [&](const auto& layout) {
         for (int n = 1; n <= layout.countIn(d); ++n) {
             files.emplace_back(

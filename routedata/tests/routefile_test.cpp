@@ -440,6 +440,23 @@ TEST(RouteReader, TheTimeZoneKeptBesideTheRoute) {
     EXPECT_TRUE(openRouteFile(path, d, SideFiles::Ignored).ok());
 }
 
+// A route saved elsewhere (rewrite, save as) takes its zone along; one without a zone writes none.
+TEST(RouteWriter, TheTimeZoneGoesWithTheRoute) {
+    for (const QString& zone : {QStringLiteral("Europe/London"), QString()}) {
+        QTemporaryDir dir;
+        RouteData d = smallRoute();
+        d.timeZone = zone;
+        BuildRouteFileText(d, d.LINED, d.LTDD, d.routeInfoText, QDate(2026, 1, 1));
+        const QString path = dir.filePath(QStringLiteral("COPY.nvd"));
+        ASSERT_TRUE(WriteRouteFiles(d, path, dir.path(), QStringLiteral("COPY")).ok());
+        RouteData back;
+        ASSERT_TRUE(openRouteFile(path, back, SideFiles::ReadOnly).ok());
+        EXPECT_EQ(back.timeZone, zone);
+        EXPECT_EQ(QFileInfo::exists(dir.filePath(QStringLiteral("COPY.timezone"))),
+                  !zone.isEmpty());
+    }
+}
+
 TEST(RouteReader, AFolderThatCannotBeListedRefusesTheRouteByItsName) {
     QTemporaryDir dir;
     const QString path = writeSmallRoute(dir);
