@@ -8,7 +8,7 @@
 #include "base/numeric.h"
 #include "base/wholefile.h"
 #include "base/zip.h"
-#include "editor/core/coastchart.h"
+#include "coast/core/coastchart.h"
 #include "editor/core/editoropening.h"
 #include "editor/core/editscript.h"
 #include "editor/core/gridcolumns.h"
@@ -477,41 +477,24 @@ std::optional<QString> chartPath(const QString& path, const QString& chart) {
         std::fprintf(stderr, "navroute: %s: no chart picture there\n", qPrintable(chart));
         return std::nullopt;
     }
-    const QString absolute = QFileInfo(chart).absoluteFilePath();
-    const QString relative = QFileInfo(path).absoluteDir().relativeFilePath(absolute);
-    return relative.startsWith(QLatin1String("..")) ? absolute : relative;
+    return chartNameFor(path, chart);
 }
 
 // The chart to draw for the route at path: where --chart says, else beside the route.
 QString coastChartPath(const QString& path, const QString& chart) {
-    if (!chart.isEmpty()) {
-        return chart;
-    }
-    const QFileInfo route(path);
-    return route.dir().filePath(route.completeBaseName() + QStringLiteral(".bmp"));
+    return chart.isEmpty() ? coastChartPathFor(path) : chart;
 }
 
-// The route at path with a chart of the given size drawn from the coastline
-// around its points, at chart, and its points placed on it; no chart is left
-// behind when the route cannot be written.
-int writeWithCoastChart(RouteData& data, const QString& path, const QString& chart,
-                        const QSize& pixels) {
-    const auto projection = chartAroundRoute(data, pixels.width(), pixels.height());
-    if (!projection) {
-        std::fprintf(stderr,
-                     "navroute: the route has no latitude and longitude to draw "
-                     "a coast chart around\n");
-        return kRouteProblem;
-    }
-    const CoastDrawing drawn = drawCoastChart(*projection, findGmt(), chart);
+// The route at path with a chart drawn from the coastline around its points,
+// at chart, and its points placed on it; no chart is left behind when the
+// route cannot be written.
+int writeWithCoastChart(RouteData& data, const QString& path, const QString& chart) {
+    // Points without a latitude and longitude keep the chart's middle the import gave them.
+    const CoastDrawing drawn = chartRouteFromCoast(data, path, chart, findGmt());
     if (!drawn.ok()) {
         std::fprintf(stderr, "navroute: %s\n", drawn.error.toUtf8().constData());
-        return kUnusable;
+        return drawn.problem == CoastDrawing::Problem::NoPlaces ? kRouteProblem : kUnusable;
     }
-    const auto named = chartPath(path, chart);
-    // Points without a latitude and longitude keep the chart's middle the import gave them.
-    placeOnChart(data, *projection);
-    data.MAPPATH = named.value_or(chart);
     const int written = write(data, path);
     if (written != kDone) {
         QFile::remove(chart);
@@ -566,7 +549,7 @@ int newRoute(const QStringList& given) {
         return kUnusable;
     }
     if (fromCoast) {
-        return writeWithCoastChart(data, path, chart, QSize(1024, 768));
+        return writeWithCoastChart(data, path, chart);
     }
     return write(data, path);
 }
@@ -679,7 +662,7 @@ int fromGtfs(const QStringList& args) {
         return imported.unreadable ? kUnusable : kRouteProblem;
     }
     if (fromCoast) {
-        return writeWithCoastChart(imported.data, out, chart, pixels);
+        return writeWithCoastChart(imported.data, out, chart);
     }
     return write(imported.data, out);
 }

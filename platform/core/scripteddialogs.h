@@ -16,6 +16,7 @@ public:
     QVector<MessageBoxRequest> messages;
     QStringList inputPrompts;
     QStringList saveTitles;
+    QStringList saveSuggestions;  // the path each save question offered
 
     std::deque<Answer> answers;     // next message answers; default button when empty
     std::deque<QString> inputs;     // next input answers; a null text or none left cancels
@@ -50,8 +51,10 @@ public:
         return a;
     }
 
-    QString saveFileName(const QString& title, const QString&, const QString&) override {
+    QString saveFileName(const QString& title, const QString& suggestedPath,
+                         const QString&) override {
         saveTitles.append(title);
+        saveSuggestions.append(suggestedPath);
         if (savePaths.empty()) {
             return {};
         }

@@ -1,9 +1,9 @@
 // Coast charts: the Mercator projection around a route, the points placed on
 // it, and the chart gmt draws for it matching the real coast where the
 // projection says.
-#include "editor/core/coastchart.h"
+#include "coast/core/coastchart.h"
 
-#include "editor/core/newroute.h"
+#include "tests/support/routefixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,19 +19,16 @@
 namespace navello {
 namespace {
 
-// Takamatsu's harbour, Naoshima's Miyanoura and Shodoshima's Tonosho, and a
-// location between them; the template's sightseeing point stays without one.
+// Takamatsu's harbour, Naoshima's Miyanoura and a location between them and
+// Shodoshima, and a sightseeing point off Shodoshima's Tonosho.
 RouteData takamatsuRoute() {
-    RouteData d = newRouteTemplate(QDate(2026, 12, 21));
+    RouteData d = testing::smallRoute();
     d.port[1].longitude = QStringLiteral("134.0495"),
     d.port[1].latitude = QStringLiteral("34.3510");
     d.port[2].longitude = QStringLiteral("133.9740"),
     d.port[2].latitude = QStringLiteral("34.4600");
     d.location[1].longitude = QStringLiteral("134.1200");
     d.location[1].latitude = QStringLiteral("34.4200");
-    d.MAX_SIGHTSEEING = 1;
-    d.sightseeingPoint.resize(2);
-    d.sightseeingPoint[1].code = QStringLiteral("G1");
     d.sightseeingPoint[1].longitude = QStringLiteral("134.1870");
     d.sightseeingPoint[1].latitude = QStringLiteral("34.4850");
     return d;
@@ -105,6 +102,10 @@ TEST(CoastChart, PortsLocationsAndSightseeingPointsArePlacedByTheProjection) {
         EXPECT_EQ(p->x, QString::number(qRound(want.x()))) << p->code.toStdString();
         EXPECT_EQ(p->y, QString::number(qRound(want.y()))) << p->code.toStdString();
     }
+    // The pixels of the placed points, L2 left out.
+    EXPECT_EQ(pixelsOnChart(d, *c),
+              (QList<QPointF>{c->pixelOf(134.0495, 34.3510), c->pixelOf(133.9740, 34.4600),
+                              c->pixelOf(134.1200, 34.4200), c->pixelOf(134.1870, 34.4850)}));
     const SightseeingPoint& g = d.sightseeingPoint[1];
     const QPointF want = c->twipsOf(134.1870, 34.4850);
     EXPECT_EQ(g.x + u',' + g.y,
@@ -231,6 +232,85 @@ TEST(CoastChart, WithoutGmtTheMessageNamesThePackagesToInstall) {
             << drawn.error.toStdString();
         EXPECT_FALSE(QFileInfo::exists(bmp));
     }
+}
+
+TEST(CoastChart, TheChartIsNamedBesideTheRouteAsTheRouteNamesIt) {
+    EXPECT_EQ(coastChartPathFor(QStringLiteral("/lines/seto.nvd")),
+              QStringLiteral("/lines/seto.bmp"));
+    EXPECT_EQ(coastChartPathFor(QStringLiteral("/lines/seto.winter.nvd")),
+              QStringLiteral("/lines/seto.winter.bmp"));
+    const struct {
+        const char *route, *chart, *named;
+    } cases[] = {
+        {"/lines/seto.nvd", "/lines/seto.bmp", "seto.bmp"},
+        {"/lines/seto.nvd", "/lines/charts/sea.bmp", "charts/sea.bmp"},
+        {"/lines/seto.nvd", "/charts/sea.bmp", "/charts/sea.bmp"},  // outside the route's folder
+        {"", "/charts/sea.bmp", "/charts/sea.bmp"},                 // a route not saved yet
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(chartNameFor(QString::fromLatin1(c.route), QString::fromLatin1(c.chart)),
+                  QString::fromLatin1(c.named))
+            << c.route << ' ' << c.chart;
+    }
+}
+
+// The window and the command line take a chart the same way, and only a drawn one.
+TEST(CoastChart, TheRouteTakesTheChartOnlyWhenItIsDrawn) {
+    QTemporaryDir dir;
+    const QString route = dir.filePath(QStringLiteral("seto.nvd"));
+    const QString bmp = dir.filePath(QStringLiteral("seto.bmp"));
+    RouteData nowhere = takamatsuRoute();
+    for (int n = 1; n <= nowhere.MAX_PORT; ++n) {
+        nowhere.port[n].latitude.clear();
+    }
+    nowhere.location[1].longitude.clear();
+    nowhere.sightseeingPoint[1].longitude.clear();
+    const struct {
+        const char* what;
+        RouteData data;
+        QString gmt;
+        CoastDrawing::Problem problem;
+        const char* said;
+    } cases[] = {
+        {"no gmt", takamatsuRoute(), QString(), CoastDrawing::Problem::NoGmt,
+         "Debian のパッケージ gmt、gmt-gshhg-high、ghostscript"},
+        {"gmt not there", takamatsuRoute(), dir.filePath(QStringLiteral("no-gmt")),
+         CoastDrawing::Problem::NoGmt, "apt-get install gmt gmt-gshhg-high ghostscript"},
+        {"no place on the earth", nowhere, QString(), CoastDrawing::Problem::NoPlaces,
+         "緯度・経度がわからない"},
+    };
+    for (const auto& c : cases) {
+        RouteData d = c.data;
+        const CoastDrawing drawn = chartRouteFromCoast(d, route, bmp, c.gmt);
+        EXPECT_EQ(drawn.problem, c.problem) << c.what;
+        EXPECT_FALSE(drawn.ok()) << c.what;
+        EXPECT_TRUE(coastChartMessage(drawn).contains(QString::fromUtf8(c.said)))
+            << coastChartMessage(drawn).toStdString();
+        EXPECT_EQ(d, c.data) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(bmp)) << c.what;
+    }
+    EXPECT_EQ(coastChartMessage(CoastDrawing{}), QString());
+
+    const QString gmt = findGmt();
+    if (gmt.isEmpty()) {
+        GTEST_SKIP() << "gmt is not installed (scripts/setup-deps.sh installs it)";
+    }
+    RouteData d = takamatsuRoute();
+    const CoastDrawing drawn = chartRouteFromCoast(d, route, bmp, gmt);
+    ASSERT_TRUE(drawn.ok()) << drawn.error.toStdString();
+    EXPECT_EQ(drawn.problem, CoastDrawing::Problem::None);
+    RouteData want = takamatsuRoute();
+    placeOnChart(want, *chartAroundRoute(want, 1024, 768));
+    want.MAPPATH = QStringLiteral("seto.bmp");
+    EXPECT_EQ(d, want);
+    // A second chart at the same place is refused, and the route keeps the first.
+    const CoastDrawing again = chartRouteFromCoast(d, route, bmp, gmt);
+    EXPECT_EQ(again.problem, CoastDrawing::Problem::Taken);
+    EXPECT_TRUE(coastChartMessage(again).startsWith(
+        QStringLiteral("同じ名前のファイルがすでにあります。海図は別の名前で作成してください。\r") +
+        bmp))
+        << coastChartMessage(again).toStdString();
+    EXPECT_EQ(d, want);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Coast charts: the projection, the box around a route and the gmt run.
-#include "editor/core/coastchart.h"
+#include "coast/core/coastchart.h"
 
 #include "base/numeric.h"
 #include "platform/core/twips.h"
@@ -149,6 +149,16 @@ QStringList placeOnChart(RouteData& data, const MercatorChart& chart) {
     return unplaced;
 }
 
+QList<QPointF> pixelsOnChart(const RouteData& data, const MercatorChart& chart) {
+    QList<QPointF> pixels;
+    for (const auto& p : placesOf(data)) {
+        if (const auto e = earthOf(p)) {
+            pixels.append(chart.pixelOf(e->x(), e->y()));
+        }
+    }
+    return pixels;
+}
+
 QStringList gmtChartArguments(const MercatorChart& c) {
     // At 100 dots an inch the map's width in inches makes its width in pixels.
     const auto degrees = [](double v) { return QString::number(v, 'f', 10); };
@@ -171,17 +181,19 @@ QString gmtMissingText() {
 
 CoastDrawing drawCoastChart(const MercatorChart& c, const QString& gmt, const QString& bmpPath,
                             int timeoutMs) {
+    using Problem = CoastDrawing::Problem;
     if (gmt.isEmpty()) {
-        return {gmtMissingText()};
+        return {gmtMissingText(), Problem::NoGmt};
     }
     const QFileInfo out(bmpPath);
     if (out.exists() || out.isSymLink()) {
-        return {QStringLiteral("%1: a file of that name is already there").arg(bmpPath)};
+        return {QStringLiteral("%1: a file of that name is already there").arg(bmpPath),
+                Problem::Taken};
     }
     // gmt keeps its session beside the picture, in a folder of its own.
     QTemporaryDir work(out.absoluteDir().filePath(QStringLiteral(".coastchart-XXXXXX")));
     if (!work.isValid()) {
-        return {QStringLiteral("%1: cannot write there").arg(out.absolutePath())};
+        return {QStringLiteral("%1: cannot write there").arg(out.absolutePath()), Problem::Failed};
     }
     // psconvert's rounded crop (A+r) keeps the picture exactly the map; the
     // full coastline where it is installed, else the best there is.
@@ -204,34 +216,107 @@ CoastDrawing drawCoastChart(const MercatorChart& c, const QString& gmt, const QS
     process.setProcessEnvironment(env);
     process.start(gmt, args);
     if (!process.waitForStarted(timeoutMs)) {
-        return {QStringLiteral("%1: cannot be run; %2").arg(gmt, gmtMissingText())};
+        return {QStringLiteral("%1: cannot be run; %2").arg(gmt, gmtMissingText()), Problem::NoGmt};
     }
     if (!process.waitForFinished(timeoutMs)) {
         process.kill();
         process.waitForFinished(5000);
         return {QStringLiteral("gmt did not finish the coast chart in %1 seconds")
-                    .arg(timeoutMs / 1000)};
+                    .arg(timeoutMs / 1000),
+                Problem::Failed};
     }
     const QString drawn = QDir(work.path()).filePath(QStringLiteral("coast.bmp"));
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 ||
         !QFileInfo(drawn).isFile()) {
         const QString said = QString::fromUtf8(process.readAllStandardError().left(2000)).trimmed();
-        return {
-            QStringLiteral("gmt could not draw the coast chart%1%2; %3")
-                .arg(said.isEmpty() ? QString() : QStringLiteral(": "), said, gmtMissingText())};
+        return {QStringLiteral("gmt could not draw the coast chart%1%2; %3")
+                    .arg(said.isEmpty() ? QString() : QStringLiteral(": "), said, gmtMissingText()),
+                Problem::Failed};
     }
     const auto size = bitmapSize(drawn);
     if (!size || size->first != c.width || size->second != c.height) {
         return {QStringLiteral("gmt drew a picture of another size than %1 x %2 pixels")
                     .arg(c.width)
-                    .arg(c.height)};
+                    .arg(c.height),
+                Problem::Failed};
     }
     // A rename within one folder never leaves a half-written chart, nor
     // replaces a file that came in meanwhile.
     if (!QFile::rename(drawn, bmpPath)) {
-        return {QStringLiteral("%1: cannot be written").arg(bmpPath)};
+        return {QStringLiteral("%1: cannot be written").arg(bmpPath), Problem::Failed};
     }
     return {};
+}
+
+QString coastChartPathFor(const QString& routePath) {
+    const QFileInfo route(routePath);
+    return route.dir().filePath(route.completeBaseName() + QStringLiteral(".bmp"));
+}
+
+QString chartNameFor(const QString& routePath, const QString& chartPath) {
+    const QString absolute = QFileInfo(chartPath).absoluteFilePath();
+    if (routePath.isEmpty()) {
+        return absolute;
+    }
+    const QString relative = QFileInfo(routePath).absoluteDir().relativeFilePath(absolute);
+    return relative.startsWith(QLatin1String("..")) ? absolute : relative;
+}
+
+QStringList takeCoastChart(RouteData& data, const MercatorChart& chart, const QString& routePath,
+                           const QString& chartPath) {
+    data.MAPPATH = chartNameFor(routePath, chartPath);
+    return placeOnChart(data, chart);
+}
+
+CoastChartPlan planCoastChart(const RouteData& data, const QString& gmt) {
+    const auto chart =
+        chartAroundRoute(data, kCoastChartPixels.width(), kCoastChartPixels.height());
+    if (!chart) {
+        return {{},
+                {QStringLiteral("the route has no latitude and longitude to draw a coast chart "
+                                "around"),
+                 CoastDrawing::Problem::NoPlaces}};
+    }
+    if (gmt.isEmpty()) {
+        return {*chart, {gmtMissingText(), CoastDrawing::Problem::NoGmt}};
+    }
+    return {*chart, {}};
+}
+
+CoastDrawing chartRouteFromCoast(RouteData& data, const QString& routePath,
+                                 const QString& chartPath, const QString& gmt) {
+    const CoastChartPlan plan = planCoastChart(data, gmt);
+    if (!plan.problem.ok()) {
+        return plan.problem;
+    }
+    CoastDrawing drawn = drawCoastChart(plan.chart, gmt, chartPath);
+    if (drawn.ok()) {
+        takeCoastChart(data, plan.chart, routePath, chartPath);
+    }
+    return drawn;
+}
+
+QString coastChartMessage(const CoastDrawing& failure) {
+    switch (failure.problem) {
+        case CoastDrawing::Problem::None:
+            return {};
+        case CoastDrawing::Problem::NoPlaces:
+            return QStringLiteral(
+                "港・地点の緯度・経度がわからないため、海岸線から海図を作成できません。\r"
+                "緯度・経度を入力してから、もう一度作成してください。");
+        case CoastDrawing::Problem::NoGmt:
+            return QStringLiteral(
+                "海岸線から海図を作成するには、gmt とその海岸線データ、Ghostscript が必要です。\r"
+                "Debian のパッケージ gmt、gmt-gshhg-high、ghostscript をインストールしてください"
+                "（apt-get install gmt gmt-gshhg-high ghostscript）。");
+        case CoastDrawing::Problem::Taken:
+            return QStringLiteral(
+                       "同じ名前のファイルがすでにあります。海図は別の名前で作成してください。\r") +
+                   failure.error.section(QStringLiteral(": a file of that name"), 0, 0);
+        case CoastDrawing::Problem::Failed:
+            break;
+    }
+    return QStringLiteral("海岸線から海図を作成できませんでした。\r") + failure.error;
 }
 
 }  // namespace navello

@@ -4,7 +4,9 @@
 
 #include "routedata/routedata.h"
 
+#include <QList>
 #include <QPointF>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -33,8 +35,20 @@ std::optional<MercatorChart> chartAroundRoute(const RouteData& data, int width, 
 // their latitudes and longitudes; the codes of the points that have none.
 QStringList placeOnChart(RouteData& data, const MercatorChart& chart);
 
+// The size of every chart drawn from the coast: the monitor's usual chart.
+inline constexpr QSize kCoastChartPixels(1024, 768);
+
+// The pixels of the chart's points that have a latitude and longitude, in
+// the order ports, locations, sightseeing points.
+QList<QPointF> pixelsOnChart(const RouteData& data, const MercatorChart& chart);
+
 struct CoastDrawing {
+    // Why no chart was drawn: no point on the earth to draw around, no gmt
+    // to draw with (or one that cannot run), a file already at the chart's
+    // path, or anything else.
+    enum class Problem { None, NoPlaces, NoGmt, Taken, Failed };
     QString error;  // empty when the chart was drawn
+    Problem problem = Problem::None;
     bool ok() const { return error.isEmpty(); }
 };
 
@@ -53,5 +67,36 @@ CoastDrawing drawCoastChart(const MercatorChart& chart, const QString& gmt, cons
 
 // What to install when gmt is missing.
 QString gmtMissingText();
+
+// Where the coast chart of the route at routePath goes unless told: beside
+// the route, named for it.
+QString coastChartPathFor(const QString& routePath);
+
+// The chart as the route at routePath names it in MAPPATH: relative to the
+// route's folder when it lies in it, else absolute.
+QString chartNameFor(const QString& routePath, const QString& chartPath);
+
+// The route takes a chart drawn on the projection: its points placed on it
+// and MAPPATH naming it as the route at routePath does; the codes of the
+// points without a latitude and longitude, which keep their X and Y.
+QStringList takeCoastChart(RouteData& data, const MercatorChart& chart, const QString& routePath,
+                           const QString& chartPath);
+
+// The chart to draw around the route's points, at the coast charts' size,
+// with gmt; or why none can be drawn (no point on the earth, no gmt).
+struct CoastChartPlan {
+    MercatorChart chart;
+    CoastDrawing problem;  // ok() when the chart can be drawn
+};
+CoastChartPlan planCoastChart(const RouteData& data, const QString& gmt);
+
+// The whole way from a route to its coast chart: the chart around its points,
+// drawn by gmt at chartPath, and the route taking it; the route is left as it
+// was when no chart could be drawn.
+CoastDrawing chartRouteFromCoast(RouteData& data, const QString& routePath,
+                                 const QString& chartPath, const QString& gmt);
+
+// What a window says when no chart could be drawn, in the program's language.
+QString coastChartMessage(const CoastDrawing& failure);
 
 }  // namespace navello
