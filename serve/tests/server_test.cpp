@@ -175,6 +175,23 @@ TEST(Server, EveryResourceAndEveryRefusal) {
               431);
 }
 
+// The page's files are served as they stand in serve/web, byte for byte.
+TEST(Server, ThePageIsItsFilesAsWritten) {
+    Served s;
+    const struct {
+        const char* path;
+        const char* file;
+    } cases[] = {{"/", "index.html"}, {"/app.css", "app.css"}, {"/app.js", "app.js"}};
+    for (const auto& c : cases) {
+        const Answer a =
+            exchange(s.server.port(), "GET " + QByteArray(c.path) + " HTTP/1.1\r\nHost: x\r\n\r\n");
+        EXPECT_GT(a.body.size(), 100) << c.path;
+        EXPECT_TRUE(
+            regularFileHolds(QStringLiteral(NAVELLO_SERVE_WEB "/") + QLatin1String(c.file), a.body))
+            << c.path;
+    }
+}
+
 // A strong ETag a second of monitor time: the same second answers 304, the next 200 anew.
 TEST(Server, TheETagHoldsForOneSecondOfMonitorTime) {
     Served s;
