@@ -129,7 +129,7 @@ async function tick() {
   try {
     last = await json('/positions.json');
     show();
-  } catch (e) {
+  } catch {
     document.getElementById('clock').textContent = '—';
   }
 }
