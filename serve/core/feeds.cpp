@@ -6,6 +6,7 @@
 #include "routedata/linezone.h"
 #include "serve/core/gtfsrt.h"
 #include "serve/core/kiosk.h"
+#include "serve/core/shipsapi.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -101,6 +102,13 @@ const LiveFeeds::Resource* LiveFeeds::findResource(const QByteArray& path,
              return json({{QStringLiteral("at"), isoDateTimeText(f.at_, lineTimeZone(f.route_))},
                           {QStringLiteral("ships"), positionsJson(f.route_, f.tracks_)}});
          }},
+        // The public form of the ships, and its schema; /positions.json is the pass's dump.
+        {"/api/ships.json", nullptr, "application/json", "no-cache", true,
+         [](const LiveFeeds& f) {
+             return json(publicShipsJson(f.route_, f.messages_, f.tracks_, f.at_));
+         }},
+        {"/api/ships.schema.json", nullptr, "application/schema+json", "no-cache", false,
+         [](const LiveFeeds&) { return shipsSchema(); }},
         {"/route.geojson", nullptr, "application/geo+json", "no-cache", false,
          [](const LiveFeeds& f) { return json(routeOnlyGeoJson(f.route_, f.at_)); }},
         {"/ships.geojson", nullptr, "application/geo+json", "no-cache", true,

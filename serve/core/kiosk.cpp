@@ -29,6 +29,9 @@ QByteArray kioskStyle() {
 QByteArray kioskScript() {
     return webFile("app.js");
 }
+QByteArray shipsSchema() {
+    return webFile("ships.schema.json");
+}
 
 QByteArray chartDescription(const RouteData& d, const QSize& chartPixels, const QString& notice) {
     QJsonArray labels;

@@ -1,10 +1,12 @@
 'use strict';
-// The live page: the chart and its labels once, the ships and the board every second.
+// The live page: the chart and its labels once, the ships and the board every second, from
+// the public form of the ships (/api/ships.json, described by /api/ships.schema.json).
 const kiosk = new URLSearchParams(location.search).get('kiosk') === '1';
 const twips = 15;  // twips a chart pixel
 let chart = null;
-let chosen = 1;
+let chosen = null;  // the code of the ship on the board
 let last = null;
+const markers = new Map();  // code: the ship's marker
 
 function element(tag, attributes, text) {
   const e = document.createElement(tag);
@@ -28,6 +30,7 @@ function fit() {
 
 function build() {
   document.title = chart.name + ' - NAVELLO';
+  if (chart.ships.length > 0) chosen = chart.ships[0].code;
   if (chart.notice) {
     const notice = document.getElementById('chart-notice');
     notice.textContent = chart.notice;
@@ -60,8 +63,8 @@ function build() {
   }
   const list = document.getElementById('ship-list');
   for (const s of chart.ships) {
-    const li = element('li', { 'data-ship': s.ship }, s.name);
-    li.addEventListener('click', () => { chosen = s.ship; show(); });
+    const li = element('li', { 'data-ship': s.code }, s.name);
+    li.addEventListener('click', () => { chosen = s.code; show(); });
     list.appendChild(li);
   }
   if (kiosk) {
@@ -70,7 +73,9 @@ function build() {
       document.documentElement.requestFullscreen().catch(() => {});
     }
     setInterval(() => {
-      chosen = chosen % chart.ships.length + 1;
+      if (chart.ships.length === 0) return;
+      const i = chart.ships.findIndex(x => x.code === chosen);
+      chosen = chart.ships[(i + 1) % chart.ships.length].code;
       show();
     }, 8000);
   }
@@ -79,6 +84,7 @@ function build() {
 
 function marker(ship) {
   const box = element('div', { class: 'ship', 'data-ship': ship });
+  markers.set(ship, box);
   box.innerHTML = '<svg width="18" height="8" viewBox="0 0 18 8">' +
     '<path d="M0.5 1 L13 1 L17.5 4 L13 7 L0.5 7 Z" fill="#f6d23a" stroke="#1b1b1b"/></svg>';
   box.addEventListener('click', () => { chosen = ship; show(); });
@@ -90,12 +96,11 @@ function show() {
   if (!last) return;
   document.getElementById('clock').textContent = last.at.replace('T', ' ').slice(0, 19);
   for (const s of last.ships) {
-    const box = document.querySelector('.ship[data-ship="' + s.ship + '"]') || marker(s.ship);
-    const placed = s.ShipX !== null && s.ShipY !== null;
-    box.hidden = !placed;
-    box.classList.toggle('chosen', s.ship === chosen);
-    if (!placed) continue;
-    const x = s.ShipX / twips, y = s.ShipY / twips;
+    const box = markers.get(s.code) || marker(s.code);
+    box.hidden = s.chart === null;
+    box.classList.toggle('chosen', s.code === chosen);
+    if (s.chart === null) continue;
+    const x = s.chart.x, y = s.chart.y;
     box.dataset.x = x.toFixed(2);
     box.dataset.y = y.toFixed(2);
     box.style.left = x + 'px';
@@ -103,18 +108,18 @@ function show() {
     box.style.transform = 'rotate(' + ((s.bearing === null ? 90 : s.bearing) - 90) + 'deg)';
   }
   for (const li of document.querySelectorAll('#ship-list li')) {
-    li.classList.toggle('chosen', Number(li.dataset.ship) === chosen);
+    li.classList.toggle('chosen', li.dataset.ship === chosen);
   }
-  const s = last.ships.find(x => x.ship === chosen);
-  const info = chart.ships.find(x => x.ship === chosen);
+  const s = last.ships.find(x => x.code === chosen);
+  const info = chart.ships.find(x => x.code === chosen);
   const board = document.getElementById('ship-board');
   board.textContent = '';
   if (!s || !info) return;
   const rows = [
     ['船名', info.name + (info.englishName ? '（' + info.englishName + '）' : '')],
-    ['現在位置', s.position || '—'],
-    ['航行状況', s.course || '—'],
-    ['前／次港', s.ports || '—'],
+    ['現在位置', s.board.position || '—'],
+    ['航行状況', s.board.course || '—'],
+    ['前／次港', s.board.ports || '—'],
     ['総屯数', info.grossTonnage ? info.grossTonnage + ' t' : '—'],
     ['全長／幅', info.length ? info.length + ' m / ' + info.breadth + ' m' : '—'],
     ['建造所', info.builder || '—'],
@@ -127,7 +132,7 @@ function show() {
 
 async function tick() {
   try {
-    last = await json('/positions.json');
+    last = await json('/api/ships.json');
     show();
   } catch {
     document.getElementById('clock').textContent = '—';
