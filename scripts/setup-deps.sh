@@ -10,6 +10,7 @@ packages=(
     qt6-translations-l10n
     xdg-utils xvfb xauth python3 desktop-file-utils man-db groff-base
     poppler-utils gdal-bin lintian dpkg-dev protobuf-compiler chromium zlib1g-dev
+    python3-jsonschema
     clang libclang-rt-14-dev
     devscripts binutils shared-mime-info gtk-update-icon-cache systemd
     gmt gmt-gshhg-high ghostscript

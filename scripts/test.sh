@@ -9,6 +9,7 @@ jobs="$(nproc)"
 
 "$root/scripts/build.sh" "$root/build"
 "$root/scripts/gtfs-tools.sh" "$root/build/gtfs-tools"
+"$root/scripts/web-tools.sh" "$root/build/web-tools"
 (cd "$root/build" && ctest --output-on-failure -j "$jobs")
 
 echo "== The package built again in another folder (the same bytes) =="

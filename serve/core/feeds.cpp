@@ -6,6 +6,7 @@
 #include "routedata/linezone.h"
 #include "serve/core/gtfsrt.h"
 #include "serve/core/kiosk.h"
+#include "serve/core/shipsapi.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,36 +15,6 @@
 namespace navello {
 
 namespace {
-
-struct Resource {
-    const char* path;
-    const char* type;
-    const char* cacheControl;
-    bool live;  // changes with the monitor's time (else with the route only)
-};
-
-// The whole table: nothing outside it is answered.
-const Resource kResources[] = {
-    {"/", "text/html; charset=utf-8", "no-cache", false},
-    {"/app.js", "text/javascript; charset=utf-8", "no-cache", false},
-    {"/app.css", "text/css; charset=utf-8", "no-cache", false},
-    {"/chart.png", "image/png", "no-cache", false},
-    {"/chart.json", "application/json", "no-cache", false},
-    {"/positions.json", "application/json", "no-cache", true},
-    {"/route.geojson", "application/geo+json", "no-cache", false},
-    {"/ships.geojson", "application/geo+json", "no-cache", true},
-    {"/gtfs-rt/vehicle-positions", "application/x-protobuf", "no-cache", true},
-    {"/healthz", "text/plain; charset=utf-8", "no-store", true},
-};
-
-const Resource* findResource(const QByteArray& path) {
-    for (const Resource& r : kResources) {
-        if (path == r.path) {
-            return &r;
-        }
-    }
-    return nullptr;
-}
 
 QByteArray json(const QJsonObject& o) {
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
@@ -95,42 +66,87 @@ void LiveFeeds::advance(Instant at, qint64 utcNow) {
     }
 }
 
-QByteArray LiveFeeds::positionsBody() const {
-    return body("/positions.json");
+// A row of the table: where, the form a query asks for (none: any query, the plain form),
+// its type and cache rule, whether it changes with the monitor's time (else with the route
+// only), and what makes its body.
+struct LiveFeeds::Resource {
+    const char* path;
+    const char* query;
+    const char* type;
+    const char* cacheControl;
+    bool live;
+    QByteArray (*make)(const LiveFeeds&);
+    QByteArray key() const;
+};
+
+// The whole table: nothing outside it is answered. A request takes the first row of its
+// path whose query it asks for, or that asks none.
+const LiveFeeds::Resource* LiveFeeds::findResource(const QByteArray& path,
+                                                   const QByteArray& query) {
+    static const Resource table[] = {
+        {"/", nullptr, "text/html; charset=utf-8", "no-cache", false,
+         [](const LiveFeeds&) { return kioskPage(); }},
+        {"/app.js", nullptr, "text/javascript; charset=utf-8", "no-cache", false,
+         [](const LiveFeeds&) { return kioskScript(); }},
+        {"/app.css", nullptr, "text/css; charset=utf-8", "no-cache", false,
+         [](const LiveFeeds&) { return kioskStyle(); }},
+        {"/chart.png", nullptr, "image/png", "no-cache", false,
+         [](const LiveFeeds& f) { return f.chartPng_; }},
+        {"/chart.json", nullptr, "application/json", "no-cache", false,
+         [](const LiveFeeds& f) {
+             return chartDescription(f.route_, f.chartSize_,
+                                     f.chartFound_ ? QString() : f.chartNotice());
+         }},
+        {"/positions.json", nullptr, "application/json", "no-cache", true,
+         [](const LiveFeeds& f) {
+             return json({{QStringLiteral("at"), isoDateTimeText(f.at_, lineTimeZone(f.route_))},
+                          {QStringLiteral("ships"), positionsJson(f.route_, f.tracks_)}});
+         }},
+        // The public form of the ships, and its schema; /positions.json is the pass's dump.
+        {"/api/ships.json", nullptr, "application/json", "no-cache", true,
+         [](const LiveFeeds& f) {
+             return json(publicShipsJson(f.route_, f.messages_, f.tracks_, f.at_));
+         }},
+        {"/api/ships.schema.json", nullptr, "application/schema+json", "no-cache", false,
+         [](const LiveFeeds&) { return shipsSchema(); }},
+        {"/route.geojson", nullptr, "application/geo+json", "no-cache", false,
+         [](const LiveFeeds& f) { return json(routeOnlyGeoJson(f.route_, f.at_)); }},
+        {"/ships.geojson", nullptr, "application/geo+json", "no-cache", true,
+         [](const LiveFeeds& f) { return json(shipsGeoJson(f.route_, f.tracks_, f.at_)); }},
+        // The feed's text form for people, a resource of its own.
+        {"/gtfs-rt/vehicle-positions", "format=text", "text/plain; charset=utf-8", "no-cache", true,
+         [](const LiveFeeds& f) { return vehiclePositionsFeed(f.route_, f.tracks_, f.at_, true); }},
+        {"/gtfs-rt/vehicle-positions", nullptr, "application/x-protobuf", "no-cache", true,
+         [](const LiveFeeds& f) { return vehiclePositionsFeed(f.route_, f.tracks_, f.at_); }},
+        {"/healthz", nullptr, "text/plain; charset=utf-8", "no-store", true,
+         [](const LiveFeeds& f) {
+             return "ok " + isoDateTimeText(f.at_, lineTimeZone(f.route_)).toUtf8() + '\n';
+         }},
+    };
+    for (const Resource& r : table) {
+        if (path == r.path && (!r.query || query == r.query)) {
+            return &r;
+        }
+    }
+    return nullptr;
 }
 
-QByteArray LiveFeeds::body(const QByteArray& path) const {
-    auto it = bodies_.constFind(path);
-    if (it != bodies_.constEnd()) {
-        return *it;
+QByteArray LiveFeeds::positionsBody() const {
+    return body(*findResource("/positions.json", {}));
+}
+
+// The row's path and the query it asks for: its name among the bodies and in its tags.
+QByteArray LiveFeeds::Resource::key() const {
+    return query ? QByteArray(path) + '?' + query : QByteArray(path);
+}
+
+QByteArray LiveFeeds::body(const Resource& resource) const {
+    const QByteArray key = resource.key();
+    auto it = bodies_.constFind(key);
+    if (it == bodies_.constEnd()) {
+        it = bodies_.insert(key, resource.make(*this));
     }
-    QByteArray made;
-    if (path == "/positions.json") {
-        made = json({{QStringLiteral("at"), isoDateTimeText(at_, lineTimeZone(route_))},
-                     {QStringLiteral("ships"), positionsJson(route_, tracks_)}});
-    } else if (path == "/route.geojson") {
-        made = json(routeOnlyGeoJson(route_, at_));
-    } else if (path == "/ships.geojson") {
-        made = json(shipsGeoJson(route_, tracks_, at_));
-    } else if (path == "/gtfs-rt/vehicle-positions") {
-        made = vehiclePositionsFeed(route_, tracks_, at_);
-    } else if (path == "/gtfs-rt/vehicle-positions?format=text") {
-        made = vehiclePositionsFeed(route_, tracks_, at_, true);
-    } else if (path == "/healthz") {
-        made = "ok " + isoDateTimeText(at_, lineTimeZone(route_)).toUtf8() + '\n';
-    } else if (path == "/") {
-        made = kioskPage();
-    } else if (path == "/app.js") {
-        made = kioskScript();
-    } else if (path == "/app.css") {
-        made = kioskStyle();
-    } else if (path == "/chart.png") {
-        made = chartPng_;
-    } else if (path == "/chart.json") {
-        made = chartDescription(route_, chartSize_, chartFound_ ? QString() : chartNotice());
-    }
-    bodies_.insert(path, made);
-    return made;
+    return *it;
 }
 
 QString LiveFeeds::chartNotice() const {
@@ -147,25 +163,21 @@ http::Response LiveFeeds::answer(const http::Request& request) const {
         r.headers.append(qMakePair(QByteArray("Allow"), QByteArray("GET, HEAD")));
         return r;
     }
-    const Resource* resource = findResource(request.path);
+    const Resource* resource = findResource(request.path, request.query);
     if (!resource) {
         return plain(404, "not found");
     }
-    // The feed's text form for people, a resource of its own.
-    const bool asText =
-        request.path == "/gtfs-rt/vehicle-positions" && request.query == "format=text";
-    const QByteArray key = asText ? request.path + "?format=text" : request.path;
+    const QByteArray key = resource->key();
     // Compressed for who takes it (not the picture, already compressed): a
     // representation of its own, with a tag of its own.
     const bool compressed = QByteArray(resource->type) != "image/png" && http::acceptsGzip(request);
     http::Response r;
     // Strong per second of monitor time (and per route read): the bytes are
     // the same for every request within it.
-    const QByteArray tag = '"' + QByteArray(resource->path + 1).replace('/', '-') +
-                           (asText ? "-text" : "") + (compressed ? "-gzip" : "") + '-' +
-                           QByteArray::number(revision_) + '-' +
+    const QByteArray tag = '"' + key.mid(1).replace('/', '-').replace('?', '-').replace('=', '-') +
+                           (compressed ? "-gzip" : "") + '-' + QByteArray::number(revision_) + '-' +
                            QByteArray::number(resource->live ? at_ : 0) + '"';
-    r.headers = {{"Content-Type", asText ? "text/plain; charset=utf-8" : resource->type},
+    r.headers = {{"Content-Type", resource->type},
                  {"Cache-Control", resource->cacheControl},
                  {"ETag", tag},
                  {"Last-Modified", http::httpDate(utc_)},
@@ -187,13 +199,13 @@ http::Response LiveFeeds::answer(const http::Request& request) const {
         return r;
     }
     if (!compressed) {
-        r.body = body(key);
+        r.body = body(*resource);
         return r;
     }
     const QByteArray gzKey = key + "#gzip";
     auto it = bodies_.constFind(gzKey);
     if (it == bodies_.constEnd()) {
-        it = bodies_.insert(gzKey, http::gzip(body(key)));
+        it = bodies_.insert(gzKey, http::gzip(body(*resource)));
     }
     r.body = *it;
     return r;

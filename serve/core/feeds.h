@@ -47,7 +47,9 @@ public:
     QString chartNotice() const;
 
 private:
-    QByteArray body(const QByteArray& path) const;
+    struct Resource;
+    static const Resource* findResource(const QByteArray& path, const QByteArray& query);
+    QByteArray body(const Resource& resource) const;
 
     const MessageTable messages_;
     RouteData route_;

@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <optional>
 
 namespace navello {
 namespace {
@@ -86,23 +85,16 @@ QByteArray pointCode(const RouteData& d, const QString& route) {
     return n ? d.routePoint[*n].pointCode.toUtf8() : QByteArray();
 }
 
-// What a feed entity says of one ship.
-struct Vehicle {
-    QByteArray id, label, trip, startDate;
-    float latitude = 0, longitude = 0;
-    std::optional<float> bearing;
-    bool stopped = false;
-    QByteArray stop;
-};
+}  // namespace
 
-std::optional<Vehicle> vehicleOf(const RouteData& d, const MessageTable& m, int i,
-                                 const ShipTrack& t) {
+std::optional<FeedVehicle> feedVehicle(const RouteData& d, const MessageTable& m, int i,
+                                       const ShipTrack& t) {
     const bool onChart = std::isfinite(t.ShipLon) && std::isfinite(t.ShipLat) &&
                          std::abs(t.ShipLon) <= 180 && std::abs(t.ShipLat) <= 90;
     if (!t.skipped.isEmpty() || !t.placed || !onChart) {
         return std::nullopt;
     }
-    Vehicle v;
+    FeedVehicle v;
     v.id = d.ship[i].code.toUtf8();
     v.label = d.ship[i].name.toUtf8();
     const FollowedVoyage voyage = followedVoyage(d, m, i, t);
@@ -121,8 +113,6 @@ std::optional<Vehicle> vehicleOf(const RouteData& d, const MessageTable& m, int 
     v.stop = v.stopped ? pastPort : pointCode(d, t.NextPortRoute);
     return v;
 }
-
-}  // namespace
 
 FollowedVoyage followedVoyage(const RouteData& d, const MessageTable& m, int ship,
                               const ShipTrack& t) {
@@ -164,7 +154,7 @@ QByteArray vehiclePositionsFeed(const RouteData& d, const QVector<ShipTrack>& tr
     text.close();
     const MessageTable m;
     for (int i = 1; i < tracks.size() && i <= d.MAX_SHIP; ++i) {
-        const auto v = vehicleOf(d, m, i, tracks[i]);
+        const auto v = feedVehicle(d, m, i, tracks[i]);
         if (!v) {
             continue;
         }

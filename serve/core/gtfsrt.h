@@ -9,6 +9,8 @@
 #include <QDate>
 #include <QVector>
 
+#include <optional>
+
 namespace navello {
 
 class MessageTable;
@@ -25,6 +27,20 @@ struct FollowedVoyage {
 };
 FollowedVoyage followedVoyage(const RouteData& data, const MessageTable& messages, int ship,
                               const ShipTrack& track);
+
+// What the feed says of one ship: its code (the vehicle's id) and name, the followed voyage's
+// trip id and start date (yyyyMMdd; empty when on no voyage), its latitude, longitude and
+// bearing, and STOPPED_AT the port it lies at (stopped) or IN_TRANSIT_TO the next one (stop,
+// that port's code; empty when none). Nothing for a ship without a position on the earth.
+struct FeedVehicle {
+    QByteArray id, label, trip, startDate;
+    float latitude = 0, longitude = 0;
+    std::optional<float> bearing;
+    bool stopped = false;
+    QByteArray stop;
+};
+std::optional<FeedVehicle> feedVehicle(const RouteData& data, const MessageTable& messages,
+                                       int ship, const ShipTrack& track);
 
 // One FeedMessage: a VehiclePosition for every ship with a position, its
 // vehicle the ship's code and name, its trip, latitude, longitude, bearing

@@ -12,6 +12,8 @@ namespace navello {
 QByteArray kioskPage();
 QByteArray kioskStyle();
 QByteArray kioskScript();
+// The JSON Schema of /api/ships.json (serve/web/ships.schema.json).
+QByteArray shipsSchema();
 
 // The route for the page: its name and operator, the chart's size (pixels),
 // the port and sightseeing labels in the language the display details ask

@@ -10,12 +10,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -124,8 +126,17 @@ TEST(Server, EveryResourceAndEveryRefusal) {
         {"GET /chart.json HTTP/1.1\r\nHost: x\r\n\r\n", 200, "application/json"},
         {"GET /positions.json HTTP/1.1\r\nHost: x\r\n\r\n", 200, "application/json"},
         {"GET /positions.json?ship=1 HTTP/1.1\r\nHost: x\r\n\r\n", 200, "application/json"},
+        {"GET /api/ships.json HTTP/1.1\r\nHost: x\r\n\r\n", 200, "application/json"},
+        {"GET /api/ships.schema.json HTTP/1.1\r\nHost: x\r\n\r\n", 200, "application/schema+json"},
+        {"GET /api/ HTTP/1.1\r\nHost: x\r\n\r\n", 404, "text/plain; charset=utf-8"},
         {"GET /route.geojson HTTP/1.1\r\nHost: x\r\n\r\n", 200, "application/geo+json"},
         {"GET /ships.geojson HTTP/1.1\r\nHost: x\r\n\r\n", 200, "application/geo+json"},
+        {"GET /gtfs-rt/vehicle-positions HTTP/1.1\r\nHost: x\r\n\r\n", 200,
+         "application/x-protobuf"},
+        {"GET /gtfs-rt/vehicle-positions?format=text HTTP/1.1\r\nHost: x\r\n\r\n", 200,
+         "text/plain; charset=utf-8"},
+        {"GET /gtfs-rt/vehicle-positions?format=json HTTP/1.1\r\nHost: x\r\n\r\n", 200,
+         "application/x-protobuf"},
         {"GET /healthz HTTP/1.0\r\n\r\n", 200, "text/plain; charset=utf-8"},
         {"GET /nothing HTTP/1.1\r\nHost: x\r\n\r\n", 404, "text/plain; charset=utf-8"},
         {"GET /../../etc/passwd HTTP/1.1\r\nHost: x\r\n\r\n", 404, "text/plain; charset=utf-8"},
@@ -173,6 +184,205 @@ TEST(Server, EveryResourceAndEveryRefusal) {
                        "GET / HTTP/1.1\r\nHost: x\r\nX: " + QByteArray(20000, 'b') + "\r\n\r\n")
                   .status,
               431);
+}
+
+// The page's files are served as they stand in serve/web, byte for byte.
+TEST(Server, ThePageIsItsFilesAsWritten) {
+    Served s;
+    const struct {
+        const char* path;
+        const char* file;
+    } cases[] = {{"/", "index.html"}, {"/app.css", "app.css"}, {"/app.js", "app.js"}};
+    for (const auto& c : cases) {
+        const Answer a =
+            exchange(s.server.port(), "GET " + QByteArray(c.path) + " HTTP/1.1\r\nHost: x\r\n\r\n");
+        EXPECT_GT(a.body.size(), 100) << c.path;
+        EXPECT_TRUE(
+            regularFileHolds(QStringLiteral(NAVELLO_SERVE_WEB "/") + QLatin1String(c.file), a.body))
+            << c.path;
+    }
+}
+
+// Runs the JSON Schema validator (a program of its own) on the answers, all in one run: what it
+// says, empty when every answer holds to the public API's schema.
+QString schemaComplaints(const QList<QByteArray>& answers) {
+    QTemporaryDir dir;
+    QStringList arguments;
+    for (qsizetype i = 0; i < answers.size(); ++i) {
+        const QString file = dir.filePath(QStringLiteral("answer%1.json").arg(i));
+        if (!writeWholeFile(file, answers[i]).ok()) {
+            return QStringLiteral("could not write ") + file;
+        }
+        arguments << QStringLiteral("-i") << file;
+    }
+    QProcess validator;
+    validator.setProcessChannelMode(QProcess::MergedChannels);
+    validator.start(QStringLiteral(JSON_SCHEMA_VALIDATOR),
+                    arguments << QStringLiteral(NAVELLO_SERVE_WEB "/ships.schema.json"));
+    if (!validator.waitForFinished(30000) || validator.exitStatus() != QProcess::NormalExit) {
+        return QStringLiteral("the validator did not run: ") + validator.errorString();
+    }
+    const QString said = QString::fromUtf8(validator.readAll());
+    return validator.exitCode() == 0
+               ? QString()
+               : said + QStringLiteral("(exit status %1)").arg(validator.exitCode());
+}
+
+// The public form of the ships, checked against its schema on the way.
+QJsonObject publicShips(quint16 port) {
+    const Answer a = exchange(port, "GET /api/ships.json HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_EQ(a.status, 200);
+    EXPECT_EQ(a.header("Content-Type"), "application/json");
+    EXPECT_EQ(schemaComplaints({a.body}), QString());
+    return QJsonDocument::fromJson(a.body).object();
+}
+
+// The GTFS-Realtime text form's entities by vehicle id.
+QHash<QString, QString> feedEntities(const QByteArray& text) {
+    QHash<QString, QString> entities;
+    for (const QString& entity : QString::fromUtf8(text).split(QStringLiteral("entity {"))) {
+        const QRegularExpressionMatch id =
+            QRegularExpression(QStringLiteral("^\\s*id: \"([^\"]*)\"")).match(entity);
+        if (id.hasMatch()) {
+            entities.insert(id.captured(1), entity);
+        }
+    }
+    return entities;
+}
+
+// The public API over a day, every half hour, and with a ship that has no timetable: every
+// answer holds to the schema, and says what the internal dump and the GTFS-Realtime feed say
+// at the same instant (the same trip ids and start dates, STOPPED_AT where it lies at a port).
+TEST(Server, TheShipsApiHoldsToItsSchemaAndSaysWhatTheOtherFeedsSay) {
+    Served s;
+    QList<QByteArray> answers;
+    QSet<QString> states;
+    const auto check = [&](const std::string& when) {
+        const quint16 port = s.server.port();
+        const QByteArray body =
+            exchange(port, "GET /api/ships.json HTTP/1.1\r\nHost: x\r\n\r\n").body;
+        answers.append(body);
+        const QJsonObject api = QJsonDocument::fromJson(body).object();
+        const QJsonObject dump =
+            QJsonDocument::fromJson(
+                exchange(port, "GET /positions.json HTTP/1.1\r\nHost: x\r\n\r\n").body)
+                .object();
+        const QHash<QString, QString> feed = feedEntities(
+            exchange(port, "GET /gtfs-rt/vehicle-positions?format=text HTTP/1.1\r\nHost: x\r\n\r\n")
+                .body);
+        EXPECT_EQ(api[QStringLiteral("at")], dump[QStringLiteral("at")]) << when;
+        const QJsonArray ships = api[QStringLiteral("ships")].toArray();
+        const QJsonArray dumped = dump[QStringLiteral("ships")].toArray();
+        ASSERT_EQ(ships.size(), dumped.size()) << when;
+        for (qsizetype i = 0; i < ships.size(); ++i) {
+            const QJsonObject a = ships[i].toObject();
+            const QJsonObject d = dumped[i].toObject();
+            const QString code = a[QStringLiteral("code")].toString();
+            const std::string where = when + " " + code.toStdString();
+            const auto field = [](const QJsonObject& o, const char* outer,
+                                  const char* inner) -> QJsonValue {
+                return o[QLatin1String(outer)].toObject()[QLatin1String(inner)];
+            };
+            EXPECT_EQ(code, s.feeds.route().ship[i + 1].code) << where;
+            EXPECT_EQ(field(a, "name", "ja"), d[QStringLiteral("name")]) << where;
+            EXPECT_EQ(a[QStringLiteral("bearing")], d[QStringLiteral("bearing")]) << where;
+            EXPECT_EQ(a[QStringLiteral("chart")].isNull(), d[QStringLiteral("ShipX")].isNull())
+                << where;
+            EXPECT_NEAR(field(a, "chart", "x").toDouble(),
+                        d[QStringLiteral("ShipX")].toDouble() / 15, 0.0051)
+                << where;
+            EXPECT_NEAR(field(a, "chart", "y").toDouble(),
+                        d[QStringLiteral("ShipY")].toDouble() / 15, 0.0051)
+                << where;
+            EXPECT_EQ(field(a, "previousPort", "departure"), d[QStringLiteral("PastPortdaytime")])
+                << where;
+            EXPECT_EQ(field(a, "nextPort", "arrival"), d[QStringLiteral("NextPortdaytime")])
+                << where;
+            EXPECT_EQ(field(a, "nextPort", "name").toObject()[QStringLiteral("ja")].toString(),
+                      d[QStringLiteral("NextPortName")].toString())
+                << where;
+            EXPECT_EQ(field(a, "board", "course"), d[QStringLiteral("course")]) << where;
+            EXPECT_EQ(field(a, "board", "ports"), d[QStringLiteral("ports")]) << where;
+            const QString state = a[QStringLiteral("state")].toString();
+            states.insert(state);
+            const QString entity = feed.value(code);
+            EXPECT_EQ(a[QStringLiteral("latitude")].isNull(), entity.isEmpty()) << where;
+            if (entity.isEmpty()) {
+                EXPECT_TRUE(a[QStringLiteral("trip")].isNull()) << where;
+                EXPECT_EQ(state == QLatin1String("noPosition"), d[QStringLiteral("ShipX")].isNull())
+                    << where;
+                continue;
+            }
+            EXPECT_EQ(a[QStringLiteral("latitude")], d[QStringLiteral("ShipLat")]) << where;
+            EXPECT_EQ(a[QStringLiteral("longitude")], d[QStringLiteral("ShipLon")]) << where;
+            EXPECT_EQ(state == QLatin1String("atPort"),
+                      entity.contains(QStringLiteral("current_status: STOPPED_AT")))
+                << where;
+            EXPECT_NE(state, QLatin1String("noPosition")) << where;
+            const QString trip = field(a, "trip", "id").toString();
+            const QString start = field(a, "trip", "startDate").toString().remove(QLatin1Char('-'));
+            EXPECT_EQ(trip.isEmpty(), !entity.contains(QStringLiteral("trip_id: "))) << where;
+            if (!trip.isEmpty()) {
+                EXPECT_TRUE(entity.contains(QStringLiteral("trip_id: \"%1\"").arg(trip))) << where;
+                EXPECT_TRUE(entity.contains(QStringLiteral("start_date: \"%1\"").arg(start)))
+                    << where;
+            }
+        }
+    };
+    for (int half = 0; half < 48; ++half) {
+        s.feeds.advance(at() + half * 1800, 1800000000 + half * 1800);
+        check("+" + std::to_string(half * 30) + " min");
+    }
+    // The first ship without a timetable has no position, no ports and no trip.
+    RouteData d = s.feeds.route();
+    d.MAX_SCHD[1] = 0;
+    s.feeds.setRoute(std::move(d));
+    s.feeds.advance(at(), 1800000000);
+    check("without the first ship's timetable");
+    const QJsonObject first = QJsonDocument::fromJson(answers.last())
+                                  .object()[QStringLiteral("ships")]
+                                  .toArray()[0]
+                                  .toObject();
+    EXPECT_EQ(first[QStringLiteral("state")], QStringLiteral("noPosition"));
+    EXPECT_TRUE(first[QStringLiteral("trip")].isNull());
+    EXPECT_TRUE(first[QStringLiteral("chart")].isNull());
+    EXPECT_EQ(states, (QSet<QString>{QStringLiteral("atPort"), QStringLiteral("underWay"),
+                                     QStringLiteral("noPosition")}));
+    EXPECT_EQ(schemaComplaints(answers), QString());
+
+    // The schema is served as it stands in the tree, and it refuses what the page could not
+    // read: the validator says so for each doctored answer.
+    EXPECT_TRUE(regularFileHolds(
+        QStringLiteral(NAVELLO_SERVE_WEB "/ships.schema.json"),
+        exchange(s.server.port(), "GET /api/ships.schema.json HTTP/1.1\r\nHost: x\r\n\r\n").body));
+    const QJsonObject answer = QJsonDocument::fromJson(answers.first()).object();
+    const struct {
+        const char* what;
+        const char* key;
+        QJsonValue value;  // undefined: the key left out
+    } doctored[] = {
+        {"an unknown state", "state", QStringLiteral("sailing")},
+        {"a latitude as text", "latitude", QStringLiteral("34.5")},
+        {"a latitude off the earth", "latitude", 91.0},
+        {"a chart place without y", "chart", QJsonObject{{QStringLiteral("x"), 1.0}}},
+        {"a trip without its start date", "trip",
+         QJsonObject{{QStringLiteral("id"), QStringLiteral("S1_X")}}},
+        {"no trip at all", "trip", QJsonValue(QJsonValue::Undefined)},
+        {"a field of the pass's own", "TRY2_Need", QStringLiteral("No")},
+    };
+    for (const auto& c : doctored) {
+        QJsonObject o = answer;
+        QJsonArray ships = o[QStringLiteral("ships")].toArray();
+        QJsonObject ship = ships[0].toObject();
+        if (c.value.isUndefined()) {
+            ship.remove(QLatin1String(c.key));
+        } else {
+            ship.insert(QLatin1String(c.key), c.value);
+        }
+        ships[0] = ship;
+        o.insert(QStringLiteral("ships"), ships);
+        EXPECT_NE(schemaComplaints({QJsonDocument(o).toJson()}), QString()) << c.what;
+    }
 }
 
 // A strong ETag a second of monitor time: the same second answers 304, the next 200 anew.
@@ -647,9 +857,9 @@ QByteArray chromium(const QStringList& arguments) {
     return browser.readAllStandardOutput();
 }
 
-// The page in a real browser: one marker per ship with a position, where
-// positions.json puts it (a chart pixel is 15 twips), the clock, and the board's
-// Japanese route name.
+// The page in a real browser: one marker per ship with a position, where the public
+// form of the ships puts it on the chart, the clock, the board's Japanese route name and
+// the chosen ship's board.
 TEST(ServePage, ABrowserDrawsEveryShipWherePositionsSay) {
     QProcess serve;
     const QString url = startServing(serve, {kSample, QStringLiteral("--at"),
@@ -659,37 +869,42 @@ TEST(ServePage, ABrowserDrawsEveryShipWherePositionsSay) {
     ASSERT_GT(port, 0);
 
     const QString dom = QString::fromUtf8(chromium({QStringLiteral("--dump-dom"), url}));
-    const QJsonArray ships =
-        QJsonDocument::fromJson(
-            exchange(port, "GET /positions.json HTTP/1.1\r\nHost: x\r\n\r\n").body)
-            .object()[QStringLiteral("ships")]
-            .toArray();
+    const QJsonArray ships = publicShips(port)[QStringLiteral("ships")].toArray();
     ASSERT_EQ(ships.size(), 6);
     int drawn = 0;
     for (const QJsonValue& v : ships) {
         const QJsonObject ship = v.toObject();
+        const QString code = ship[QStringLiteral("code")].toString();
         const QRegularExpressionMatch m =
             QRegularExpression(QStringLiteral("<div class=\"ship[^\"]*\" data-ship=\"%1\"([^>]*)>")
-                                   .arg(ship[QStringLiteral("ship")].toInt()))
+                                   .arg(QRegularExpression::escape(code)))
                 .match(dom);
-        if (ship[QStringLiteral("ShipX")].isNull()) {
+        const QJsonObject chart = ship[QStringLiteral("chart")].toObject();
+        if (chart.isEmpty()) {
             EXPECT_TRUE(!m.hasMatch() || m.captured(1).contains(QStringLiteral("hidden")));
             continue;
         }
-        ASSERT_TRUE(m.hasMatch()) << ship[QStringLiteral("ship")].toInt()
-                                  << dom.left(2000).toStdString();
+        ASSERT_TRUE(m.hasMatch()) << code.toStdString() << dom.left(2000).toStdString();
         const auto value = [&](const char* name) {
             return QRegularExpression(QStringLiteral("%1=\"([-0-9.]+)\"").arg(QLatin1String(name)))
                 .match(m.captured(1))
                 .captured(1)
                 .toDouble();
         };
-        EXPECT_NEAR(value("data-x"), ship[QStringLiteral("ShipX")].toDouble() / 15, 1.0);
-        EXPECT_NEAR(value("data-y"), ship[QStringLiteral("ShipY")].toDouble() / 15, 1.0);
+        EXPECT_NEAR(value("data-x"), chart[QStringLiteral("x")].toDouble(), 1.0);
+        EXPECT_NEAR(value("data-y"), chart[QStringLiteral("y")].toDouble(), 1.0);
         ++drawn;
     }
     EXPECT_GT(drawn, 0);
     EXPECT_TRUE(dom.contains(QStringLiteral("<h1 id=\"route-name\">瀬戸内ナベロ航路</h1>")));
+    // The first ship on the board, with the desktop board's texts.
+    const QJsonObject board = ships[0].toObject()[QStringLiteral("board")].toObject();
+    for (const auto& [title, key] : {std::pair{"現在位置", "position"}, {"航行状況", "course"}}) {
+        EXPECT_TRUE(
+            dom.contains(QStringLiteral("<dt>%1</dt><dd>%2</dd>")
+                             .arg(QString::fromUtf8(title), board[QLatin1String(key)].toString())))
+            << key;
+    }
     EXPECT_TRUE(dom.contains(QStringLiteral("<p id=\"chart-notice\" hidden=\"\"></p>")));
     EXPECT_TRUE(
         QRegularExpression(QStringLiteral("<div id=\"clock\">2027-03-10 08:1\\d:\\d\\d</div>"))
@@ -755,8 +970,9 @@ TEST(ServeProgram, CommandLine) {
     const auto [helpStatus, help, helpErrors] = run({QStringLiteral("--help")});
     EXPECT_EQ(helpStatus, 0);
     for (const char* path :
-         {"/", "/app.js", "/app.css", "/chart.png", "/chart.json", "/positions.json",
-          "/route.geojson", "/ships.geojson", "/gtfs-rt/vehicle-positions", "/healthz"}) {
+         {"/", "/app.js", "/app.css", "/chart.png", "/chart.json", "/api/ships.json",
+          "/api/ships.schema.json", "/positions.json", "/route.geojson", "/ships.geojson",
+          "/gtfs-rt/vehicle-positions", "/healthz"}) {
         EXPECT_TRUE(help.contains(QStringLiteral("\n  %1\n").arg(QLatin1String(path)))) << path;
     }
     const struct {

@@ -1,0 +1,24 @@
+// The ships in the server's public form (/api/ships.json), as serve/web/ships.schema.json
+// describes it: what a web page or another program needs, in plain names, rather than the
+// position pass's own variables.
+#pragma once
+
+#include "base/instant.h"
+#include "monitor/core/shiptrack.h"
+#include "routedata/routedata.h"
+
+#include <QJsonObject>
+#include <QVector>
+
+namespace navello {
+
+class MessageTable;
+
+// The instant and, per ship in ship order: its code, names, state ("atPort", "underWay" or
+// "noPosition"), latitude, longitude, bearing, place on the chart (pixels of /chart.png),
+// previous port (with the departure from it) and next port (with the arrival), the
+// followed voyage's trip as the GTFS-Realtime feed names it, and the board's texts.
+QJsonObject publicShipsJson(const RouteData& data, const MessageTable& messages,
+                            const QVector<ShipTrack>& tracks, Instant at);
+
+}  // namespace navello
