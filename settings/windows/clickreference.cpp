@@ -32,10 +32,6 @@ ClickReferenceWindow::ClickReferenceWindow(AppState& state, QWidget* parent)
     setWindowTitle(QStringLiteral("ｸﾘｯｸﾚﾌｧﾚﾝｽの設定"));
     setAttribute(Qt::WA_DeleteOnClose);
     Preferences& p = state_.preferences;
-    auto named = [](auto* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
 
     auto* outer = new QGroupBox(QStringLiteral("ｸﾘｯｸﾚﾌｧﾚﾝｽの設定"));
     auto* ships = new QGroupBox(QStringLiteral("就航船位置"));
