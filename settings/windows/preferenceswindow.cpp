@@ -167,7 +167,7 @@ QGroupBox* PreferencesWindow::buildScreenGroup() {
     auto* portNames = named(new QCheckBox(QStringLiteral("港名表示")), "P_OnOff");
     auto* sightNames = named(new QCheckBox(QStringLiteral("名所表示")), "SG_OnOff");
     autoEdit->setChecked(p.autoEdit == state_.messages[msg::kAutoEditOn]);
-    photoSync->setChecked(p.photoSyncro == QLatin1String("YES"));
+    photoSync->setChecked(p.photoSyncro);
     portNames->setChecked(p.plOnOff != QLatin1String("OFF"));
     sightNames->setChecked(p.sglOnOff != QLatin1String("OFF"));
     auto* screenGrid = new QGridLayout(screen);
@@ -180,9 +180,8 @@ QGroupBox* PreferencesWindow::buildScreenGroup() {
     connect(autoEdit, &QCheckBox::clicked, this, [this](bool on) {
         state_.preferences.autoEdit = on ? state_.messages[msg::kAutoEditOn] : QStringLiteral("NO");
     });
-    connect(photoSync, &QCheckBox::clicked, this, [this](bool on) {
-        state_.preferences.photoSyncro = on ? QStringLiteral("YES") : QStringLiteral("NO");
-    });
+    connect(photoSync, &QCheckBox::clicked, this,
+            [this](bool on) { state_.preferences.photoSyncro = on; });
     return screen;
 }
 
