@@ -47,7 +47,6 @@ public:
     QComboBox* combo2() const { return combo2_; }
     QLineEdit* text3() const { return text3_; }
     QPlainTextEdit* text4() const { return text4_; }
-    FileList* photoSelect() const { return photoSelect_; }
     QLineEdit* routeNameBox() const { return text1_; }
     QLineEdit* operatorBox() const { return text2_; }
     QPlainTextEdit* routeInfoBox() const { return text5_; }
