@@ -18,6 +18,7 @@ class QComboBox;
 class QDockWidget;
 class QListWidget;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -95,6 +96,10 @@ private:
     void movePickList(int step);
     void closePopup(PopupEditor editor);
     void hidePopups();
+    // The watched controls' own keys: true when one was taken.
+    bool menuShortcutInHeaderBox(QObject* watched, QEvent* event);
+    bool popupKey(QObject* watched, const QKeyEvent& key);
+    bool pickListKey(const QKeyEvent& key);
     void rowOperation(int which);
     void changed();
     // An accepted change from before to RouteData now: one undo step.
