@@ -248,11 +248,7 @@ void BM_ServeUnderAttack(benchmark::State& state) {
                                 : QStringLiteral(NAVELLO_PROGRAM_DIR "/navello-serve");
     for (auto _ : state) {
         QProcess serve;
-        serve.start(program, {route, QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")});
-        serve.waitForReadyRead(30000);
-        const QByteArray said = serve.readAllStandardOutput();
-        const quint16 port =
-            quint16(said.mid(said.lastIndexOf(':') + 1).trimmed().chopped(1).toUInt());
+        const quint16 port = startServe(serve, program, route);
         if (port == 0) {
             state.SkipWithError("the server did not start");
             return;

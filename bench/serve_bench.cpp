@@ -115,6 +115,128 @@ private:
     bool vehicles_ = false;
 };
 
+// The 200 pollers on four threads of their own, so that the clients keep up
+// and the figures are the server's; each thread keeps its own figures.
+class PollerThreads {
+public:
+    static constexpr int kThreads = 4;
+
+    PollerThreads(quint16 port, qint64 runMs) : latencies_(kThreads), errors_(kThreads, 0) {
+        for (int t = 0; t < kThreads; ++t) {
+            threads_.emplace_back(QThread::create([this, port, runMs, t] {
+                std::vector<std::unique_ptr<Poller>> pollers;
+                for (int i = 0; i < 200 / kThreads; ++i) {
+                    const QHostAddress from(QStringLiteral("127.0.%1.%2").arg(2 + t).arg(1 + i));
+                    pollers.push_back(std::make_unique<Poller>(port, from, latencies_[size_t(t)],
+                                                               errors_[size_t(t)]));
+                }
+                pollEverySecond(pollers, runMs, 50);
+            }));
+        }
+    }
+    void start() {
+        for (auto& t : threads_) {
+            t->start();
+        }
+    }
+    // Waits for every thread; then the answers' latencies, sorted, and the errors.
+    void finish(std::vector<double>& latencies, int& errors) {
+        for (auto& t : threads_) {
+            t->wait();
+        }
+        for (int t = 0; t < kThreads; ++t) {
+            latencies.insert(latencies.end(), latencies_[size_t(t)].begin(),
+                             latencies_[size_t(t)].end());
+            errors += errors_[size_t(t)];
+        }
+        std::sort(latencies.begin(), latencies.end());
+    }
+
+private:
+    std::vector<std::vector<double>> latencies_;
+    std::vector<int> errors_;
+    std::vector<std::unique_ptr<QThread>> threads_;
+};
+
+// Faults beside the pollers: slow clients sending a header byte a second,
+// clients that leave mid-answer, malformed requests; each bounded in count.
+class FaultClients {
+public:
+    explicit FaultClients(quint16 port) {
+        for (int i = 0; i < 20; ++i) {
+            slow_.push_back(std::make_unique<QTcpSocket>());
+            slow_.back()->bind(QHostAddress(QStringLiteral("127.0.9.%1").arg(1 + i)));
+            slow_.back()->connectToHost(QHostAddress::LocalHost, port);
+        }
+        faults_.setInterval(6);  // about 10,000 malformed requests in the minute
+        QObject::connect(&faults_, &QTimer::timeout, [this, port] { sendFault(port); });
+        second_.setInterval(1000);
+        QObject::connect(&second_, &QTimer::timeout, [this] {
+            for (auto& s : slow_) {
+                s->write("X");
+            }
+        });
+    }
+    void start() {
+        second_.start();
+        faults_.start();
+    }
+    void stop() {
+        second_.stop();
+        faults_.stop();
+    }
+    int malformed() const { return malformed_; }
+    int left() const { return left_; }
+
+private:
+    void sendFault(quint16 port) {
+        auto* s = new QTcpSocket;
+        s->connectToHost(QHostAddress::LocalHost, port);
+        if (malformed_ % 10 == 0) {
+            // And gone before the answer.
+            s->write("GET /positions.json HTTP/1.1\r\nHost: x\r\n\r\n");
+            ++left_;
+        } else {
+            s->write("\x16\x03\x01 nonsense\r\n\r\n");
+        }
+        ++malformed_;
+        QTimer::singleShot(50, s, [s] {
+            s->abort();
+            s->deleteLater();
+        });
+    }
+
+    std::vector<std::unique_ptr<QTcpSocket>> slow_;
+    QTimer faults_;
+    QTimer second_;
+    int malformed_ = 0, left_ = 0;
+};
+
+// The server's memory and CPU over the run: at its start, once every client
+// has its connection and its first answers (10 s in), and at its end.
+struct ServerUse {
+    long rssStart = 0, rssWarm = 0, rssEnd = 0;
+    double cpuStart = 0, cpuEnd = 0;
+};
+
+void report(benchmark::State& state, qint64 elapsedMs, std::vector<double>& latencies, int errors,
+            const ServerUse& use, const FaultClients& faults) {
+    const auto quantile = [&](double q) {
+        return latencies.empty() ? 0.0 : latencies[size_t(q * double(latencies.size() - 1))];
+    };
+    state.SetIterationTime(double(elapsedMs) / 1000);
+    state.counters["answers"] = double(latencies.size());
+    state.counters["errors"] = double(errors);
+    state.counters["p50_ms"] = quantile(0.5);
+    state.counters["p99_ms"] = quantile(0.99);
+    state.counters["server_cpu_per_s"] = (use.cpuEnd - use.cpuStart) / (double(elapsedMs) / 1000);
+    state.counters["rss_start_kB"] = double(use.rssStart);
+    state.counters["rss_10s_kB"] = double(use.rssWarm);
+    state.counters["rss_end_kB"] = double(use.rssEnd);
+    state.counters["malformed_and_left"] = double(faults.malformed());
+    state.counters["left_mid_answer"] = double(faults.left());
+}
+
 void BM_Serve200ClientsFor60Seconds(benchmark::State& state) {
     QTemporaryDir dir;
     RouteData d = bench::shipsOnTheChart(3000, 918, 574);
@@ -126,111 +248,33 @@ void BM_Serve200ClientsFor60Seconds(benchmark::State& state) {
     }
     for (auto _ : state) {
         QProcess serve;
-        serve.start(QStringLiteral(NAVELLO_PROGRAM_DIR "/navello-serve"),
-                    {route, QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")});
-        serve.waitForReadyRead(30000);
-        const QByteArray said = serve.readAllStandardOutput();
         const quint16 port =
-            quint16(said.mid(said.lastIndexOf(':') + 1).trimmed().chopped(1).toUInt());
+            startServe(serve, QStringLiteral(NAVELLO_PROGRAM_DIR "/navello-serve"), route);
         const qint64 pid = serve.processId();
-        // The pollers on four threads of their own, so that the clients keep up and the
-        // figures are the server's.
-        constexpr int kThreads = 4;
         constexpr qint64 kRunMs = 60000;
-        std::vector<std::vector<double>> threadLatencies(kThreads);
-        std::vector<int> threadErrors(kThreads, 0);
-        std::vector<std::unique_ptr<QThread>> threads;
-        for (int t = 0; t < kThreads; ++t) {
-            threads.emplace_back(QThread::create([&, t] {
-                std::vector<std::unique_ptr<Poller>> pollers;
-                for (int i = 0; i < 200 / kThreads; ++i) {
-                    const QHostAddress from(QStringLiteral("127.0.%1.%2").arg(2 + t).arg(1 + i));
-                    pollers.push_back(std::make_unique<Poller>(
-                        port, from, threadLatencies[size_t(t)], threadErrors[size_t(t)]));
-                }
-                pollEverySecond(pollers, kRunMs, 50);
-            }));
-        }
-        // Faults beside them: slow clients sending a header byte a second, clients that
-        // leave mid-answer, malformed requests; each bounded in count.
-        std::vector<std::unique_ptr<QTcpSocket>> slow;
-        for (int i = 0; i < 20; ++i) {
-            slow.push_back(std::make_unique<QTcpSocket>());
-            slow.back()->bind(QHostAddress(QStringLiteral("127.0.9.%1").arg(1 + i)));
-            slow.back()->connectToHost(QHostAddress::LocalHost, port);
-        }
-        int malformed = 0, left = 0;
-        QTimer faults;
-        faults.setInterval(6);  // about 10,000 malformed requests in the minute
-        QObject::connect(&faults, &QTimer::timeout, [&] {
-            auto* s = new QTcpSocket;
-            s->connectToHost(QHostAddress::LocalHost, port);
-            if (malformed % 10 == 0) {
-                s->write("GET /positions.json HTTP/1.1\r\nHost: x\r\n\r\n");  // and gone before the
-                                                                              // answer
-                ++left;
-            } else {
-                s->write("\x16\x03\x01 nonsense\r\n\r\n");
-            }
-            ++malformed;
-            QTimer::singleShot(50, s, [s] {
-                s->abort();
-                s->deleteLater();
-            });
-        });
-        QTimer second;
-        second.setInterval(1000);
-        QObject::connect(&second, &QTimer::timeout, [&] {
-            for (auto& s : slow) {
-                s->write("X");
-            }
-        });
+        PollerThreads pollers(port, kRunMs);
+        FaultClients faults(port);
         QCoreApplication::processEvents();
-        const long rssStart = residentKilobytes(pid);
-        const double cpuStart = cpuSeconds(pid);
+        ServerUse use;
+        use.rssStart = residentKilobytes(pid);
+        use.cpuStart = cpuSeconds(pid);
         QElapsedTimer run;
         run.start();
-        for (auto& t : threads) {
-            t->start();
-        }
-        second.start();
+        pollers.start();
         faults.start();
-        long rssWarm = 0;  // once every client has its connection and its first answers
         while (run.elapsed() < kRunMs) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            if (rssWarm == 0 && run.elapsed() > 10000) {
-                rssWarm = residentKilobytes(pid);
+            if (use.rssWarm == 0 && run.elapsed() > 10000) {
+                use.rssWarm = residentKilobytes(pid);
             }
         }
-        second.stop();
         faults.stop();
-        for (auto& t : threads) {
-            t->wait();
-        }
         std::vector<double> latencies;
         int errors = 0;
-        for (int t = 0; t < kThreads; ++t) {
-            latencies.insert(latencies.end(), threadLatencies[size_t(t)].begin(),
-                             threadLatencies[size_t(t)].end());
-            errors += threadErrors[size_t(t)];
-        }
-        const double cpuEnd = cpuSeconds(pid);
-        const long rssEnd = residentKilobytes(pid);
-        std::sort(latencies.begin(), latencies.end());
-        const auto quantile = [&](double q) {
-            return latencies.empty() ? 0.0 : latencies[size_t(q * double(latencies.size() - 1))];
-        };
-        state.SetIterationTime(double(run.elapsed()) / 1000);
-        state.counters["answers"] = double(latencies.size());
-        state.counters["errors"] = double(errors);
-        state.counters["p50_ms"] = quantile(0.5);
-        state.counters["p99_ms"] = quantile(0.99);
-        state.counters["server_cpu_per_s"] = (cpuEnd - cpuStart) / (double(run.elapsed()) / 1000);
-        state.counters["rss_start_kB"] = double(rssStart);
-        state.counters["rss_10s_kB"] = double(rssWarm);
-        state.counters["rss_end_kB"] = double(rssEnd);
-        state.counters["malformed_and_left"] = double(malformed);
-        state.counters["left_mid_answer"] = double(left);
+        pollers.finish(latencies, errors);
+        use.cpuEnd = cpuSeconds(pid);
+        use.rssEnd = residentKilobytes(pid);
+        report(state, run.elapsed(), latencies, errors, use, faults);
         serve.terminate();
         serve.waitForFinished(10000);
     }

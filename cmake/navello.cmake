@@ -1,7 +1,7 @@
 # Shared compile settings and the test helper for every NAVELLO target.
 
 function(navello_target_options target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+    target_compile_options(${target} PRIVATE -Wall -Wextra $<$<BOOL:${NAVELLO_WERROR}>:-Werror>)
 endfunction()
 
 if(NAVELLO_SANITIZE)

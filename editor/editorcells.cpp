@@ -237,19 +237,8 @@ void RouteEditor::hidePopups() {
 }
 
 bool RouteEditor::eventFilter(QObject* watched, QEvent* event) {
-    // The editor's own shortcuts win in its header boxes: a box would take
-    // Ctrl+A, Ctrl+Y and Ctrl+Z for its text, and the menu item would never come.
-    if (event->type() == QEvent::ShortcutOverride &&
-        (watched == text1_ || watched == text2_ || watched == text5_)) {
-        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
-        const QList<QAction*> actions = menuBar()->findChildren<QAction*>();
-        for (const QAction* a : actions) {
-            if (!a->shortcut().isEmpty() &&
-                a->shortcut().matches(pressed) == QKeySequence::ExactMatch) {
-                event->ignore();
-                return true;
-            }
-        }
+    if (event->type() == QEvent::ShortcutOverride && menuShortcutInHeaderBox(watched, event)) {
+        return true;
     }
     // The wheel, too, moves through the closed pick list without a choice.
     if (event->type() == QEvent::Wheel && watched == combo2_ && !combo2_->view()->isVisible()) {
@@ -259,11 +248,33 @@ bool RouteEditor::eventFilter(QObject* watched, QEvent* event) {
         }
         return true;
     }
-    if (event->type() != QEvent::KeyPress) {
-        return QMainWindow::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress &&
+        popupKey(watched, *static_cast<const QKeyEvent*>(event))) {
+        return true;
     }
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const int k = key->key();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// The editor's own shortcuts win in its header boxes: a box would take
+// Ctrl+A, Ctrl+Y and Ctrl+Z for its text, and the menu item would never come.
+bool RouteEditor::menuShortcutInHeaderBox(QObject* watched, QEvent* event) {
+    if (watched != text1_ && watched != text2_ && watched != text5_) {
+        return false;
+    }
+    const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+    const QList<QAction*> actions = menuBar()->findChildren<QAction*>();
+    for (const QAction* a : actions) {
+        if (!a->shortcut().isEmpty() &&
+            a->shortcut().matches(pressed) == QKeySequence::ExactMatch) {
+            event->ignore();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool RouteEditor::popupKey(QObject* watched, const QKeyEvent& key) {
+    const int k = key.key();
     // Return in the table selector goes on into the table's grid.
     if (watched == combo1_ && isEnter(k) && !combo1_->view()->isVisible()) {
         grid_->setFocus(Qt::TabFocusReason);
@@ -289,7 +300,7 @@ bool RouteEditor::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     if (watched == text4_) {
-        if (isEnter(k) && (key->modifiers() & Qt::ShiftModifier)) {
+        if (isEnter(k) && (key.modifiers() & Qt::ShiftModifier)) {
             commit(PopupEditor::MultiLine, recordText(text4_->toPlainText()));
             return true;
         }
@@ -298,29 +309,8 @@ bool RouteEditor::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    if (watched == combo2_ || watched == combo2_->lineEdit()) {
-        const OpenCell& cell = openCells_[size_t(PopupEditor::PickList)];
-        // The arrows move through the closed list and commit nothing: the box
-        // itself would take each entry passed as a choice.
-        if (const int step = listStep(k); step != 0 && !(key->modifiers() & Qt::AltModifier)) {
-            movePickList(step);
-            return true;
-        }
-        if (isEnter(k)) {
-            // Enter commits the entry the arrows went to, and typed text in
-            // the route's first three columns only.
-            const int at = combo2_->currentIndex();
-            const bool chosen =
-                pickListMoved_ && at >= 0 && combo2_->currentText() == combo2_->itemText(at);
-            if (chosen || (tableKind(cell.table) == TableKind::Route && cell.column <= 3)) {
-                commit(PopupEditor::PickList, combo2_->currentText());
-            }
-            return true;
-        }
-        if (k == Qt::Key_Escape) {
-            closePopup(PopupEditor::PickList);
-            return true;
-        }
+    if ((watched == combo2_ || watched == combo2_->lineEdit()) && pickListKey(key)) {
+        return true;
     }
     if (watched == photoSelect_) {
         if (isEnter(k) && photoSelect_->currentItem()) {
@@ -334,7 +324,34 @@ bool RouteEditor::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    return QMainWindow::eventFilter(watched, event);
+    return false;
+}
+
+bool RouteEditor::pickListKey(const QKeyEvent& key) {
+    const int k = key.key();
+    const OpenCell& cell = openCells_[size_t(PopupEditor::PickList)];
+    // The arrows move through the closed list and commit nothing: the box
+    // itself would take each entry passed as a choice.
+    if (const int step = listStep(k); step != 0 && !(key.modifiers() & Qt::AltModifier)) {
+        movePickList(step);
+        return true;
+    }
+    if (isEnter(k)) {
+        // Enter commits the entry the arrows went to, and typed text in
+        // the route's first three columns only.
+        const int at = combo2_->currentIndex();
+        const bool chosen =
+            pickListMoved_ && at >= 0 && combo2_->currentText() == combo2_->itemText(at);
+        if (chosen || (tableKind(cell.table) == TableKind::Route && cell.column <= 3)) {
+            commit(PopupEditor::PickList, combo2_->currentText());
+        }
+        return true;
+    }
+    if (k == Qt::Key_Escape) {
+        closePopup(PopupEditor::PickList);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace navello

@@ -18,6 +18,7 @@ class QComboBox;
 class QDockWidget;
 class QListWidget;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -47,7 +48,6 @@ public:
     QComboBox* combo2() const { return combo2_; }
     QLineEdit* text3() const { return text3_; }
     QPlainTextEdit* text4() const { return text4_; }
-    FileList* photoSelect() const { return photoSelect_; }
     QLineEdit* routeNameBox() const { return text1_; }
     QLineEdit* operatorBox() const { return text2_; }
     QPlainTextEdit* routeInfoBox() const { return text5_; }
@@ -96,6 +96,10 @@ private:
     void movePickList(int step);
     void closePopup(PopupEditor editor);
     void hidePopups();
+    // The watched controls' own keys: true when one was taken.
+    bool menuShortcutInHeaderBox(QObject* watched, QEvent* event);
+    bool popupKey(QObject* watched, const QKeyEvent& key);
+    bool pickListKey(const QKeyEvent& key);
     void rowOperation(int which);
     void changed();
     // An accepted change from before to RouteData now: one undo step.

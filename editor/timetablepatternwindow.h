@@ -35,19 +35,10 @@ public:
 
     QComboBox* shipBox() const { return ship_; }
     QRadioButton* daysButton(PatternDays days) const { return days_[size_t(days)]; }
-    QCheckBox* weekdayBox(int monday0) const { return weekdays_[size_t(monday0)]; }
-    QLineEdit* firstDepartureBox() const { return first_; }
     QSpinBox* sailingsBox() const { return sailings_; }
     QLineEdit* intervalBox() const { return interval_; }
-    QLineEdit* crossingBox() const { return crossing_; }
-    QLineEdit* dwellBox() const { return dwell_; }
     QCheckBox* passengersBox() const { return passengers_; }
     QSpinBox* boardingLeadBox() const { return boardingLead_; }
-    QComboBox* fromBox() const { return from_; }
-    QComboBox* toBox() const { return to_; }
-    QLineEdit* waypointsBox() const { return waypoints_; }
-    QLineEdit* startBox() const { return start_; }
-    QLineEdit* endBox() const { return end_; }
     QListWidget* preview() const { return preview_; }
     QPushButton* okButton() const { return ok_; }
     QPushButton* cancelButton() const { return cancel_; }

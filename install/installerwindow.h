@@ -34,8 +34,6 @@ public:
     QPushButton* quitButton() const { return quit_; }
     QPushButton* browseButton() const { return browse_; }
     QLabel* picture(int index) const { return pictures_[size_t(index)]; }
-    QLabel* rightsLabel() const { return label4_; }
-    QProgressBar* progressBar() const { return progress_; }
 
 Q_SIGNALS:
     // "参照": the directory chooser in the page's mode, on the text of the box.

@@ -126,7 +126,6 @@ void ChartScene::build(const RouteData& d, const Preferences& prefs) {
         pen.setStyle(penStyle(line.style.value_or(1)));
         auto* item = addLine(QLineF(twipsToPixelsF(line.from), twipsToPixelsF(line.to)), pen);
         item->setZValue(1);
-        seaways_.append(item);
     }
 
     auto placeAll = [&](auto& labels, auto& dots, int count, auto pointOf, auto nameOf,

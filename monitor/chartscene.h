@@ -13,7 +13,6 @@
 #include <QImage>
 #include <QVector>
 
-class QGraphicsLineItem;
 class QGraphicsSimpleTextItem;
 
 namespace navello {
@@ -72,7 +71,6 @@ public:
     ChartLabel* sightLabel(int sight) const { return sightLabels_.value(sight - 1); }
     ChartLabel* clickRefLabel() const { return crLabel_; }
     QGraphicsRectItem* clickRefFrame() const { return crFrame_; }
-    const QVector<QGraphicsLineItem*>& seawayItems() const { return seaways_; }
     QSize chartSize() const { return chartSize_; }  // pixels
 
 protected:
@@ -82,7 +80,6 @@ private:
     QSize chartSize_;
     QImage staticLayer_;
     QVector<QGraphicsItem*> staticItems_;
-    QVector<QGraphicsLineItem*> seaways_;
     QVector<ChartLabel*> portLabels_;
     QVector<ChartLabel*> sightLabels_;
     QVector<QGraphicsRectItem*> portDots_, sightDots_;

@@ -20,8 +20,6 @@ public:
 
     // The instant to play from, typed as "yyyy/mm/dd H:mm:ss"; Enter plays from it.
     QLineEdit* instantBox() const { return instant_; }
-    QSlider* speedSlider() const { return slider_; }
-    QSpinBox* speedBox() const { return speed_; }
 
 private:
     // Plays from the instant typed; false (and told) when it does not read.

@@ -17,7 +17,6 @@ class ShipSearchWindow : public QWidget {
 public:
     explicit ShipSearchWindow(AppState& state, QWidget* parent = nullptr);
 
-    QLineEdit* searchBox() const { return box_; }
     QListWidget* results() const { return list_; }
     QLabel* note() const { return note_; }
 

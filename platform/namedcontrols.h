@@ -11,6 +11,13 @@
 
 namespace navello {
 
+// The control given its object name, for building a window's controls in one line.
+template <class Control>
+Control* named(Control* control, const char* objectName) {
+    control->setObjectName(QString::fromLatin1(objectName));
+    return control;
+}
+
 template <class Window>
 class NamedControls {
 public:

@@ -70,7 +70,11 @@ case "$relative" in
 esac
 again="$copy/$relative"
 type="$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")"
-cmake -G Ninja -S "$copy" -B "$again" -DCMAKE_BUILD_TYPE="$type" -DNAVELLO_BENCHMARKS=OFF >/dev/null
+# The copy has no git history to date itself by: it is given the first
+# build's release date (the same sources with the same settings).
+date="$(sed -n 's/^NAVELLO_RELEASE_DATE_USED:INTERNAL=//p' "$build/CMakeCache.txt")"
+cmake -G Ninja -S "$copy" -B "$again" -DCMAKE_BUILD_TYPE="$type" -DNAVELLO_BENCHMARKS=OFF \
+    ${date:+-DNAVELLO_RELEASE_DATE="$date"} >/dev/null
 jobs="${NAVELLO_JOBS:-$(nproc)}"
 start="$(date +%s)"
 if ! cmake --build "$again" --target navello_package_contents -j "$jobs" >"$out/again.log" 2>&1; then

@@ -5,7 +5,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup-deps.sh"
-"$root/scripts/build.sh" "$root/build"
+# The programs only: the tests and benchmarks are scripts/test.sh's.
+NAVELLO_TARGETS=navello_programs "$root/scripts/build.sh" "$root/build"
 
 program="$root/build/navello"
 # With no arguments the bundled sample route opens.

@@ -8,7 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-ipafont-mincho fonts-ipafont-gothic fonts-liberation
     qt6-translations-l10n
-    xdg-utils xvfb xauth python3 desktop-file-utils man-db groff-base
+    xdg-utils xvfb xauth python3 desktop-file-utils man-db groff-base git
     poppler-utils gdal-bin lintian dpkg-dev protobuf-compiler chromium zlib1g-dev
     python3-jsonschema
     clang libclang-rt-14-dev

@@ -220,24 +220,19 @@ std::map<int, QPointF> positionsByNavroute(const QString& route, const QString& 
     return ships;
 }
 
-// A two-port ferry line from nothing: the template, both ports placed from
-// their latitude and longitude, a second ship, a daily service for ship 1 and
-// a weekends-only one for ship 2 from the pattern window, saved, and run.
-TEST(EditRoute, ANewFerryLineFromNothingRunsAsItsPatternsSay) {
-    MonitorAndEditor f;
-    QTest::keyClick(&f.w, Qt::Key_N, Qt::ControlModifier);
-    RouteEditor* editor = f.form15();
-    ASSERT_NE(editor, nullptr);
+// The new route's save window answered at once with the file name: the route
+// is written under it.
+void saveNewRouteAs(MonitorAndEditor& f, const QString& fileName, QString& path) {
     auto* save = qobject_cast<SaveRouteWindow*>(f.windows.window(QStringLiteral("Form16")));
     ASSERT_NE(save, nullptr);
-    testing::screenShot(*editor, "new-route-template.png");
-    editor->routeNameBox()->setText(QStringLiteral("宇野高松フェリー"));
-    save->fileNameBox()->setText(QStringLiteral("UNO.nvd"));
+    save->fileNameBox()->setText(fileName);
     QTest::mouseClick(save->okButton(), Qt::LeftButton);
-    const QString path = f.routes.filePath(QStringLiteral("UNO.nvd"));
+    path = f.routes.filePath(fileName);
     ASSERT_TRUE(QFile::exists(path));
+}
 
-    // The ports where they really are, each placed by the points already known.
+// The template's two ports where they really are, each placed by the points already known.
+void placeTheFerryPorts(MonitorAndEditor& f, RouteEditor* editor) {
     choose(editor, 1);
     const struct {
         int row;
@@ -256,30 +251,29 @@ TEST(EditRoute, ANewFerryLineFromNothingRunsAsItsPatternsSay) {
     EXPECT_NEAR(f.state.routeData.port[1].y.toDouble(), (35.1 - 34.49) * 3075, 1);
     EXPECT_NEAR(f.state.routeData.port[2].x.toDouble(), (134.06 - 130.6) * 2550, 1);
     EXPECT_NEAR(f.state.routeData.port[2].y.toDouble(), (35.1 - 34.34) * 3075, 1);
+}
 
-    // A second ship, named.
-    choose(editor, 4);
-    clickCell(*editor, 1, 2);
-    editor->action("menu_lastlineins")->trigger();
-    ASSERT_EQ(f.state.routeData.MAX_SHIP, 2);
-    typeIntoCell(*editor, 2, 3, QStringLiteral("第二船"));
+// The pattern window of the ship's row (Ctrl+P), filled and taken with OK.
+void fillPattern(MonitorAndEditor& f, RouteEditor* editor, int ship,
+                 const std::function<void(TimetablePatternWindow&)>& fill) {
+    clickCell(*editor, ship, 2);
+    activate(*editor);
+    QTest::keyClick(editor->grid(), Qt::Key_P, Qt::ControlModifier);
+    auto* w =
+        qobject_cast<TimetablePatternWindow*>(f.windows.window(QStringLiteral("PatternForm")));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->shipBox()->currentData().toInt(), ship);
+    fill(*w);
+    QTest::mouseClick(w->okButton(), Qt::LeftButton);
+    EXPECT_EQ(f.windows.window(QStringLiteral("PatternForm")), nullptr);
+}
 
-    const auto pattern = [&](int ship, const std::function<void(TimetablePatternWindow&)>& fill) {
-        clickCell(*editor, ship, 2);
-        activate(*editor);
-        QTest::keyClick(editor->grid(), Qt::Key_P, Qt::ControlModifier);
-        auto* w =
-            qobject_cast<TimetablePatternWindow*>(f.windows.window(QStringLiteral("PatternForm")));
-        ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->shipBox()->currentData().toInt(), ship);
-        fill(*w);
-        QTest::mouseClick(w->okButton(), Qt::LeftButton);
-        EXPECT_EQ(f.windows.window(QStringLiteral("PatternForm")), nullptr);
-    };
-    // Ship 1 daily at 7:00 and 13:00. The new ship locked the timetables:
-    // the editor saves and opens the route again, and the service goes in.
+// Ship 1 daily at 7:00 and 13:00, ship 2 on weekends. The new ship locked
+// the timetables: the editor saves and opens the route again, and the
+// service goes in.
+void fillTheFerryPatterns(MonitorAndEditor& f, RouteEditor* editor) {
     f.dialogs.answers = {Answer::Yes};
-    pattern(1, [](TimetablePatternWindow& w) {
+    fillPattern(f, editor, 1, [](TimetablePatternWindow& w) {
         QTest::keyClick(w.sailingsBox(), Qt::Key_Up);
         w.intervalBox()->setText(QStringLiteral("6:00"));
         testing::shot(w, "pattern-helper.png");
@@ -288,9 +282,8 @@ TEST(EditRoute, ANewFerryLineFromNothingRunsAsItsPatternsSay) {
     });
     ASSERT_EQ(f.state.routeData.MAX_SCHD[1], 1);
     EXPECT_EQ(f.state.routeData.schedule[1][1].mode, QStringLiteral("DAILY"));
-    // Ship 2 on weekends.
     choose(editor, 4);
-    pattern(2, [](TimetablePatternWindow& w) {
+    fillPattern(f, editor, 2, [](TimetablePatternWindow& w) {
         QRadioButton* weekends = w.daysButton(PatternDays::Weekends);
         QTest::mouseClick(weekends, Qt::LeftButton, {}, QPoint(8, weekends->height() / 2));
         // Saturday, Sunday, who boards, and what it writes.
@@ -300,29 +293,22 @@ TEST(EditRoute, ANewFerryLineFromNothingRunsAsItsPatternsSay) {
     EXPECT_EQ(f.state.routeData.schedule[2][1].mode, QStringLiteral("SAT"));
     // Ship 2 sailed the template's points until its own service came: they
     // gave way to it, and every route point left is one a ship sails.
-    {
-        const RouteData& d = f.state.routeData;
-        QSet<int> sailed;
-        for (int ship : {1, 2}) {
-            for (const QString& route : splitRouteList(d.schedule[ship][1].routeList)) {
-                sailed.insert(routeNumber(route, d.MAX_ROUTE).value_or(0));
-            }
+    const RouteData& d = f.state.routeData;
+    QSet<int> sailed;
+    for (int ship : {1, 2}) {
+        for (const QString& route : splitRouteList(d.schedule[ship][1].routeList)) {
+            sailed.insert(routeNumber(route, d.MAX_ROUTE).value_or(0));
         }
-        EXPECT_EQ(sailed.size(), d.MAX_ROUTE);
-        EXPECT_FALSE(sailed.contains(0));
-        EXPECT_TRUE(findBoardingWarnings(d).isEmpty());
     }
+    EXPECT_EQ(sailed.size(), d.MAX_ROUTE);
+    EXPECT_FALSE(sailed.contains(0));
+    EXPECT_TRUE(findBoardingWarnings(d).isEmpty());
+}
 
-    // Saved, and OK back to the monitor.
-    f.dialogs.answers = {Answer::Ok};
-    QTest::mouseClick(editor->button(1), Qt::LeftButton);
-    ASSERT_TRUE(f.w.timer().isActive());
-    RouteData back;
-    ASSERT_TRUE(openRouteFile(path, back, SideFiles::ReadOnly).ok());
-    EXPECT_TRUE(checkRoute(back, f.state.messages.modeKeywords(), 2026).isEmpty());
-
-    // The next Saturday at 7:30 both ships are under way where navroute puts
-    // them; on the Monday after, ship 2 is moored at its home port.
+// The next Saturday at 7:30 both ships are under way where navroute puts
+// them; on the Monday after, ship 2 is moored at its home port.
+void expectTheFerriesRunAsTheirPatternsSay(MonitorAndEditor& f, const QString& path,
+                                           const RouteData& saved) {
     QDate saturday = QDate::currentDate().addDays(1);
     while (saturday.dayOfWeek() != Qt::Saturday) {
         saturday = saturday.addDays(1);
@@ -345,8 +331,94 @@ TEST(EditRoute, ANewFerryLineFromNothingRunsAsItsPatternsSay) {
     at(saturday.addDays(2));
     const ShipTrack& moored = f.w.tracks()[2];
     EXPECT_EQ(moored.CourseDX, 0);
-    EXPECT_EQ(moored.ShipX, back.port[1].x.toDouble());
+    EXPECT_EQ(moored.ShipX, saved.port[1].x.toDouble());
     EXPECT_TRUE(f.w.tracks()[1].CourseDX != 0 || f.w.tracks()[1].CourseDY != 0);
+}
+
+// A two-port ferry line from nothing: the template, both ports placed from
+// their latitude and longitude, a second ship, a daily service for ship 1 and
+// a weekends-only one for ship 2 from the pattern window, saved, and run.
+TEST(EditRoute, ANewFerryLineFromNothingRunsAsItsPatternsSay) {
+    MonitorAndEditor f;
+    QTest::keyClick(&f.w, Qt::Key_N, Qt::ControlModifier);
+    RouteEditor* editor = f.form15();
+    ASSERT_NE(editor, nullptr);
+    testing::screenShot(*editor, "new-route-template.png");
+    editor->routeNameBox()->setText(QStringLiteral("宇野高松フェリー"));
+    QString path;
+    ASSERT_NO_FATAL_FAILURE(saveNewRouteAs(f, QStringLiteral("UNO.nvd"), path));
+    ASSERT_NO_FATAL_FAILURE(placeTheFerryPorts(f, editor));
+
+    // A second ship, named.
+    choose(editor, 4);
+    clickCell(*editor, 1, 2);
+    editor->action("menu_lastlineins")->trigger();
+    ASSERT_EQ(f.state.routeData.MAX_SHIP, 2);
+    typeIntoCell(*editor, 2, 3, QStringLiteral("第二船"));
+    ASSERT_NO_FATAL_FAILURE(fillTheFerryPatterns(f, editor));
+
+    // Saved, and OK back to the monitor.
+    f.dialogs.answers = {Answer::Ok};
+    QTest::mouseClick(editor->button(1), Qt::LeftButton);
+    ASSERT_TRUE(f.w.timer().isActive());
+    RouteData back;
+    ASSERT_TRUE(openRouteFile(path, back, SideFiles::ReadOnly).ok());
+    EXPECT_TRUE(checkRoute(back, f.state.messages.modeKeywords(), 2026).isEmpty());
+    expectTheFerriesRunAsTheirPatternsSay(f, path, back);
+}
+
+// The port calls ship 1 sails: the route code, boarding and departure times.
+QStringList shipOneCalls(const RouteData& d) {
+    QStringList out;
+    for (const QString& route : splitRouteList(d.schedule[1][1].routeList)) {
+        const RoutePoint& r = d.routePoint[routeNumber(route, d.MAX_ROUTE).value_or(0)];
+        if (r.routeCode != QLatin1String("AP")) {
+            out << r.routeCode + QLatin1Char(' ') + r.boardingTime + QLatin1Char(' ') +
+                       r.departureTime;
+        }
+    }
+    return out;
+}
+
+// Ship 1's pattern window from the ships' table, filled and taken with Return.
+void fillShipOnePattern(MonitorAndEditor& f, RouteEditor* editor,
+                        const std::function<void(TimetablePatternWindow&)>& fill) {
+    choose(editor, 4);
+    clickCell(*editor, 1, 2);
+    activate(*editor);
+    QTest::keyClick(editor->grid(), Qt::Key_P, Qt::ControlModifier);
+    auto* w =
+        qobject_cast<TimetablePatternWindow*>(f.windows.window(QStringLiteral("PatternForm")));
+    ASSERT_NE(w, nullptr);
+    activate(*w);
+    fill(*w);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(f.windows.window(QStringLiteral("PatternForm")), nullptr);
+}
+
+// The point a ship sails is not deleted from the editor: the message says
+// why. The first pattern's points nobody sails any more go, the list following.
+void expectOnlyUnsailedPointsGo(MonitorAndEditor& f, RouteEditor* editor, const QString& first) {
+    choose(editor, 0);
+    clickCell(*editor, first.toInt(), 2);
+    activate(*editor);
+    const int points = f.state.routeData.MAX_ROUTE;
+    editor->action("menu_linedel")->trigger();
+    EXPECT_EQ(f.state.routeData.MAX_ROUTE, points);
+    ASSERT_FALSE(f.dialogs.messages.isEmpty());
+    EXPECT_TRUE(f.dialogs.messages.last().text.contains(
+        QStringLiteral("航路点 RO%1 は S1D1 の航路リストにあるため削除できません").arg(first)))
+        << f.dialogs.messages.last().text.toStdString();
+    const QString list = f.state.routeData.schedule[1][1].routeList;
+    clickCell(*editor, 1, 2);
+    editor->action("menu_linedel")->trigger();
+    EXPECT_EQ(f.state.routeData.MAX_ROUTE, points - 1);
+    EXPECT_EQ(f.state.routeData.schedule[1][1].routeList.section(u'_', 0, 0),
+              QString::number(first.toInt() - 1));
+    EXPECT_EQ(shipOneCalls(f.state.routeData),
+              (QStringList{QStringLiteral("IO  07:00"), QStringLiteral("IO  08:30"),
+                           QStringLiteral("IO  00:00")}));
+    EXPECT_NE(f.state.routeData.schedule[1][1].routeList, list);
 }
 
 // The pattern window asks whether passengers board and from how long before
@@ -358,40 +430,10 @@ TEST(EditRoute, ThePatternWindowAsksWhetherPassengersBoard) {
     QTest::keyClick(&f.w, Qt::Key_N, Qt::ControlModifier);
     RouteEditor* editor = f.form15();
     ASSERT_NE(editor, nullptr);
-    auto* save = qobject_cast<SaveRouteWindow*>(f.windows.window(QStringLiteral("Form16")));
-    ASSERT_NE(save, nullptr);
-    save->fileNameBox()->setText(QStringLiteral("BOARD.nvd"));
-    QTest::mouseClick(save->okButton(), Qt::LeftButton);
-    const QString path = f.routes.filePath(QStringLiteral("BOARD.nvd"));
-    ASSERT_TRUE(QFile::exists(path));
-    const auto pattern = [&](const std::function<void(TimetablePatternWindow&)>& fill) {
-        choose(editor, 4);
-        clickCell(*editor, 1, 2);
-        activate(*editor);
-        QTest::keyClick(editor->grid(), Qt::Key_P, Qt::ControlModifier);
-        auto* w =
-            qobject_cast<TimetablePatternWindow*>(f.windows.window(QStringLiteral("PatternForm")));
-        ASSERT_NE(w, nullptr);
-        activate(*w);
-        fill(*w);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        ASSERT_EQ(f.windows.window(QStringLiteral("PatternForm")), nullptr);
-    };
-    // The port calls ship 1 sails.
-    const auto calls = [&] {
-        QStringList out;
-        const RouteData& d = f.state.routeData;
-        for (const QString& route : splitRouteList(d.schedule[1][1].routeList)) {
-            const RoutePoint& r = d.routePoint[routeNumber(route, d.MAX_ROUTE).value_or(0)];
-            if (r.routeCode != QLatin1String("AP")) {
-                out << r.routeCode + QLatin1Char(' ') + r.boardingTime + QLatin1Char(' ') +
-                           r.departureTime;
-            }
-        }
-        return out;
-    };
+    QString path;
+    ASSERT_NO_FATAL_FAILURE(saveNewRouteAs(f, QStringLiteral("BOARD.nvd"), path));
     // Passengers board, as the window starts; 20 minutes typed for the 15 it offers.
-    pattern([&](TimetablePatternWindow& w) {
+    fillShipOnePattern(f, editor, [&](TimetablePatternWindow& w) {
         EXPECT_TRUE(w.passengersBox()->isChecked());
         EXPECT_EQ(w.boardingLeadBox()->value(), 15);
         QTest::keyClick(&w, Qt::Key_R, Qt::AltModifier);
@@ -405,14 +447,14 @@ TEST(EditRoute, ThePatternWindowAsksWhetherPassengersBoard) {
             << w.preview()->item(2)->text().toStdString();
         testing::shot(w, "pattern-boarding.png");
     });
-    EXPECT_EQ(calls(),
+    EXPECT_EQ(shipOneCalls(f.state.routeData),
               (QStringList{QStringLiteral("IAO 06:40 07:00"), QStringLiteral("IAO 08:10 08:30"),
                            QStringLiteral("IO  00:00")}));
     EXPECT_TRUE(findBoardingWarnings(f.state.routeData).isEmpty());
 
     EXPECT_EQ(f.state.routeData.MAX_ROUTE, 5);
     // No passengers: the minutes give way, every call is IO.
-    pattern([&](TimetablePatternWindow& w) {
+    fillShipOnePattern(f, editor, [&](TimetablePatternWindow& w) {
         QCheckBox* box = w.passengersBox();
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
         EXPECT_FALSE(box->isChecked());
@@ -420,8 +462,9 @@ TEST(EditRoute, ThePatternWindowAsksWhetherPassengersBoard) {
         EXPECT_EQ(w.preview()->item(1)->text(),
                   QStringLiteral("旅客は乗船しません（どの港もIO）。"));
     });
-    EXPECT_EQ(calls(), (QStringList{QStringLiteral("IO  07:00"), QStringLiteral("IO  08:30"),
-                                    QStringLiteral("IO  00:00")}));
+    EXPECT_EQ(shipOneCalls(f.state.routeData),
+              (QStringList{QStringLiteral("IO  07:00"), QStringLiteral("IO  08:30"),
+                           QStringLiteral("IO  00:00")}));
     // Saved, the check warns that nobody boards, at the first call, and passes.
     const QString first = f.state.routeData.schedule[1][1].routeList.section(u'_', 0, 0);
     activate(*editor);
@@ -434,60 +477,25 @@ TEST(EditRoute, ThePatternWindowAsksWhetherPassengersBoard) {
     const QString said = QString::fromUtf8(check.readAllStandardOutput());
     EXPECT_TRUE(said.startsWith(QStringLiteral("RO%1: 注意: 時刻表の航路にIAO").arg(first)))
         << said.toStdString();
-
-    // The point a ship sails is not deleted from the editor: the message says why.
-    choose(editor, 0);
-    clickCell(*editor, first.toInt(), 2);
-    activate(*editor);
-    const int points = f.state.routeData.MAX_ROUTE;
-    editor->action("menu_linedel")->trigger();
-    EXPECT_EQ(f.state.routeData.MAX_ROUTE, points);
-    ASSERT_FALSE(f.dialogs.messages.isEmpty());
-    EXPECT_TRUE(f.dialogs.messages.last().text.contains(
-        QStringLiteral("航路点 RO%1 は S1D1 の航路リストにあるため削除できません").arg(first)))
-        << f.dialogs.messages.last().text.toStdString();
-    // The first pattern's points nobody sails any more go, the list following.
-    const QString list = f.state.routeData.schedule[1][1].routeList;
-    clickCell(*editor, 1, 2);
-    editor->action("menu_linedel")->trigger();
-    EXPECT_EQ(f.state.routeData.MAX_ROUTE, points - 1);
-    EXPECT_EQ(f.state.routeData.schedule[1][1].routeList.section(u'_', 0, 0),
-              QString::number(first.toInt() - 1));
-    EXPECT_EQ(calls(), (QStringList{QStringLiteral("IO  07:00"), QStringLiteral("IO  08:30"),
-                                    QStringLiteral("IO  00:00")}));
-    EXPECT_NE(f.state.routeData.schedule[1][1].routeList, list);
+    expectOnlyUnsailedPointsGo(f, editor, first);
 }
 
-// The same line with the keyboard alone, not one mouse event, up to a saved route.
-TEST(EditRoute, ANewFerryLineWithTheKeyboardAlone) {
-    MonitorAndEditor f;
-    const auto keys = [](QWidget* to, Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier,
-                         int times = 1) {
+// A user at the keyboard alone: keys to a widget, texts typed where the focus
+// is, and the editor's tables, cells and pattern window reached by keys.
+struct KeyboardUser {
+    static QWidget* focused() { return QApplication::focusWidget(); }
+    static void keys(QWidget* to, Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier,
+                     int times = 1) {
         ASSERT_NE(to, nullptr);
         for (int i = 0; i < times; ++i) {
             QTest::keyClick(to, key, m);
         }
-    };
-    const auto focused = [] { return QApplication::focusWidget(); };
-    const auto typed = [&](const QString& text) {
+    }
+    static void typed(const QString& text) {
         QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(focused(), text);
-    };
-    keys(&f.w, Qt::Key_N, Qt::ControlModifier);
-    RouteEditor* editor = f.form15();
-    auto* save = qobject_cast<SaveRouteWindow*>(f.windows.window(QStringLiteral("Form16")));
-    ASSERT_NE(save, nullptr);
-    save->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(save));
-    ASSERT_EQ(focused(), save->fileNameBox());
-    typed(QStringLiteral("KEYS.nvd"));
-    keys(focused(), Qt::Key_Return);
-    const QString path = f.routes.filePath(QStringLiteral("KEYS.nvd"));
-    ASSERT_TRUE(QFile::exists(path));
-
-    editor->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
-    const auto table = [&](int index) {
+    }
+    void table(int index) const {
         keys(focused(), Qt::Key_T, Qt::AltModifier);
         ASSERT_EQ(focused(), editor->tableSelector());
         while (editor->tableSelector()->currentIndex() != index) {
@@ -496,15 +504,15 @@ TEST(EditRoute, ANewFerryLineWithTheKeyboardAlone) {
         }
         keys(focused(), Qt::Key_Return);
         ASSERT_EQ(focused(), editor->grid());
-    };
+    }
     // A cell edited from the grid: F2 opens it, Return commits.
-    const auto cell = [&](const QString& text) {
+    void cell(const QString& text) const {
         keys(editor->grid(), Qt::Key_F2);
         ASSERT_TRUE(editor->text3()->isVisible());
         typed(text);
         keys(editor->text3(), Qt::Key_Return);
-    };
-    const auto to = [&](int row, int column) {
+    }
+    void to(int row, int column) const {
         EditorGrid* g = editor->grid();
         while (g->gridRow() != row) {
             keys(g, g->gridRow() < row ? Qt::Key_Down : Qt::Key_Up);
@@ -512,26 +520,9 @@ TEST(EditRoute, ANewFerryLineWithTheKeyboardAlone) {
         while (g->gridColumn() != column) {
             keys(g, g->gridColumn() < column ? Qt::Key_Right : Qt::Key_Left);
         }
-    };
-    table(1);
-    for (const auto& [row, lon, lat] : {std::tuple{1, "133.96", "34.49"}, {2, "134.06", "34.34"}}) {
-        to(row, 5);
-        cell(QString::fromLatin1(lon));
-        to(row, 6);
-        cell(QString::fromLatin1(lat));
-        keys(editor->grid(), Qt::Key_L, Qt::ControlModifier);
     }
-    EXPECT_NEAR(f.state.routeData.port[2].x.toDouble(), (134.06 - 130.6) * 2550, 1);
-
-    table(4);
-    keys(editor->grid(), Qt::Key_Insert, Qt::ControlModifier);
-    ASSERT_EQ(f.state.routeData.MAX_SHIP, 2);
-    to(2, 2);
-    cell(QStringLiteral("S2"));
-
-    // The services from the pattern window: Ctrl+P, its keys, and Return for OK.
-    f.dialogs.answers = {Answer::Yes};  // saved and opened again: the new ship unlocks
-    const auto pattern = [&](int ship, const std::function<void(TimetablePatternWindow&)>& fill) {
+    // The pattern window of the ship's row: Ctrl+P, its keys, and Return for OK.
+    void pattern(int ship, const std::function<void(TimetablePatternWindow&)>& fill) const {
         to(ship, 2);
         keys(editor->grid(), Qt::Key_P, Qt::ControlModifier);
         auto* w =
@@ -544,19 +535,73 @@ TEST(EditRoute, ANewFerryLineWithTheKeyboardAlone) {
         ASSERT_EQ(f.windows.window(QStringLiteral("PatternForm")), nullptr);
         editor->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
-    };
-    pattern(1, [&](TimetablePatternWindow& w) {
-        keys(focused(), Qt::Key_N, Qt::AltModifier);
-        ASSERT_EQ(focused(), w.sailingsBox());
-        keys(focused(), Qt::Key_Up);
-        keys(focused(), Qt::Key_I, Qt::AltModifier);
-        typed(QStringLiteral("6:00"));
+    }
+
+    MonitorAndEditor& f;
+    RouteEditor* editor = nullptr;
+};
+
+// Ctrl+S saved the keyboard's line: its second ship and weekend service, clean.
+void expectTheKeyboardLineSaved(const MonitorAndEditor& f, RouteEditor* editor,
+                                const QString& path) {
+    EXPECT_EQ(editor->statusBar()->currentMessage(), QStringLiteral("保存しました"));
+    RouteData back;
+    ASSERT_TRUE(openRouteFile(path, back, SideFiles::ReadOnly).ok());
+    EXPECT_EQ(back.MAX_SHIP, 2);
+    EXPECT_EQ(back.ship[2].code, QStringLiteral("S2"));
+    EXPECT_EQ(back.schedule[2][1].mode, QStringLiteral("SAT"));
+    EXPECT_TRUE(checkRoute(back, f.state.messages.modeKeywords(), 2026).isEmpty());
+}
+
+// The same line with the keyboard alone, not one mouse event, up to a saved route.
+TEST(EditRoute, ANewFerryLineWithTheKeyboardAlone) {
+    MonitorAndEditor f;
+    using K = KeyboardUser;
+    K::keys(&f.w, Qt::Key_N, Qt::ControlModifier);
+    const KeyboardUser user{f, f.form15()};
+    RouteEditor* editor = user.editor;
+    auto* save = qobject_cast<SaveRouteWindow*>(f.windows.window(QStringLiteral("Form16")));
+    ASSERT_NE(save, nullptr);
+    save->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(save));
+    ASSERT_EQ(K::focused(), save->fileNameBox());
+    K::typed(QStringLiteral("KEYS.nvd"));
+    K::keys(K::focused(), Qt::Key_Return);
+    const QString path = f.routes.filePath(QStringLiteral("KEYS.nvd"));
+    ASSERT_TRUE(QFile::exists(path));
+
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    user.table(1);
+    for (const auto& [row, lon, lat] : {std::tuple{1, "133.96", "34.49"}, {2, "134.06", "34.34"}}) {
+        user.to(row, 5);
+        user.cell(QString::fromLatin1(lon));
+        user.to(row, 6);
+        user.cell(QString::fromLatin1(lat));
+        K::keys(editor->grid(), Qt::Key_L, Qt::ControlModifier);
+    }
+    EXPECT_NEAR(f.state.routeData.port[2].x.toDouble(), (134.06 - 130.6) * 2550, 1);
+
+    user.table(4);
+    K::keys(editor->grid(), Qt::Key_Insert, Qt::ControlModifier);
+    ASSERT_EQ(f.state.routeData.MAX_SHIP, 2);
+    user.to(2, 2);
+    user.cell(QStringLiteral("S2"));
+
+    // The services from the pattern window.
+    f.dialogs.answers = {Answer::Yes};  // saved and opened again: the new ship unlocks
+    user.pattern(1, [&](TimetablePatternWindow& w) {
+        K::keys(K::focused(), Qt::Key_N, Qt::AltModifier);
+        ASSERT_EQ(K::focused(), w.sailingsBox());
+        K::keys(K::focused(), Qt::Key_Up);
+        K::keys(K::focused(), Qt::Key_I, Qt::AltModifier);
+        K::typed(QStringLiteral("6:00"));
     });
     ASSERT_EQ(f.state.routeData.MAX_SCHD[1], 1);
     EXPECT_EQ(f.state.routeData.schedule[1][1].mode, QStringLiteral("DAILY"));
-    table(4);
-    pattern(2, [&](TimetablePatternWindow& w) {
-        keys(focused(), Qt::Key_K, Qt::AltModifier);
+    user.table(4);
+    user.pattern(2, [&](TimetablePatternWindow& w) {
+        K::keys(K::focused(), Qt::Key_K, Qt::AltModifier);
         // A button's key clicks it the way a button press shows: a moment later.
         for (int i = 0; i < 50 && !w.daysButton(PatternDays::Weekends)->isChecked(); ++i) {
             QTest::qWait(20);
@@ -565,14 +610,8 @@ TEST(EditRoute, ANewFerryLineWithTheKeyboardAlone) {
     });
     EXPECT_EQ(f.state.routeData.schedule[2][1].mode, QStringLiteral("SAT"));
 
-    keys(editor->grid(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(editor->statusBar()->currentMessage(), QStringLiteral("保存しました"));
-    RouteData back;
-    ASSERT_TRUE(openRouteFile(path, back, SideFiles::ReadOnly).ok());
-    EXPECT_EQ(back.MAX_SHIP, 2);
-    EXPECT_EQ(back.ship[2].code, QStringLiteral("S2"));
-    EXPECT_EQ(back.schedule[2][1].mode, QStringLiteral("SAT"));
-    EXPECT_TRUE(checkRoute(back, f.state.messages.modeKeywords(), 2026).isEmpty());
+    K::keys(editor->grid(), Qt::Key_S, Qt::ControlModifier);
+    expectTheKeyboardLineSaved(f, editor, path);
 }
 
 TEST(EditRoute, AnotherFileFromTheEditorReplacesItWithoutWakingTheMonitor) {

@@ -591,7 +591,7 @@ TEST(LiveMonitor, LabelAndBoardClicksOpenTheInformationWindow) {
 
 TEST(LiveMonitor, PhotoSyncroOpensThePictureOrSaysThePathIsWrong) {
     LiveForm1 f;
-    f.state.preferences.photoSyncro = QStringLiteral("YES");
+    f.state.preferences.photoSyncro = true;
     f.click(f.w.board()->shipLabel(4));
     f.click(f.w.board()->title());
     ASSERT_NE(f.windows.window(QStringLiteral("PictureForm")), nullptr);

@@ -114,146 +114,204 @@ std::optional<std::pair<int, QString>> commitHeader(RouteData& data, const Messa
     return std::nullopt;
 }
 
+// One script's run: the editor's state over the route, the answer to its
+// questions, and what a run of row operations leaves to be done once.
+class ScriptRun {
+public:
+    ScriptRun(RouteData& data, const MessageTable& messages)
+        : data_(data), messages_(messages), shipsAtOpening_(data.MAX_SHIP) {
+        refreshPointNames(state_, data_);
+    }
+    // However the run ends, the records leave with their keys written.
+    ~ScriptRun() { settleKeys(); }
+    ScriptRun(const ScriptRun&) = delete;
+    ScriptRun& operator=(const ScriptRun&) = delete;
+
+    // Runs the line of that number (from 1); the result when it stops the script.
+    std::optional<EditScriptResult> step(int number, const QString& line);
+
+private:
+    using Stop = std::optional<EditScriptResult>;
+
+    Stop malformed(const QString& why) const {
+        EditScriptResult stop;
+        stop.line = line_;
+        stop.kind = EditScriptResult::Kind::Malformed;
+        stop.text = why;
+        return stop;
+    }
+    Stop refused(int message, const QString& text) const { return refusal(line_, message, text); }
+    void settleKeys();
+    void startRowRun();
+    Stop show(const QString& table);
+    Stop set(const QString& line, const QStringList& words);
+    Stop changeRow(const QString& op, const QString& rowText);
+    Stop append();
+
+    RouteData& data_;
+    const MessageTable& messages_;
+    EditorState state_;
+    const int shipsAtOpening_;
+    int line_ = 0;
+    bool answerYes_ = true;
+    bool headerShown_ = false;  // "show header": the boxes above the grid, not a table of it
+    // A run of row operations leaves the keys of the records that move to be
+    // written once, before anything else reads the records: the run stays linear.
+    bool keysPending_ = false;
+    // The records of a run of row operations on one table move once, at its end.
+    std::optional<RowRun> run_;
+};
+
+void ScriptRun::settleKeys() {
+    if (run_) {
+        run_->finish();
+        run_.reset();
+    }
+    if (keysPending_) {
+        rewriteKeys(data_);
+        keysPending_ = false;
+    }
+}
+
+void ScriptRun::startRowRun() {
+    if (!run_ && RowRun::holds(state_, data_)) {
+        run_.emplace(state_, data_);
+    }
+}
+
+std::optional<EditScriptResult> ScriptRun::step(int number, const QString& line) {
+    line_ = number;
+    const QString trimmed = line.trimmed();
+    if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#'))) {
+        return std::nullopt;
+    }
+    const QStringList words = trimmed.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QString& op = words[0];
+    const bool rowOperation = op == QLatin1String("insert") || op == QLatin1String("delete") ||
+                              op == QLatin1String("append");
+    if (!rowOperation) {
+        settleKeys();
+    }
+    if (rowOperation && headerShown_) {
+        return refused(0, QStringLiteral("the header has no rows to %1").arg(op));
+    }
+    if (op == QLatin1String("show") && words.size() == 2 && words[1] == kHeader) {
+        headerShown_ = true;
+        return std::nullopt;
+    }
+    if (op == QLatin1String("show") && words.size() == 2) {
+        return show(words[1]);
+    }
+    if (op == QLatin1String("set") && words.size() >= 3) {
+        return set(line, words);
+    }
+    if ((op == QLatin1String("insert") || op == QLatin1String("delete")) && words.size() == 2) {
+        return changeRow(op, words[1]);
+    }
+    if (op == QLatin1String("append") && words.size() == 1) {
+        return append();
+    }
+    if (op == QLatin1String("answer") && words.size() == 2 &&
+        (words[1] == QLatin1String("yes") || words[1] == QLatin1String("no"))) {
+        answerYes_ = words[1] == QLatin1String("yes");
+        return std::nullopt;
+    }
+    return malformed(QStringLiteral("unknown operation \"%1\"").arg(trimmed));
+}
+
+ScriptRun::Stop ScriptRun::show(const QString& table) {
+    const auto index = tableIndex(table);
+    // The table selector holds the timetables of the ships the route
+    // had when it was opened; a ship change locks them all.
+    if (!index || *index >= kFirstTimetable + shipsAtOpening_) {
+        return malformed(QStringLiteral("no table \"%1\"").arg(table));
+    }
+    const TableChoice choice = chooseTable(state_, data_, *index);
+    if (!choice.shown) {
+        return refused(0, choice.message);
+    }
+    headerShown_ = false;
+    return std::nullopt;
+}
+
+ScriptRun::Stop ScriptRun::set(const QString& line, const QStringList& words) {
+    const auto row = number(words[1]);
+    const auto column = number(words[2]);
+    if (!row || !column) {
+        return malformed(QStringLiteral("set wants a row and a column number"));
+    }
+    // The text is the rest of the line after the column, as typed.
+    static const QRegularExpression head(QStringLiteral("^\\s*set\\s+\\S+\\s+\\S+ ?"));
+    const QString text = unescaped(QString(line).remove(head));
+    if (headerShown_) {
+        if (*row != 1) {
+            return refused(0, QStringLiteral("the header is row 1 only"));
+        }
+        if (const auto why = commitHeader(data_, messages_, *column, text)) {
+            return refused(why->first, why->second);
+        }
+        return std::nullopt;
+    }
+    state_.currentRow = *row;
+    state_.currentColumn = *column;
+    CommitResult r = CommitCellEdit(state_, data_, messages_, text);
+    bool answered = false;
+    if (r.kind == CommitKind::Question) {
+        answered = true;
+        r = CommitCellEdit(state_, data_, messages_, text, answerYes_);
+    }
+    if (r.kind == CommitKind::Refused) {
+        return refused(r.message, r.text);
+    }
+    if (r.kind == CommitKind::Nothing && !(answered && !answerYes_)) {
+        return refused(0,
+                       QStringLiteral("the cell does not take \"%1\"; nothing changed").arg(text));
+    }
+    return std::nullopt;
+}
+
+ScriptRun::Stop ScriptRun::changeRow(const QString& op, const QString& rowText) {
+    const auto row = number(rowText);
+    if (!row || *row < 1) {
+        return malformed(QStringLiteral("%1 wants a row number from 1").arg(op));
+    }
+    state_.currentRow = *row;
+    startRowRun();
+    const bool insert = op == QLatin1String("insert");
+    const RowResult r = run_     ? (insert ? run_->insert(*row) : run_->remove(*row))
+                        : insert ? InsertRow(state_, data_, KeyUpdate::Later)
+                                 : DeleteRow(state_, data_, KeyUpdate::Later);
+    keysPending_ = true;
+    if (r.message) {
+        return refused(r.message, messages_[r.message]);
+    }
+    if (!r.text.isEmpty()) {
+        return refused(0, r.text);
+    }
+    if (!r.changed) {
+        return refused(0, QStringLiteral("row %1 is not a record of this table").arg(*row));
+    }
+    return std::nullopt;
+}
+
+ScriptRun::Stop ScriptRun::append() {
+    keysPending_ = true;
+    startRowRun();
+    if (!(run_ ? run_->append() : AppendRow(state_, data_, KeyUpdate::Later)).changed) {
+        return refused(0, QStringLiteral("this table has no rows to append"));
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 EditScriptResult runEditScript(RouteData& data, const MessageTable& messages,
                                const QString& script) {
-    EditorState state;
-    refreshPointNames(state, data);
-    bool answerYes = true;
-    const int shipsAtOpening = data.MAX_SHIP;
-    bool headerShown = false;  // "show header": the boxes above the grid, not a table of it
-    // A run of row operations leaves the keys of the records that move to be
-    // written once, before anything else reads the records: the run stays linear.
-    bool keysPending = false;
-    // The records of a run of row operations on one table move once, at its end.
-    std::optional<RowRun> run;
-    auto settleKeys = [&] {
-        if (run) {
-            run->finish();
-            run.reset();
-        }
-        if (keysPending) {
-            rewriteKeys(data);
-            keysPending = false;
-        }
-    };
-    // However the run ends, the records leave with their keys written.
-    struct Settle {
-        decltype(settleKeys)& settle;
-        ~Settle() { settle(); }
-    } atTheEnd{settleKeys};
+    ScriptRun run(data, messages);
     const QStringList lines = script.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString line = lines[i];
-        const QString trimmed = line.trimmed();
-        EditScriptResult stop;
-        stop.line = int(i) + 1;
-        auto malformed = [&stop](const QString& why) {
-            stop.kind = EditScriptResult::Kind::Malformed;
-            stop.text = why;
-            return stop;
-        };
-        auto refused = [&stop](int message, const QString& text) {
-            return refusal(stop.line, message, text);
-        };
-        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#'))) {
-            continue;
-        }
-        const QStringList words = trimmed.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        const QString& op = words[0];
-        const bool rowOperation = op == QLatin1String("insert") || op == QLatin1String("delete") ||
-                                  op == QLatin1String("append");
-        if (!rowOperation) {
-            settleKeys();
-        }
-        if (rowOperation && headerShown) {
-            return refused(0, QStringLiteral("the header has no rows to %1").arg(op));
-        }
-        if (op == QLatin1String("show") && words.size() == 2 && words[1] == kHeader) {
-            headerShown = true;
-        } else if (op == QLatin1String("show") && words.size() == 2) {
-            const auto index = tableIndex(words[1]);
-            // The table selector holds the timetables of the ships the route
-            // had when it was opened; a ship change locks them all.
-            if (!index || *index >= kFirstTimetable + shipsAtOpening) {
-                return malformed(QStringLiteral("no table \"%1\"").arg(words[1]));
-            }
-            const TableChoice choice = chooseTable(state, data, *index);
-            if (!choice.shown) {
-                return refused(0, choice.message);
-            }
-            headerShown = false;
-        } else if (op == QLatin1String("set") && words.size() >= 3) {
-            const auto row = number(words[1]);
-            const auto column = number(words[2]);
-            if (!row || !column) {
-                return malformed(QStringLiteral("set wants a row and a column number"));
-            }
-            // The text is the rest of the line after the column, as typed.
-            static const QRegularExpression head(QStringLiteral("^\\s*set\\s+\\S+\\s+\\S+ ?"));
-            const QString text = unescaped(QString(line).remove(head));
-            if (headerShown) {
-                if (*row != 1) {
-                    return refused(0, QStringLiteral("the header is row 1 only"));
-                }
-                if (const auto why = commitHeader(data, messages, *column, text)) {
-                    return refused(why->first, why->second);
-                }
-                continue;
-            }
-            state.currentRow = *row;
-            state.currentColumn = *column;
-            CommitResult r = CommitCellEdit(state, data, messages, text);
-            bool answered = false;
-            if (r.kind == CommitKind::Question) {
-                answered = true;
-                r = CommitCellEdit(state, data, messages, text, answerYes);
-            }
-            if (r.kind == CommitKind::Refused) {
-                return refused(r.message, r.text);
-            }
-            if (r.kind == CommitKind::Nothing && !(answered && !answerYes)) {
-                return refused(
-                    0, QStringLiteral("the cell does not take \"%1\"; nothing changed").arg(text));
-            }
-        } else if ((op == QLatin1String("insert") || op == QLatin1String("delete")) &&
-                   words.size() == 2) {
-            const auto row = number(words[1]);
-            if (!row || *row < 1) {
-                return malformed(QStringLiteral("%1 wants a row number from 1").arg(op));
-            }
-            state.currentRow = *row;
-            if (!run && RowRun::holds(state, data)) {
-                run.emplace(state, data);
-            }
-            const bool insert = op == QLatin1String("insert");
-            const RowResult r = run      ? (insert ? run->insert(*row) : run->remove(*row))
-                                : insert ? InsertRow(state, data, KeyUpdate::Later)
-                                         : DeleteRow(state, data, KeyUpdate::Later);
-            keysPending = true;
-            if (r.message) {
-                return refused(r.message, messages[r.message]);
-            }
-            if (!r.text.isEmpty()) {
-                return refused(0, r.text);
-            }
-            if (!r.changed) {
-                return refused(0, QStringLiteral("row %1 is not a record of this table").arg(*row));
-            }
-        } else if (op == QLatin1String("append") && words.size() == 1) {
-            keysPending = true;
-            if (!run && RowRun::holds(state, data)) {
-                run.emplace(state, data);
-            }
-            if (!(run ? run->append() : AppendRow(state, data, KeyUpdate::Later)).changed) {
-                return refused(0, QStringLiteral("this table has no rows to append"));
-            }
-        } else if (op == QLatin1String("answer") && words.size() == 2 &&
-                   (words[1] == QLatin1String("yes") || words[1] == QLatin1String("no"))) {
-            answerYes = words[1] == QLatin1String("yes");
-        } else {
-            return malformed(QStringLiteral("unknown operation \"%1\"").arg(trimmed));
+        if (auto stop = run.step(int(i) + 1, lines[i])) {
+            return *std::move(stop);
         }
     }
     return {};

@@ -110,18 +110,19 @@ constexpr Point kUno{true, "宇野", 133.95, 34.49};
 constexpr Point kTonosho{true, "土庄", 134.18, 34.48};
 constexpr Point kNaoshima{true, "直島", 133.97, 34.46};
 
-// The references disagree in the ways a new route's template leaves them:
-// the largest group that agrees is used and the rest named, and when no
-// group can be trusted nothing is written.
-TEST(Positions, TheFitGoesThroughTheReferencesThatAgreeAndNamesTheOthers) {
-    const struct {
-        const char* name;
-        std::vector<Point> references;
-        QStringList leftOut;  // empty with placed false: refused
-        bool placed;
-        int used;
-        const char* problemNames;  // a text the refusal names
-    } cases[] = {
+// A set of references that agree or disagree, and what the fit makes of them.
+struct FitCase {
+    const char* name;
+    std::vector<Point> references;
+    QStringList leftOut;  // empty with placed false: refused
+    bool placed;
+    int used;
+    const char* problemNames;  // a text the refusal names
+};
+
+// The ways a new route's template leaves its references.
+std::vector<FitCase> fitCases() {
+    return {
         {"all agree", {kTakamatsu, kUno, kTonosho}, {}, true, 3, ""},
         {"a port still at the template's place",
          {kTakamatsu, kUno, kTonosho, {true, "直島", 133.97, 34.46, 8798, 2306}},
@@ -165,55 +166,77 @@ TEST(Positions, TheFitGoesThroughTheReferencesThatAgreeAndNamesTheOthers) {
          0,
          "二組"},
     };
-    // The row placed: Teshima, a location, last in its table.
-    constexpr double kLon = 134.06, kLat = 34.49;
-    for (const auto& c : cases) {
-        testing::RouteBuilder b;
-        for (const Point& p : c.references) {
-            const QString name = QString::fromUtf8(p.name);
-            const int x = p.x < 0 ? localX(p.lon) : p.x;
-            const int y = p.y < 0 ? localY(p.lat) : p.y;
-            if (p.isPort) {
-                b.port(QStringLiteral("P%1").arg(b.d.MAX_PORT + 1), name, x, y, p.lon, p.lat);
-            } else {
-                b.location(QStringLiteral("L%1").arg(b.d.MAX_LOCATE + 1), name, x, y, p.lon, p.lat);
-            }
-        }
-        b.location(QStringLiteral("L9"), QStringLiteral("豊島"), 0, 0, kLon, kLat);
-        RouteData d = b.build();
-        const int row = d.MAX_LOCATE;
-        d.location[row].x.clear();
-        d.location[row].y.clear();
-        const RouteData before = d;
+}
 
+// The row placed: Teshima, a location, last in its table.
+constexpr double kTeshimaLon = 134.06, kTeshimaLat = 34.49;
+
+// The case's references, and Teshima after them without x and y.
+RouteData routeWithReferences(const FitCase& c) {
+    testing::RouteBuilder b;
+    for (const Point& p : c.references) {
+        const QString name = QString::fromUtf8(p.name);
+        const int x = p.x < 0 ? localX(p.lon) : p.x;
+        const int y = p.y < 0 ? localY(p.lat) : p.y;
+        if (p.isPort) {
+            b.port(QStringLiteral("P%1").arg(b.d.MAX_PORT + 1), name, x, y, p.lon, p.lat);
+        } else {
+            b.location(QStringLiteral("L%1").arg(b.d.MAX_LOCATE + 1), name, x, y, p.lon, p.lat);
+        }
+    }
+    b.location(QStringLiteral("L9"), QStringLiteral("豊島"), 0, 0, kTeshimaLon, kTeshimaLat);
+    RouteData d = b.build();
+    d.location[d.MAX_LOCATE].x.clear();
+    d.location[d.MAX_LOCATE].y.clear();
+    return d;
+}
+
+// Placed through the references that agree, the report naming them and the ones left out.
+void expectPlaced(const FitCase& c, const PlacedRows& r, const RouteData& d) {
+    const int row = d.MAX_LOCATE;
+    ASSERT_EQ(r.placed, QVector<int>({row})) << c.name;
+    EXPECT_TRUE(r.notPlaced.isEmpty()) << c.name;
+    EXPECT_TRUE(r.fitProblem.isEmpty()) << c.name;
+    EXPECT_NEAR(d.location[row].x.toDouble(), localX(kTeshimaLon), 20) << c.name;
+    EXPECT_NEAR(d.location[row].y.toDouble(), localY(kTeshimaLat), 20) << c.name;
+    EXPECT_EQ(r.checked, c.used > 2) << c.name;
+    EXPECT_LT(r.largestResidual, 60) << c.name;
+    const QString report = placementReport(r);
+    EXPECT_TRUE(report.contains(QStringLiteral("基準 %1行").arg(c.used)))
+        << c.name << report.toStdString();
+    for (const QString& key : c.leftOut) {
+        EXPECT_TRUE(report.contains(key)) << c.name << report.toStdString();
+    }
+}
+
+// Refused: nothing written, and the problem names the references.
+void expectRefused(const FitCase& c, const PlacedRows& r, const RouteData& d,
+                   const RouteData& before) {
+    EXPECT_TRUE(r.placed.isEmpty()) << c.name;
+    EXPECT_EQ(d, before) << c.name;
+    ASSERT_EQ(r.notPlaced.size(), 1) << c.name;
+    EXPECT_TRUE(r.notPlaced[0].contains(QStringLiteral("互いに合わない"))) << c.name;
+    EXPECT_TRUE(r.fitProblem.contains(QString::fromUtf8(c.problemNames)))
+        << c.name << r.fitProblem.toStdString();
+    EXPECT_EQ(placementReport(r),
+              QStringLiteral("緯度・経度から位置を計算できませんでした。何も変えていません。"))
+        << c.name;
+}
+
+// The references disagree in the ways a new route's template leaves them:
+// the largest group that agrees is used and the rest named, and when no
+// group can be trusted nothing is written.
+TEST(Positions, TheFitGoesThroughTheReferencesThatAgreeAndNamesTheOthers) {
+    for (const FitCase& c : fitCases()) {
+        RouteData d = routeWithReferences(c);
+        const RouteData before = d;
         const PlacedRows r = placeFromDegrees(d, TableKind::Locations);
         EXPECT_EQ(r.leftOut, c.leftOut) << c.name;
         EXPECT_EQ(r.referencesUsed, c.used) << c.name;
         if (c.placed) {
-            ASSERT_EQ(r.placed, QVector<int>({row})) << c.name;
-            EXPECT_TRUE(r.notPlaced.isEmpty()) << c.name;
-            EXPECT_TRUE(r.fitProblem.isEmpty()) << c.name;
-            EXPECT_NEAR(d.location[row].x.toDouble(), localX(kLon), 20) << c.name;
-            EXPECT_NEAR(d.location[row].y.toDouble(), localY(kLat), 20) << c.name;
-            EXPECT_EQ(r.checked, c.used > 2) << c.name;
-            EXPECT_LT(r.largestResidual, 60) << c.name;
-            const QString report = placementReport(r);
-            EXPECT_TRUE(report.contains(QStringLiteral("基準 %1行").arg(c.used)))
-                << c.name << report.toStdString();
-            for (const QString& key : c.leftOut) {
-                EXPECT_TRUE(report.contains(key)) << c.name << report.toStdString();
-            }
+            expectPlaced(c, r, d);
         } else {
-            EXPECT_TRUE(r.placed.isEmpty()) << c.name;
-            EXPECT_EQ(d, before) << c.name;
-            ASSERT_EQ(r.notPlaced.size(), 1) << c.name;
-            EXPECT_TRUE(r.notPlaced[0].contains(QStringLiteral("互いに合わない"))) << c.name;
-            EXPECT_TRUE(r.fitProblem.contains(QString::fromUtf8(c.problemNames)))
-                << c.name << r.fitProblem.toStdString();
-            EXPECT_EQ(
-                placementReport(r),
-                QStringLiteral("緯度・経度から位置を計算できませんでした。何も変えていません。"))
-                << c.name;
+            expectRefused(c, r, d, before);
         }
     }
 }

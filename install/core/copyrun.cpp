@@ -233,6 +233,171 @@ struct Target {
     }
 };
 
+// The run's three destinations: the installation, its sample folder and the
+// system files' folder. They stay where they are made: the openers of the
+// last two reach the first through this.
+struct Targets {
+    Targets(const QString& installShown, Folder installFolder, bool systemInside,
+            const QString& windowsShown)
+        : install(installShown, std::move(installFolder)),
+          sample{joinPath(installShown, QStringLiteral("sample")),
+                 [this](QString& error) {
+                     return openSubfolder(install.folder, QStringLiteral("sample"), error);
+                 }},
+          system{joinPath(windowsShown, QStringLiteral("system")),
+                 [this, systemInside, windowsShown](QString& error) {
+                     if (systemInside) {
+                         return openSubfolder(install.folder, QStringLiteral("system"), error);
+                     }
+                     if (!QFileInfo::exists(windowsShown)) {
+                         QDir().mkpath(windowsShown);  // the open below tells why, when it failed
+                     }
+                     const Folder windows = openFolder(AT_FDCWD, windowsShown, error);
+                     return windows.isOpen()
+                                ? openSubfolder(windows, QStringLiteral("system"), error)
+                                : Folder();
+                 }} {}
+    Targets(const Targets&) = delete;
+    Targets& operator=(const Targets&) = delete;
+
+    Target install;
+    Target sample;
+    Target system;
+};
+
+// The destinations, asked about and the installation's opened before
+// anything is written; nothing, with the wizard page to go back to, when the
+// user declines one.
+std::optional<Targets> settleTargets(const InstallPlaces& places, Dialogs& dialogs,
+                                     int& backToPage) {
+    QString installShown;
+    std::optional<Folder> installFolder =
+        settleInstallFolder(places.installDir, dialogs, installShown);
+    if (!installFolder) {
+        backToPage = 2;
+        return std::nullopt;
+    }
+    // The system files' folder: inside the installation when the Windows
+    // directory is the installation directory, else that directory, asked
+    // about first when it is a link.
+    const bool systemInside =
+        QDir::cleanPath(places.windowsDir) == QDir::cleanPath(places.installDir);
+    QString windowsShown = systemInside ? installShown : places.windowsDir;
+    if (!systemInside && standing(places.windowsDir) == Standing::Link) {
+        const auto real = agreeToLink(places.windowsDir, dialogs);
+        if (!real) {
+            backToPage = 3;
+            return std::nullopt;
+        }
+        windowsShown = *real;
+    }
+    return std::optional<Targets>(std::in_place, installShown, std::move(*installFolder),
+                                  systemInside, windowsShown);
+}
+
+using Progress = std::function<void(const QString& text, int percent)>;
+
+// The files copied one by one, with the counts, the skip list and the
+// progress position of the run.
+class FileCopier {
+public:
+    FileCopier(const InstallPlaces& places, Dialogs& dialogs, const Progress& progress,
+               CopyRunResult& result)
+        : places_(places), dialogs_(dialogs), progress_(progress), result_(result) {}
+
+    // One file: false when it is missing and the user gives up.
+    bool copyOne(const QString& sourceName, Target& target, const QString& destinationName,
+                 int reached);
+
+private:
+    std::optional<Instant> askForSource(const QString& from, const QString& sourceName);
+    void copyInto(Target& target, const Folder& folder, const QString& from,
+                  const QString& destinationName);
+    void destinationFailed(Target& target, const QString& to, const QString& error);
+
+    const InstallPlaces& places_;
+    Dialogs& dialogs_;
+    const Progress& progress_;
+    CopyRunResult& result_;
+    const QString title_ = programTitle();
+    int position_ = 0;
+};
+
+bool FileCopier::copyOne(const QString& sourceName, Target& target, const QString& destinationName,
+                         int reached) {
+    const QString from = joinPath(places_.sourceDir, sourceName);
+    const std::optional<Instant> fromTime = askForSource(from, sourceName);
+    if (!fromTime) {
+        return false;
+    }
+    const Folder& folder = target.get();
+    const Instant installed =
+        installedTime(folder, destinationName).value_or(std::numeric_limits<Instant>::min());
+    if (*fromTime > installed) {
+        progress_(progressText(target.dir, sourceName, position_), progressPercent(position_));
+        if (reached > 0) {
+            position_ = reached;
+        }
+        copyInto(target, folder, from, destinationName);
+    } else {
+        ++result_.skipped;
+        result_.skipList += skipListLine(destinationName, *fromTime, installed);
+    }
+    return true;
+}
+
+// The source's time, the user asked for the next disk while it is missing;
+// nothing when the user gives up.
+std::optional<Instant> FileCopier::askForSource(const QString& from, const QString& sourceName) {
+    std::optional<Instant> fromTime = sourceTime(from);
+    while (!fromTime) {
+        const Answer again = dialogs_.message(
+            title_,
+            sourceName + QStringLiteral("が見つかりません。次のﾃﾞｨｽｸを挿入して「OK」をｸﾘｯｸし"
+                                        "て下さい。"),
+            Buttons::YesNo, Answer::No);
+        if (again != Answer::Yes) {
+            dialogs_.message(title_, QStringLiteral("ｲﾝｽﾄｰﾙは失敗しました。いくつかのﾌｧｲﾙが見あ"
+                                                    "たりませんでした。もういちどﾃﾞｨｽｸを確認して"
+                                                    "みて再度ｲﾝｽﾄｰﾙﾌﾟﾛｸﾞﾗﾑを起動してみて下さい。"));
+            return std::nullopt;
+        }
+        fromTime = sourceTime(from);
+    }
+    return fromTime;
+}
+
+void FileCopier::copyInto(Target& target, const Folder& folder, const QString& from,
+                          const QString& destinationName) {
+    if (!folder.isOpen()) {
+        destinationFailed(target, target.dir, target.error);
+        return;
+    }
+    const CopyFileResult copied = copyFileSafely(from, folder.fd(), destinationName);
+    if (copied.sourceFailed) {
+        ++result_.failed;
+        dialogs_.message(title_, QStringLiteral("ｲﾝｽﾄｰﾙ元のﾌｧｲﾙ\r") + from +
+                                     QStringLiteral("\rを読み込めません（") + copied.error +
+                                     QStringLiteral("）。ﾃﾞｨｽｸを確認してみてください。"));
+    } else if (!copied.ok()) {
+        destinationFailed(target, joinPath(target.dir, destinationName), copied.error);
+    }
+}
+
+// A destination failure is told once per folder.
+void FileCopier::destinationFailed(Target& target, const QString& to, const QString& error) {
+    ++result_.failed;
+    if (std::exchange(target.told, true)) {
+        return;
+    }
+    dialogs_.message(title_, QStringLiteral("設定された下記のインストール先にはインストールできませ"
+                                            "ん。\r\r") +
+                                 target.dir +
+                                 QStringLiteral("\r\r「書き込み禁止」のディスクにインストールし"
+                                                "ようとしていないか確認してみてください。\r\r") +
+                                 to + QStringLiteral("：") + error);
+}
+
 }  // namespace
 
 int progressPercent(int position) {
@@ -357,122 +522,24 @@ CopyFileResult copyFileSafely(const QString& from, int folder, const QString& na
     return result;
 }
 
-CopyRunResult runCopy(const InstallPlaces& places, Dialogs& dialogs,
-                      const std::function<void(const QString& text, int percent)>& progress) {
+CopyRunResult runCopy(const InstallPlaces& places, Dialogs& dialogs, const Progress& progress) {
     CopyRunResult result;
-    const QString title = programTitle();
-    QString installShown;
-    std::optional<Folder> installFolder =
-        settleInstallFolder(places.installDir, dialogs, installShown);
-    if (!installFolder) {
-        result.backToPage = 2;
+    std::optional<Targets> targets = settleTargets(places, dialogs, result.backToPage);
+    if (!targets) {
         return result;
     }
-    // The system files' folder: inside the installation when the Windows
-    // directory is the installation directory, else that directory, asked
-    // about first when it is a link.
-    const bool systemInside =
-        QDir::cleanPath(places.windowsDir) == QDir::cleanPath(places.installDir);
-    QString windowsShown = systemInside ? installShown : places.windowsDir;
-    if (!systemInside && standing(places.windowsDir) == Standing::Link) {
-        const auto real = agreeToLink(places.windowsDir, dialogs);
-        if (!real) {
-            result.backToPage = 3;
-            return result;
-        }
-        windowsShown = *real;
-    }
-    Target install(installShown, std::move(*installFolder));
-    Target sample{joinPath(installShown, QStringLiteral("sample")), [&install](QString& error) {
-                      return openSubfolder(install.folder, QStringLiteral("sample"), error);
-                  }};
-    Target system{joinPath(windowsShown, QStringLiteral("system")), [&](QString& error) {
-                      if (systemInside) {
-                          return openSubfolder(install.folder, QStringLiteral("system"), error);
-                      }
-                      if (!QFileInfo::exists(windowsShown)) {
-                          QDir().mkpath(windowsShown);  // the open below tells why, when it failed
-                      }
-                      const Folder windows = openFolder(AT_FDCWD, windowsShown, error);
-                      return windows.isOpen()
-                                 ? openSubfolder(windows, QStringLiteral("system"), error)
-                                 : Folder();
-                  }};
-
     result.skipList = skipListHeader();
-    int position = 0;
-    // A destination failure is told once per folder.
-    auto destinationFailed = [&](Target& target, const QString& to, const QString& error) {
-        ++result.failed;
-        if (std::exchange(target.told, true)) {
-            return;
-        }
-        dialogs.message(title,
-                        QStringLiteral("設定された下記のインストール先にはインストールできませ"
-                                       "ん。\r\r") +
-                            target.dir +
-                            QStringLiteral("\r\r「書き込み禁止」のディスクにインストールし"
-                                           "ようとしていないか確認してみてください。\r\r") +
-                            to + QStringLiteral("：") + error);
-    };
-
-    // One file: false when it is missing and the user gives up.
-    auto copyOne = [&](const QString& sourceName, Target& target, const QString& destinationName,
-                       int reached) {
-        const QString from = joinPath(places.sourceDir, sourceName);
-        std::optional<Instant> fromTime = sourceTime(from);
-        while (!fromTime) {
-            const Answer again = dialogs.message(
-                title,
-                sourceName + QStringLiteral("が見つかりません。次のﾃﾞｨｽｸを挿入して「OK」をｸﾘｯｸし"
-                                            "て下さい。"),
-                Buttons::YesNo, Answer::No);
-            if (again != Answer::Yes) {
-                dialogs.message(title,
-                                QStringLiteral("ｲﾝｽﾄｰﾙは失敗しました。いくつかのﾌｧｲﾙが見あ"
-                                               "たりませんでした。もういちどﾃﾞｨｽｸを確認して"
-                                               "みて再度ｲﾝｽﾄｰﾙﾌﾟﾛｸﾞﾗﾑを起動してみて下さい。"));
-                return false;
-            }
-            fromTime = sourceTime(from);
-        }
-        const Folder& folder = target.get();
-        const Instant installed =
-            installedTime(folder, destinationName).value_or(std::numeric_limits<Instant>::min());
-        if (*fromTime > installed) {
-            progress(progressText(target.dir, sourceName, position), progressPercent(position));
-            if (reached > 0) {
-                position = reached;
-            }
-            if (!folder.isOpen()) {
-                destinationFailed(target, target.dir, target.error);
-                return true;
-            }
-            const CopyFileResult copied = copyFileSafely(from, folder.fd(), destinationName);
-            if (copied.sourceFailed) {
-                ++result.failed;
-                dialogs.message(title, QStringLiteral("ｲﾝｽﾄｰﾙ元のﾌｧｲﾙ\r") + from +
-                                           QStringLiteral("\rを読み込めません（") + copied.error +
-                                           QStringLiteral("）。ﾃﾞｨｽｸを確認してみてください。"));
-            } else if (!copied.ok()) {
-                destinationFailed(target, joinPath(target.dir, destinationName), copied.error);
-            }
-        } else {
-            ++result.skipped;
-            result.skipList += skipListLine(destinationName, *fromTime, installed);
-        }
-        return true;
-    };
-
+    FileCopier copier(places, dialogs, progress, result);
     for (const FileSlot& slot : fileTable()) {
-        if (!copyOne(slot.source, slot.system ? system : install, slot.destination,
-                     slot.system ? kProgramSlots + slot.number : slot.number)) {
+        if (!copier.copyOne(slot.source, slot.system ? targets->system : targets->install,
+                            slot.destination,
+                            slot.system ? kProgramSlots + slot.number : slot.number)) {
             return result;
         }
     }
     // The bundled sample route after the table: no slots of its own.
     for (const QString& name : sampleFiles(places.sourceDir)) {
-        if (!copyOne(QStringLiteral("sample/") + name, sample, name, 0)) {
+        if (!copier.copyOne(QStringLiteral("sample/") + name, targets->sample, name, 0)) {
             return result;
         }
     }

@@ -141,7 +141,7 @@ ClickReference clickReference(const RouteData& d, const Preferences& prefs, cons
         const QSize size = measure(r.text, english);
         const int w = size.width(), h = size.height();
         r.labelSize = size;
-        if (prefs.crClickPointBold == QLatin1String("YES")) {
+        if (prefs.crClickPointBold) {
             r.frameShown = true;
             r.frameCentre = QPoint(px, py);
             bool out = false;
@@ -171,7 +171,7 @@ ClickReference clickReference(const RouteData& d, const Preferences& prefs, cons
         r.labelShown = true;
     };
 
-    if (prefs.crPointClickRef == QLatin1String("YES")) {
+    if (prefs.crPointClickRef) {
         for (int n = 1; n <= d.MAX_PORT; ++n) {
             within(d.port[n], QStringLiteral("PortLabel"), n);
         }
@@ -179,7 +179,7 @@ ClickReference clickReference(const RouteData& d, const Preferences& prefs, cons
             within(d.location[n], QStringLiteral("LocationLabel"), n);
         }
     }
-    if (prefs.shipLocClickRef == QLatin1String("YES")) {
+    if (prefs.shipLocClickRef) {
         for (int i = 0; i < shipMarkers.size(); ++i) {
             const QRect& m = shipMarkers[i];
             if (m.left() <= X && X <= m.left() + m.width() && m.top() <= Y &&

@@ -64,7 +64,7 @@ BoardRowClick boardRowClick(int row, int shownShip) {
 BoardTitleClick boardTitleClick(const RouteData& d, const Preferences& preferences, int shownShip,
                                 const QString& caption) {
     if (shownShip >= 1 && shownShip <= d.MAX_SHIP) {
-        const bool picture = preferences.photoSyncro == QLatin1String("YES");
+        const bool picture = preferences.photoSyncro;
         return {request("ShipInfo", shownShip), picture ? shownShip : 0};
     }
     if (caption == d.LINED) {

@@ -111,7 +111,7 @@ TEST_F(ClickReferenceTest, NearTheBottomEdgeTheLabelGoesAbove) {
 }
 
 TEST_F(ClickReferenceTest, WithoutHighlightTheLabelStandsOnThePoint) {
-    prefs.crClickPointBold = QStringLiteral("NO");
+    prefs.crClickPointBold = false;
     const ClickReference r = click(1000, 1000);
     EXPECT_FALSE(r.frameShown);
     EXPECT_EQ(r.labelTopLeft, QPoint(1060, 1000));
@@ -121,9 +121,9 @@ TEST_F(ClickReferenceTest, ShipMarkersAndSwitches) {
     const QVector<QRect> ships{QRect(4000, 4000, 100, 100), QRect(4050, 4050, 100, 100)};
     EXPECT_EQ(click(4075, 4075, ships).ship, 2);  // the last one wins
     EXPECT_EQ(click(4010, 4010, ships).ship, 1);
-    prefs.shipLocClickRef = QStringLiteral("NO");
+    prefs.shipLocClickRef = false;
     EXPECT_FALSE(click(4075, 4075, ships).found);
-    prefs.crPointClickRef = QStringLiteral("NO");
+    prefs.crPointClickRef = false;
     EXPECT_FALSE(click(1000, 1000).found);
 }
 

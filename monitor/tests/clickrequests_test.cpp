@@ -60,7 +60,7 @@ TEST(ClickRequests, BoardRowsTitleAndSubtitle) {
     BoardTitleClick title = boardTitleClick(d, p, 2, d.ship[2].name);
     EXPECT_EQ(describe(title.request), "ShipInfo 2");
     EXPECT_EQ(title.picture, 0);
-    p.photoSyncro = QStringLiteral("YES");
+    p.photoSyncro = true;
     EXPECT_EQ(boardTitleClick(d, p, 2, d.ship[2].name).picture, 2);
     title = boardTitleClick(d, p, 0, d.LINED);
     EXPECT_EQ(describe(title.request), "LineInfo 0");

@@ -34,12 +34,13 @@ std::optional<QString> preferenceValue(const QString& text, const QString& key) 
 
 // The file's lines in order, each key declared once: the reader looks each
 // key up, the writer writes each line from the same table.
-enum class Kind { Heading, Text, EditBox, TimeChange, Tolerance };
+enum class Kind { Heading, Text, Switch, EditBox, TimeChange, Tolerance };
 struct PreferenceLine {
     const char* written;  // the line's text before its value
     const char* key;      // what the reader looks for; null for a heading
     Kind kind;
     QString Preferences::*text = nullptr;
+    bool Preferences::*on = nullptr;  // a switch, written YES or NO
 };
 const PreferenceLine kLines[] = {
     {"NAVELLO MONITORING PREFERENCE DATA SAVING FILE", nullptr, Kind::Heading},
@@ -50,13 +51,14 @@ const PreferenceLine kLines[] = {
     // Line six holds its tag and its key together.
     {"<INFOBOADIMAGE>INFOBOADIMAGE=", "INFOBOADIMAGE=", Kind::Text, &Preferences::infoBoardImage},
     {"AUTOEDIT=", "AUTOEDIT=", Kind::Text, &Preferences::autoEdit},
-    {"PhotoSyncro=", "PhotoSyncro=", Kind::Text, &Preferences::photoSyncro},
+    {"PhotoSyncro=", "PhotoSyncro=", Kind::Switch, nullptr, &Preferences::photoSyncro},
     {"PL_OnOff=", "PL_OnOff=", Kind::Text, &Preferences::plOnOff},
     {"SGL_OnOff=", "SGL_OnOff=", Kind::Text, &Preferences::sglOnOff},
     {"TimeChange=", "TimeChange=", Kind::TimeChange},
-    {"ShipLocClickRef=", "ShipLocClickRef=", Kind::Text, &Preferences::shipLocClickRef},
-    {"CrPointClickRef=", "CrPointClickRef=", Kind::Text, &Preferences::crPointClickRef},
-    {"CrClickPointBold=", "CrClickPointBold=", Kind::Text, &Preferences::crClickPointBold},
+    {"ShipLocClickRef=", "ShipLocClickRef=", Kind::Switch, nullptr, &Preferences::shipLocClickRef},
+    {"CrPointClickRef=", "CrPointClickRef=", Kind::Switch, nullptr, &Preferences::crPointClickRef},
+    {"CrClickPointBold=", "CrClickPointBold=", Kind::Switch, nullptr,
+     &Preferences::crClickPointBold},
     {"PointLagNum=", "PointLagNum=", Kind::Tolerance},
     {"BrousePath=", "BrousePath=", Kind::Text, &Preferences::brousePath},
 };
@@ -69,6 +71,11 @@ void take(Preferences& p, const PreferenceLine& line, const QString& value) {
             break;
         case Kind::Text:
             p.*line.text = value;
+            break;
+        case Kind::Switch:
+            // Only YES is yes, as the program has always read these: any other
+            // text is no, and is saved as NO.
+            p.*line.on = value == QLatin1String("YES");
             break;
         case Kind::EditBox: {
             const qsizetype comma = value.indexOf(QLatin1Char(','));
@@ -107,6 +114,8 @@ QString valueOf(const Preferences& p, const PreferenceLine& line) {
             return {};
         case Kind::Text:
             return p.*line.text;
+        case Kind::Switch:
+            return p.*line.on ? QStringLiteral("YES") : QStringLiteral("NO");
         case Kind::EditBox:
             return p.etxlHorizontal + QLatin1Char(',') + p.etxlVertical;
         case Kind::TimeChange:

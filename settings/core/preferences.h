@@ -9,21 +9,22 @@ namespace navello {
 
 // One record of user preferences, mirrored by NAVELLO.INI in the program
 // directory. Field values are the file's texts, except the time difference
-// (seconds) and the pointing tolerance (twips), which are held as numbers.
+// (seconds) and the pointing tolerance (twips), which are held as numbers,
+// and the switches the file writes YES or NO, held as yes (true) or no.
 struct Preferences {
     QString etxlHorizontal = QStringLiteral("AT");  // "ETXL=" first value: AT, LFT, WRT
     QString etxlVertical = QStringLiteral("AT");    // "ETXL=" second value: AT, TOP, BTM
     QString firstImage = QStringLiteral("sunset.bmp");
     QString infoBoardImage = QStringLiteral("woodboad.bmp");  // or "NONE"
     QString autoEdit = QStringLiteral("XY>EN");               // or "NO"
-    QString photoSyncro = QStringLiteral("NO");
+    bool photoSyncro = false;
     QString plOnOff = QStringLiteral("ON");
     QString sglOnOff = QStringLiteral("ON");
     QString timeChangeSign = QStringLiteral("+");
     int timeChange = 0;  // seconds, less than a day
-    QString shipLocClickRef = QStringLiteral("YES");
-    QString crPointClickRef = QStringLiteral("YES");
-    QString crClickPointBold = QStringLiteral("YES");
+    bool shipLocClickRef = true;
+    bool crPointClickRef = true;
+    bool crClickPointBold = true;
     int pointLagNum = 100;
     QString brousePath = QStringLiteral("/usr/bin/xdg-open");
 

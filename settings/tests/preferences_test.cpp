@@ -49,14 +49,14 @@ TEST(Preferences, ReadsEveryKeyOfAFileWithOtherValues) {
     EXPECT_EQ(p.firstImage, QStringLiteral("夕日.bmp"));
     EXPECT_EQ(p.infoBoardImage, QStringLiteral("NONE"));
     EXPECT_EQ(p.autoEdit, QStringLiteral("NO"));
-    EXPECT_EQ(p.photoSyncro, QStringLiteral("YES"));
+    EXPECT_TRUE(p.photoSyncro);
     EXPECT_EQ(p.plOnOff, QStringLiteral("OFF"));
     EXPECT_EQ(p.sglOnOff, QStringLiteral("OFF"));
     EXPECT_EQ(p.timeChangeSign, QStringLiteral("-"));
     EXPECT_EQ(p.timeChange, 7 * 3600 + 30 * 60 + 5);
-    EXPECT_EQ(p.shipLocClickRef, QStringLiteral("NO"));
-    EXPECT_EQ(p.crPointClickRef, QStringLiteral("NO"));
-    EXPECT_EQ(p.crClickPointBold, QStringLiteral("NO"));
+    EXPECT_FALSE(p.shipLocClickRef);
+    EXPECT_FALSE(p.crPointClickRef);
+    EXPECT_FALSE(p.crClickPointBold);
     EXPECT_EQ(p.pointLagNum, 50);
     EXPECT_EQ(p.brousePath, QStringLiteral("/opt/my browser/run"));
     EXPECT_EQ(BuildPreferenceText(p), text);
@@ -101,7 +101,11 @@ TEST(Preferences, EverySavedValueReadsBackAsItWas) {
     odd.firstImage = QStringLiteral("AUTOEDIT=NO.bmp");
     odd.brousePath = QStringLiteral("/opt/PL_OnOff=OFF/TimeChange=-1:00:00/run");
     odd.autoEdit = QStringLiteral("XY>EN");
-    odd.photoSyncro = QStringLiteral("<x>SGL_OnOff=OFF");
+    odd.infoBoardImage = QStringLiteral("<x>SGL_OnOff=OFF");
+    odd.photoSyncro = true;
+    odd.shipLocClickRef = false;
+    odd.crPointClickRef = false;
+    odd.crClickPointBold = false;
     const Preferences back = parsePreferenceText(BuildPreferenceText(odd));
     EXPECT_EQ(back, odd);
 
@@ -113,6 +117,46 @@ TEST(Preferences, EverySavedValueReadsBackAsItWas) {
         EXPECT_EQ(p.timeChangeSign, QStringLiteral("+"));
         EXPECT_EQ(p.timeChange, 0);
         EXPECT_EQ(parsePreferenceText(BuildPreferenceText(p)), p);
+    }
+}
+
+// The switches read and write the file's YES and NO as they always have:
+// only YES is yes; any other text is no, saved as NO; a missing key keeps
+// the initial value.
+TEST(Preferences, SwitchesReadYesAndNoAndWriteThemBack) {
+    struct Switch {
+        const char* key;
+        bool Preferences::*on;
+    } switches[] = {{"PhotoSyncro=", &Preferences::photoSyncro},
+                    {"ShipLocClickRef=", &Preferences::shipLocClickRef},
+                    {"CrPointClickRef=", &Preferences::crPointClickRef},
+                    {"CrClickPointBold=", &Preferences::crClickPointBold}};
+    struct Case {
+        const char* value;  // null: the key is missing
+        bool on;
+        const char* written;
+    };
+    for (const Switch& s : switches) {
+        const bool initial = Preferences().*s.on;
+        const Case cases[] = {{"YES", true, "YES"},
+                              {"NO", false, "NO"},
+                              {"yes", false, "NO"},
+                              {"", false, "NO"},
+                              {"MAYBE", false, "NO"},
+                              {" YES", false, "NO"},
+                              {nullptr, initial, initial ? "YES" : "NO"}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(s.key) + (c.value ? c.value : "(missing)"));
+            const QString key = QString::fromLatin1(s.key);
+            const Preferences p = parsePreferenceText(
+                c.value ? key + QString::fromLatin1(c.value) + QLatin1Char('\r') : QString());
+            EXPECT_EQ(p.*s.on, c.on);
+            const QString text = BuildPreferenceText(p);
+            EXPECT_TRUE(text.contains(QLatin1Char('\r') + key + QString::fromLatin1(c.written) +
+                                      QLatin1Char('\r')))
+                << text.toStdString();
+            EXPECT_EQ(parsePreferenceText(text), p);
+        }
     }
 }
 

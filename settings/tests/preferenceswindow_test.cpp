@@ -114,7 +114,7 @@ TEST(PreferencesWindow, TheBoardImageSwitchAndEffectsThatCancelKeeps) {
         // CANCEL writes nothing and undoes nothing.
         EXPECT_EQ(s.file(), before);
         EXPECT_EQ(s.state.preferences.autoEdit, QStringLiteral("NO"));
-        EXPECT_EQ(s.state.preferences.photoSyncro, QStringLiteral("YES"));
+        EXPECT_TRUE(s.state.preferences.photoSyncro);
         EXPECT_EQ(s.state.preferences.infoBoardImage, QStringLiteral("WOOD.BMP"));
     }
     // The hints.
@@ -212,22 +212,24 @@ TEST(ClickReference, TheToleranceOnOkAndTheSwitchesAtOnce) {
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         s.click(w.check("CK_CrPointRef"));
-        EXPECT_EQ(s.state.preferences.crPointClickRef, QStringLiteral("NO"));
+        EXPECT_FALSE(s.state.preferences.crPointClickRef);
         EXPECT_FALSE(w.check("CK_CrPointBold")->isEnabled());
         EXPECT_FALSE(w.tolerance()->isEnabled());
         EXPECT_FALSE(w.label("Lb_PointLagPix")->isEnabled());
-        EXPECT_EQ(s.state.preferences.crClickPointBold, QStringLiteral("YES"));
+        EXPECT_TRUE(s.state.preferences.crClickPointBold);
         EXPECT_EQ(s.state.preferences.pointLagNum, 75);
         const QString before = s.file();
         s.click(w.button("CANCEL_Cm"));
         EXPECT_EQ(s.file(), before);
     }
-    // Opened on a reference that is not "YES": cleared, greyed, and made "NO".
-    s.state.preferences.crPointClickRef = QStringLiteral("MAYBE");
+    // Opened on a file whose reference is not "YES": cleared, greyed, and saved as "NO".
+    s.state.preferences = parsePreferenceText(QStringLiteral("CrPointClickRef=MAYBE\r"));
     ClickReferenceWindow w(s.state);
     EXPECT_FALSE(w.check("CK_CrPointRef")->isChecked());
     EXPECT_FALSE(w.tolerance()->isEnabled());
-    EXPECT_EQ(s.state.preferences.crPointClickRef, QStringLiteral("NO"));
+    EXPECT_FALSE(s.state.preferences.crPointClickRef);
+    EXPECT_TRUE(BuildPreferenceText(s.state.preferences)
+                    .contains(QStringLiteral("\rCrPointClickRef=NO\r")));
 }
 
 }  // namespace

@@ -18,13 +18,6 @@
 #include <QVBoxLayout>
 
 namespace navello {
-namespace {
-
-QString yesNo(bool on) {
-    return on ? QStringLiteral("YES") : QStringLiteral("NO");
-}
-
-}  // namespace
 
 ClickReferenceWindow::ClickReferenceWindow(AppState& state, QWidget* parent)
     : QWidget(parent, Qt::Window), state_(state) {
@@ -32,10 +25,6 @@ ClickReferenceWindow::ClickReferenceWindow(AppState& state, QWidget* parent)
     setWindowTitle(QStringLiteral("ｸﾘｯｸﾚﾌｧﾚﾝｽの設定"));
     setAttribute(Qt::WA_DeleteOnClose);
     Preferences& p = state_.preferences;
-    auto named = [](auto* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
 
     auto* outer = new QGroupBox(QStringLiteral("ｸﾘｯｸﾚﾌｧﾚﾝｽの設定"));
     auto* ships = new QGroupBox(QStringLiteral("就航船位置"));
@@ -74,19 +63,18 @@ ClickReferenceWindow::ClickReferenceWindow(AppState& state, QWidget* parent)
 
     tolerance_->addItems({QStringLiteral("0"), QStringLiteral("25"), QStringLiteral("50"),
                           QStringLiteral("100"), QStringLiteral("150"), QStringLiteral("200")});
-    shipRef->setChecked(p.shipLocClickRef == QLatin1String("YES"));
-    pointRef->setChecked(p.crPointClickRef == QLatin1String("YES"));
-    p.crPointClickRef = yesNo(pointRef->isChecked());
+    shipRef->setChecked(p.shipLocClickRef);
+    pointRef->setChecked(p.crPointClickRef);
     setDependentsEnabled(pointRef->isChecked());
-    bold->setChecked(p.crClickPointBold == QLatin1String("YES"));
+    bold->setChecked(p.crClickPointBold);
     tolerance_->setEditText(QString::number(p.pointLagNum));
 
     connect(shipRef, &QCheckBox::clicked, this,
-            [this](bool on) { state_.preferences.shipLocClickRef = yesNo(on); });
+            [this](bool on) { state_.preferences.shipLocClickRef = on; });
     connect(bold, &QCheckBox::clicked, this,
-            [this](bool on) { state_.preferences.crClickPointBold = yesNo(on); });
+            [this](bool on) { state_.preferences.crClickPointBold = on; });
     connect(pointRef, &QCheckBox::clicked, this, [this](bool on) {
-        state_.preferences.crPointClickRef = yesNo(on);
+        state_.preferences.crPointClickRef = on;
         setDependentsEnabled(on);
     });
     connect(ok, &QPushButton::clicked, this, &ClickReferenceWindow::accept);

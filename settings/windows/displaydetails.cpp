@@ -45,10 +45,6 @@ DisplayDetails::DisplayDetails(AppState& state, QWidget* parent)
     RouteData& d = state_.routeData;
     const MessageTable& m = state_.messages;
 
-    auto named = [](auto* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
     // One frame for the port labels, one for the sightseeing labels.
     auto labelFrame = [&](const char16_t* title, const LabelValues& v, const char* japanese,
                           const char* english, const char* colourLabel, const char* colour,

@@ -79,14 +79,24 @@ PreferencesWindow::PreferencesWindow(AppState& state, QWidget* parent)
     setObjectName(QStringLiteral("Form18"));
     setWindowTitle(QStringLiteral("環境設定"));
     setAttribute(Qt::WA_DeleteOnClose);
-    Preferences& p = state_.preferences;
 
-    auto named = [](auto* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
     auto* outer = new QGroupBox(QStringLiteral("環境設定"));
+    auto* outerLayout = new QGridLayout(outer);
+    outerLayout->addWidget(buildEditBoxGroup(), 0, 0);
+    outerLayout->addWidget(buildScreenGroup(), 0, 1);
+    outerLayout->addWidget(buildStartImageGroup(), 1, 0);
+    outerLayout->addWidget(buildBoardGroup(), 1, 1);
 
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(outer, 1);
+    layout->addLayout(buildButtons());
+    closeOnEscape(*this);
+    adjustSize();
+    centreOnScreen(*this, size());
+}
+
+QGroupBox* PreferencesWindow::buildEditBoxGroup() {
+    const Preferences& p = state_.preferences;
     // The edit box's position: two groups of three options.
     auto* editBox = new QGroupBox(QStringLiteral("編集ﾎﾞｯｸｽの表示位置"));
     auto optionFrame = [&](const char16_t* title, int first, const char* const* codes,
@@ -107,7 +117,10 @@ PreferencesWindow::PreferencesWindow(AppState& state, QWidget* parent)
     editRow->addWidget(
         optionFrame(u"横方向", 1, kHorizontal, p.etxlHorizontal, horizontalCaptions));
     editRow->addWidget(optionFrame(u"縦方向", 4, kVertical, p.etxlVertical, verticalCaptions));
+    return editBox;
+}
 
+QGroupBox* PreferencesWindow::buildStartImageGroup() {
     // The start screen's picture, from the program directory.
     auto* start = new QGroupBox(QStringLiteral("初期画面のイメージ"));
     file1_ = named(new FileList, "File1");
@@ -116,7 +129,7 @@ PreferencesWindow::PreferencesWindow(AppState& state, QWidget* parent)
     auto* label1 = named(new ClickLabel(QStringLiteral("指定できるﾌｧｲﾙﾊﾟｽ:")), "Label1");
     auto* label3 = named(new ClickLabel(state_.paths.programDir), "Label3");
     auto* label2 = named(new ClickLabel(QStringLiteral("選択されている画像ﾌｧｲﾙ:")), "Label2");
-    auto* startChosen = named(new ClickLabel(p.firstImage), "SLCT_STRTBMP");
+    auto* startChosen = named(new ClickLabel(state_.preferences.firstImage), "SLCT_STRTBMP");
     label3->setWordWrap(true);
     auto* startGrid = new QGridLayout(start);
     startGrid->addWidget(label1, 0, 0);
@@ -125,6 +138,28 @@ PreferencesWindow::PreferencesWindow(AppState& state, QWidget* parent)
     startGrid->addWidget(startChosen, 3, 0);
     startGrid->addWidget(file1_, 0, 1, 4, 1);
 
+    connect(file1_, &FileList::fileClicked, this, [this, startChosen](const QString& name) {
+        state_.preferences.firstImage = name;
+        startChosen->setText(name);
+    });
+    const auto explain = [this] {
+        state_.dialogs.message(QStringLiteral("説明"),
+                               QStringLiteral("画像ﾌｧｲﾙのﾊﾟｽは変更できません。"));
+    };
+    connect(label1, &ClickLabel::clicked, this, explain);
+    connect(label3, &ClickLabel::clicked, this, explain);
+    connect(label2, &ClickLabel::clicked, this, [this] {
+        state_.dialogs.message(programTitle(),
+                               QStringLiteral("右のﾌｧｲﾙﾘｽﾄからﾌｧｲﾙを選択してください。"));
+    });
+    connect(startChosen, &ClickLabel::clicked, this, [this] {
+        state_.dialogs.message(programTitle(), state_.messages[msg::kChooseFromTheFileList]);
+    });
+    return start;
+}
+
+QGroupBox* PreferencesWindow::buildScreenGroup() {
+    const Preferences& p = state_.preferences;
     // Switches of the main screen.
     auto* screen = new QGroupBox(QStringLiteral("ナベロ画面の設定"));
     auto* autoEdit = named(new QCheckBox(QStringLiteral("ｵｰﾄｴﾃﾞｨｯﾄ")), "CK_AUTOEDIT");
@@ -132,7 +167,7 @@ PreferencesWindow::PreferencesWindow(AppState& state, QWidget* parent)
     auto* portNames = named(new QCheckBox(QStringLiteral("港名表示")), "P_OnOff");
     auto* sightNames = named(new QCheckBox(QStringLiteral("名所表示")), "SG_OnOff");
     autoEdit->setChecked(p.autoEdit == state_.messages[msg::kAutoEditOn]);
-    photoSync->setChecked(p.photoSyncro == QLatin1String("YES"));
+    photoSync->setChecked(p.photoSyncro);
     portNames->setChecked(p.plOnOff != QLatin1String("OFF"));
     sightNames->setChecked(p.sglOnOff != QLatin1String("OFF"));
     auto* screenGrid = new QGridLayout(screen);
@@ -141,6 +176,17 @@ PreferencesWindow::PreferencesWindow(AppState& state, QWidget* parent)
     screenGrid->addWidget(portNames, 1, 0);
     screenGrid->addWidget(sightNames, 1, 1);
 
+    // Effective at once; CANCEL does not undo them.
+    connect(autoEdit, &QCheckBox::clicked, this, [this](bool on) {
+        state_.preferences.autoEdit = on ? state_.messages[msg::kAutoEditOn] : QStringLiteral("NO");
+    });
+    connect(photoSync, &QCheckBox::clicked, this,
+            [this](bool on) { state_.preferences.photoSyncro = on; });
+    return screen;
+}
+
+QGroupBox* PreferencesWindow::buildBoardGroup() {
+    const Preferences& p = state_.preferences;
     // The information board's background.
     auto* board = new QGroupBox(QStringLiteral("ｲﾝﾌｫﾒｰｼｮﾝﾎﾞｰﾄﾞ"));
     auto* check2 = named(new QCheckBox(QStringLiteral("ﾎﾞｰﾄﾞの背景ｲﾒｰｼﾞ")), "Check2");
@@ -158,39 +204,6 @@ PreferencesWindow::PreferencesWindow(AppState& state, QWidget* parent)
     boardGrid->addWidget(boardChosen, 2, 0);
     boardGrid->addWidget(file2_, 0, 1, 3, 1);
 
-    auto* outerLayout = new QGridLayout(outer);
-    outerLayout->addWidget(editBox, 0, 0);
-    outerLayout->addWidget(screen, 0, 1);
-    outerLayout->addWidget(start, 1, 0);
-    outerLayout->addWidget(board, 1, 1);
-
-    auto* buttons = new QHBoxLayout;
-    auto button = [&](const char* name, const char16_t* caption) {
-        auto* b = named(new QPushButton(QString::fromUtf16(caption)), name);
-        buttons->addWidget(b);
-        return b;
-    };
-    auto* html = button("HTML_Pref_Cm", u"HTMLﾌﾞﾗｳｻﾞ設定");
-    auto* time = button("TimeChnge_Cm", u"時差の設定");
-    auto* click = button("ClickRef_Cm", u"ｸﾘｯｸﾚﾌｧﾚﾝｽ設定");
-    buttons->addStretch(1);
-    auto* ok = button("Command1", u"OK");
-    auto* cancel = button("Command2", u"CANCEL");
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(outer, 1);
-    layout->addLayout(buttons);
-
-    // Effective at once; CANCEL does not undo them.
-    connect(autoEdit, &QCheckBox::clicked, this, [this](bool on) {
-        state_.preferences.autoEdit = on ? state_.messages[msg::kAutoEditOn] : QStringLiteral("NO");
-    });
-    connect(photoSync, &QCheckBox::clicked, this, [this](bool on) {
-        state_.preferences.photoSyncro = on ? QStringLiteral("YES") : QStringLiteral("NO");
-    });
-    connect(file1_, &FileList::fileClicked, this, [this, startChosen](const QString& name) {
-        state_.preferences.firstImage = name;
-        startChosen->setText(name);
-    });
     connect(file2_, &FileList::fileClicked, this, [this, check2, boardChosen](const QString& name) {
         check2->setChecked(true);
         state_.preferences.infoBoardImage = name;
@@ -204,19 +217,23 @@ PreferencesWindow::PreferencesWindow(AppState& state, QWidget* parent)
             boardChosen->setText(state_.preferences.infoBoardImage);
         }
     });
-    const auto explain = [this] {
-        state_.dialogs.message(QStringLiteral("説明"),
-                               QStringLiteral("画像ﾌｧｲﾙのﾊﾟｽは変更できません。"));
+    return board;
+}
+
+QHBoxLayout* PreferencesWindow::buildButtons() {
+    auto* buttons = new QHBoxLayout;
+    auto button = [&](const char* name, const char16_t* caption) {
+        auto* b = named(new QPushButton(QString::fromUtf16(caption)), name);
+        buttons->addWidget(b);
+        return b;
     };
-    connect(label1, &ClickLabel::clicked, this, explain);
-    connect(label3, &ClickLabel::clicked, this, explain);
-    connect(label2, &ClickLabel::clicked, this, [this] {
-        state_.dialogs.message(programTitle(),
-                               QStringLiteral("右のﾌｧｲﾙﾘｽﾄからﾌｧｲﾙを選択してください。"));
-    });
-    connect(startChosen, &ClickLabel::clicked, this, [this] {
-        state_.dialogs.message(programTitle(), state_.messages[msg::kChooseFromTheFileList]);
-    });
+    auto* html = button("HTML_Pref_Cm", u"HTMLﾌﾞﾗｳｻﾞ設定");
+    auto* time = button("TimeChnge_Cm", u"時差の設定");
+    auto* click = button("ClickRef_Cm", u"ｸﾘｯｸﾚﾌｧﾚﾝｽ設定");
+    buttons->addStretch(1);
+    auto* ok = button("Command1", u"OK");
+    auto* cancel = button("Command2", u"CANCEL");
+
     connect(html, &QPushButton::clicked, this, [this] {
         state_.ViewerMode = QStringLiteral("SET");
         Q_EMIT viewerChooserRequested();
@@ -229,9 +246,7 @@ PreferencesWindow::PreferencesWindow(AppState& state, QWidget* parent)
     });
     connect(ok, &QPushButton::clicked, this, &PreferencesWindow::accept);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
-    closeOnEscape(*this);
-    adjustSize();
-    centreOnScreen(*this, size());
+    return buttons;
 }
 
 QRadioButton* PreferencesWindow::option(int n) const {

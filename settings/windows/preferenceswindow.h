@@ -5,6 +5,8 @@
 #include "platform/namedcontrols.h"
 
 class QCheckBox;
+class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -42,6 +44,12 @@ Q_SIGNALS:
     void saved();
 
 private:
+    // The window's four groups and its button row, each with its reactions.
+    QGroupBox* buildEditBoxGroup();
+    QGroupBox* buildStartImageGroup();
+    QGroupBox* buildScreenGroup();
+    QGroupBox* buildBoardGroup();
+    QHBoxLayout* buildButtons();
     void accept();
 
     AppState& state_;
