@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 namespace navello {
 namespace {
 
@@ -16,18 +18,86 @@ QMap<QString, QByteArray> someFiles() {
             {QStringLiteral("empty.txt"), QByteArray()}};
 }
 
+// The files as another writer may store them: unpacked (method 0), each
+// local header with an extra field that the directory does not repeat.
+QByteArray storedZip(const QMap<QString, QByteArray>& files) {
+    const auto put = [](QByteArray& out, quint32 v, int bytes) {
+        for (int b = 0; b < bytes; ++b) {
+            out.append(char(v >> (8 * b)));
+        }
+    };
+    const QByteArray extra("UT\x05\x00\x01\x00\x00\x00\x00", 9);  // a modification time
+    QByteArray archive, directory;
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        const QByteArray name = it.key().toUtf8();
+        const quint32 crc = quint32(crc32(
+            0L, reinterpret_cast<const Bytef*>(it.value().constData()), uInt(it.value().size())));
+        const quint32 offset = quint32(archive.size());
+        // version 1.0, no flags, stored, a time and date, the check sum, both sizes, the name
+        QByteArray fields;
+        put(fields, 10, 2), put(fields, 0, 2), put(fields, 0, 2), put(fields, 0x21u << 16, 4);
+        put(fields, crc, 4), put(fields, quint32(it.value().size()), 4);
+        put(fields, quint32(it.value().size()), 4), put(fields, quint32(name.size()), 2);
+        put(archive, 0x04034b50, 4);
+        archive += fields;
+        put(archive, quint32(extra.size()), 2);
+        archive += name + extra + it.value();
+        put(directory, 0x02014b50, 4), put(directory, 0x0314, 2);
+        directory += fields;
+        put(directory, 0, 2), put(directory, 0, 2), put(directory, 0, 2), put(directory, 0, 2);
+        put(directory, 0, 4), put(directory, offset, 4);
+        directory += name;
+    }
+    const quint32 directoryAt = quint32(archive.size());
+    archive += directory;
+    put(archive, 0x06054b50, 4), put(archive, 0, 4);
+    put(archive, quint32(files.size()), 2), put(archive, quint32(files.size()), 2);
+    put(archive, quint32(directory.size()), 4), put(archive, directoryAt, 4), put(archive, 0, 2);
+    return archive;
+}
+
+qint64 totalSize(const QMap<QString, QByteArray>& files) {
+    qint64 total = 0;
+    for (const QByteArray& bytes : files) {
+        total += bytes.size();
+    }
+    return total;
+}
+
 TEST(Zip, WhatIsWrittenReadsBack) {
     const QByteArray archive = writeZip(someFiles());
     EXPECT_LT(archive.size(), someFiles()[QStringLiteral("stop_times.txt")].size() / 4);
-    const ZipContents read = readZip(archive, 1 << 20);
-    ASSERT_TRUE(read.ok()) << read.error.toStdString();
-    EXPECT_EQ(read.files, someFiles());
+    QMap<QString, QByteArray> inFolder;
+    const QMap<QString, QByteArray> files = someFiles();
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        inFolder.insert(QStringLiteral("gtfs/") + it.key(), it.value());
+    }
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        qint64 most;
+        QMap<QString, QByteArray> files;
+    } cases[] = {
+        {"deflated", archive, 1 << 20, someFiles()},
+        {"exactly as much as may be unpacked", archive, totalSize(someFiles()), someFiles()},
+        {"stored, in a folder", storedZip(inFolder), 1 << 20, inFolder},
+        {"stored, exactly as much as may be unpacked", storedZip(someFiles()),
+         totalSize(someFiles()), someFiles()},
+    };
+    for (const auto& c : cases) {
+        const ZipContents read = readZip(c.bytes, c.most);
+        ASSERT_TRUE(read.ok()) << c.what << ": " << read.error.toStdString();
+        EXPECT_EQ(read.files, c.files) << c.what;
+    }
 }
 
 TEST(Zip, ABrokenArchiveIsRefusedWhole) {
     const QByteArray archive = writeZip(someFiles());
     QByteArray flipped = archive;
     flipped[archive.size() / 3] = char(flipped[archive.size() / 3] ^ 0x55);  // in stop_times.txt
+    const QByteArray stored = storedZip(someFiles());
+    QByteArray storedFlipped = stored;
+    storedFlipped[stored.size() / 3] = char(storedFlipped[stored.size() / 3] ^ 0x55);
     const struct {
         const char* what;
         QByteArray bytes;
@@ -38,6 +108,9 @@ TEST(Zip, ABrokenArchiveIsRefusedWhole) {
         {"cut in its end record", archive.left(archive.size() - 5), 1 << 20},
         {"a flipped byte", flipped, 1 << 20},
         {"more than may be unpacked", archive, 1000},
+        {"a byte more than may be unpacked", archive, totalSize(someFiles()) - 1},
+        {"stored, a byte more than may be unpacked", stored, totalSize(someFiles()) - 1},
+        {"stored, a flipped byte", storedFlipped, 1 << 20},
     };
     for (const auto& c : cases) {
         const ZipContents read = readZip(c.bytes, c.most);

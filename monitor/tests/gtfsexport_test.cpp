@@ -2,6 +2,7 @@
 // midnight as GTFS writes them, and trip ids as the real-time feed names them.
 #include "monitor/core/gtfsexport.h"
 
+#include "base/csv.h"
 #include "routedata/routefile.h"
 #include "tests/support/openedroute.h"
 
@@ -71,6 +72,52 @@ TEST(GtfsExport, OneTripAnEntryOnTheDaysTheShipsSail) {
                 << it.key().toStdString() << ": " << r.constData();
         }
     }
+
+    // Names with a comma, quotes, or both: each such field is quoted, its
+    // quotes doubled, and the feed reader gets back the sample's rows, those
+    // names and all.
+    RouteData named = sample();
+    ASSERT_EQ(named.port[1].name + u' ' + named.port[1].englishName + u' ' + named.ship[6].name,
+              QStringLiteral("神戸 Kobe ナベロ・セレナーデ"));
+    const struct {
+        QString was, is;
+    } renamed[] = {{named.port[1].name, QStringLiteral("神戸,三宮")},
+                   {named.port[1].englishName, QStringLiteral("Kobe \"Sannomiya\"")},
+                   {named.ship[6].name, QStringLiteral("\"ナベロ\"・セレナーデ,Ⅱ")}};
+    named.port[1].name = renamed[0].is;
+    named.port[1].englishName = renamed[1].is;
+    named.ship[6].name = renamed[2].is;
+    const GtfsFeed quoted = exportGtfs(named, MessageTable(), o);
+    const struct {
+        const char *file, *bytes;
+    } written[] = {
+        {"stops.txt", "\nP1,\"神戸,三宮\",34.68,135.19\n"},
+        {"trips.txt", ",S6_S6D2,\"神戸,三宮\",\"\"\"ナベロ\"\"・セレナーデ,Ⅱ\",S6,"},
+        {"translations.txt", ",en,\"Kobe \"\"Sannomiya\"\"\",P1\n"},
+    };
+    for (const auto& w : written) {
+        EXPECT_TRUE(quoted.files.value(QLatin1String(w.file)).contains(w.bytes))
+            << w.file << ": " << quoted.files.value(QLatin1String(w.file)).constData();
+    }
+    for (auto it = feed.files.cbegin(); it != feed.files.cend(); ++it) {
+        const QList<QByteArray> rows = it.value().trimmed().split('\n');
+        const QList<QByteArray> header = rows.first().split(',');
+        CsvReader reader(bytesSource(quoted.files.value(it.key())));
+        for (const QByteArray& r : rows.mid(1)) {
+            ASSERT_TRUE(reader.next()) << it.key().toStdString() << ": " << r.constData();
+            const QList<QByteArray> fields = r.split(',');
+            for (qsizetype f = 0; f < header.size(); ++f) {
+                QString want = QString::fromUtf8(fields.value(f));
+                for (const auto& n : renamed) {
+                    want = want == n.was ? n.is : want;
+                }
+                EXPECT_EQ(reader.field(reader.column(QString::fromUtf8(header[f]))), want)
+                    << it.key().toStdString() << " line " << reader.line();
+            }
+        }
+        EXPECT_FALSE(reader.next()) << it.key().toStdString();
+        EXPECT_TRUE(reader.ok()) << it.key().toStdString();
+    }
 }
 
 // Every call of every feed a consumer reads waits a day at most: a ship moored
@@ -86,13 +133,30 @@ TEST(GtfsExport, NoCallWaitsMoreThanADay) {
             r.departureTime = r.arrivalTime;
         }
     }
+    // The shuttle's evening call at Onomichi, where its voyages end, takes
+    // passengers on for the next morning's sailing.
+    RouteData boardingAtTheEnd = sample();
+    for (int k = 1; k <= boardingAtTheEnd.MAX_SCHD.value(5); ++k) {
+        const QStringList points = splitRouteList(boardingAtTheEnd.schedule[5][k].routeList);
+        ASSERT_FALSE(points.isEmpty());
+        const auto last = routeNumber(points.last(), boardingAtTheEnd.MAX_ROUTE);
+        ASSERT_TRUE(last);
+        RoutePoint& r = boardingAtTheEnd.routePoint[*last];
+        ASSERT_EQ(r.pointCode, QStringLiteral("P3"));
+        ASSERT_NE(r.routeCode, QStringLiteral("AP"));  // a call, which the entries share
+        r.routeCode = QStringLiteral("IAO");
+        r.boardingDay = r.arrivalDay;
+        r.boardingTime = QStringLiteral("23:30");
+    }
     const struct {
         const char* name;
         RouteData route;
         QDate from, to;
     } cases[] = {{"the sample's year", sample(), QDate(2027, 1, 1), QDate(2027, 12, 31)},
                  {"across the validity periods", sample(), QDate(2027, 12, 1), QDate(2028, 1, 31)},
-                 {"a call at sea", overnight, QDate(2027, 3, 8), QDate(2027, 3, 14)}};
+                 {"a call at sea", overnight, QDate(2027, 3, 8), QDate(2027, 3, 14)},
+                 {"a voyage that ends at a boarding call", boardingAtTheEnd, QDate(2027, 3, 8),
+                  QDate(2027, 3, 14)}};
     for (const auto& c : cases) {
         GtfsOptions o;
         o.from = c.from;
@@ -103,7 +167,8 @@ TEST(GtfsExport, NoCallWaitsMoreThanADay) {
         EXPECT_EQ(callsConsumersRefuse(times), QStringList()) << c.name;
         EXPECT_FALSE(feed.notes.join(u'\n').contains(QStringLiteral("more than a day"))) << c.name;
         // Where a voyage starts in port (its first route point), it starts
-        // with the departure; where it ends there (its last), with the arrival.
+        // with the departure and none alight; where it ends there (its last),
+        // with the arrival and none board.
         QMap<QByteArray, int> lastPoint;
         for (const QByteArray& line :
              feed.files.value(QStringLiteral("navello_timing_points.txt")).split('\n').mid(1)) {
@@ -116,6 +181,7 @@ TEST(GtfsExport, NoCallWaitsMoreThanADay) {
             if (f[4] == "1" || f[4].toInt() == lastPoint.value(f[0])) {
                 ++ends;
                 EXPECT_EQ(f[1], f[2]) << c.name << ": " << line.constData();
+                EXPECT_EQ(f[f[4] == "1" ? 6 : 5], "1") << c.name << ": " << line.constData();
             }
         }
         EXPECT_GE(ends, 4 * 2) << c.name;  // S3-S6 start and end in port

@@ -3,8 +3,35 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
+#include <optional>
+
 namespace navello::http {
 namespace {
+
+// The bytes a gzip stream unpacks to, as a client's zlib reads it: one whole
+// member, its check sum and length right, nothing after it; else none.
+std::optional<QByteArray> gunzip(const QByteArray& packed) {
+    z_stream z{};
+    if (inflateInit2(&z, 15 + 16) != Z_OK) {
+        return std::nullopt;
+    }
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.constData()));
+    z.avail_in = uInt(packed.size());
+    QByteArray out;
+    int result = Z_OK;
+    while (result == Z_OK) {
+        char chunk[16384];
+        z.next_out = reinterpret_cast<Bytef*>(chunk);
+        z.avail_out = sizeof chunk;
+        result = inflate(&z, Z_NO_FLUSH);
+        out.append(chunk, qsizetype(sizeof chunk - z.avail_out));
+    }
+    const bool whole = result == Z_STREAM_END && z.avail_in == 0;
+    inflateEnd(&z);
+    return whole ? std::optional(out) : std::nullopt;
+}
 
 TEST(Http, RequestsAreReadWithinTheirBounds) {
     const QByteArray longPath =
@@ -107,6 +134,17 @@ TEST(Http, RequestsFollowTheMessageRules) {
         {"another scheme", "GET ftp://host/ HTTP/1.1\r\nHost: x\r\n\r\n", S::Refused, 400, ""},
         {"a blank line before the request", "\r\nGET /healthz HTTP/1.1\r\nHost: x\r\n\r\n",
          S::Complete, 0, "/healthz"},
+        {"a transfer coding",
+         "GET / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", S::Refused,
+         413, ""},
+        {"a transfer coding in capitals in HTTP/1.0",
+         "GET / HTTP/1.0\r\nTRANSFER-ENCODING: gzip, chunked\r\n\r\n", S::Refused, 413, ""},
+        {"a folded value", "GET / HTTP/1.1\r\nHost: x\r\nX-A: a\r\n b\r\n\r\n", S::Refused, 400,
+         ""},
+        {"a folded line that reads as a header",
+         "GET / HTTP/1.1\r\nHost: x\r\nX-A: a\r\n\tX-B: b\r\n\r\n", S::Refused, 400, ""},
+        {"a folded line before the first header", "GET / HTTP/1.1\r\n Host: x\r\n\r\n", S::Refused,
+         400, ""},
     };
     for (const auto& c : cases) {
         RequestReader reader;
@@ -170,9 +208,25 @@ TEST(Http, GzipIsTakenWhereAskedAndReadsBack) {
         EXPECT_EQ(acceptsGzip(r), c.takes) << c.header;
     }
     const QByteArray text = QByteArray("{\"ships\":[]}").repeated(500);
-    const QByteArray packed = gzip(text);
-    ASSERT_TRUE(packed.startsWith("\x1f\x8b"));  // the gzip magic
-    EXPECT_LT(packed.size(), text.size() / 10);
+    QByteArray noise(300 * 1024, Qt::Uninitialized);  // packs to more than it is
+    quint32 x = 1;
+    for (char& c : noise) {
+        x = x * 1664525u + 1013904223u;
+        c = char(x >> 24);
+    }
+    const struct {
+        const char* name;
+        QByteArray body;
+    } bodies[] = {{"a feed", text}, {"nothing", QByteArray()}, {"noise", noise}};
+    for (const auto& b : bodies) {
+        const QByteArray packed = gzip(b.body);
+        ASSERT_TRUE(packed.startsWith("\x1f\x8b")) << b.name;  // the gzip magic
+        const std::optional<QByteArray> unpacked = gunzip(packed);
+        ASSERT_TRUE(unpacked) << b.name << ": not one whole gzip member";
+        EXPECT_TRUE(*unpacked == b.body)
+            << b.name << ": " << unpacked->size() << " bytes back of " << b.body.size();
+    }
+    EXPECT_LT(gzip(text).size(), text.size() / 10);
 }
 
 TEST(Http, AnswersAreWrittenWholeAndHeadLeavesTheBodyOut) {

@@ -486,6 +486,15 @@ TEST(Server, TheVehiclePositionsFeedDecodesToTheShipsPositions) {
             exchange(s.server.port(), "GET /positions.json HTTP/1.1\r\nHost: x\r\n\r\n").body)
             .object()[QStringLiteral("ships")]
             .toArray();
+    // At 8:45 the overnight ships lie at Kobe and Beppu and the cruise at
+    // Kobe; the others are on the way to their next ports.
+    const QMap<QString, QStringList> calls = {
+        {QStringLiteral("S1"), {QStringLiteral("STOPPED_AT"), QStringLiteral("P1")}},
+        {QStringLiteral("S2"), {QStringLiteral("STOPPED_AT"), QStringLiteral("P7")}},
+        {QStringLiteral("S3"), {QStringLiteral("IN_TRANSIT_TO"), QStringLiteral("P6")}},
+        {QStringLiteral("S4"), {QStringLiteral("IN_TRANSIT_TO"), QStringLiteral("P2")}},
+        {QStringLiteral("S5"), {QStringLiteral("IN_TRANSIT_TO"), QStringLiteral("P4")}},
+        {QStringLiteral("S6"), {QStringLiteral("STOPPED_AT"), QStringLiteral("P1")}}};
     int placed = 0;
     for (const QJsonValue& v : ships) {
         const QJsonObject ship = v.toObject();
@@ -506,10 +515,12 @@ TEST(Server, TheVehiclePositionsFeedDecodesToTheShipsPositions) {
         EXPECT_NEAR(lat.captured(1).toDouble(), ship[QStringLiteral("ShipLat")].toDouble(), 1e-4);
         EXPECT_NEAR(lon.captured(1).toDouble(), ship[QStringLiteral("ShipLon")].toDouble(), 1e-4);
         EXPECT_TRUE(entity.contains(QStringLiteral("trip_id: \"") + code + QLatin1Char('_')));
-        EXPECT_TRUE(entity.contains(QStringLiteral("current_status: STOPPED_AT")) ||
-                    entity.contains(QStringLiteral("current_status: IN_TRANSIT_TO")));
+        const QStringList call = calls.value(code, {QString(), QString()});
+        EXPECT_TRUE(entity.contains(QStringLiteral("current_status: %1\n").arg(call[0])) &&
+                    entity.contains(QStringLiteral("stop_id: \"%1\"\n").arg(call[1])))
+            << entity.toStdString();
     }
-    EXPECT_GT(placed, 0);
+    EXPECT_EQ(placed, calls.size());
     EXPECT_EQ(decoded.count(QStringLiteral("\nentity {")) +
                   (decoded.startsWith(QStringLiteral("entity {")) ? 1 : 0),
               placed);
