@@ -1,6 +1,7 @@
 #include "ops/core/journal.h"
 
 #include "monitor/core/tripid.h"
+#include "ops/core/flatjson.h"
 #include "routedata/routefile.h"
 
 #include <QDateTime>
@@ -8,8 +9,6 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
-#include <QJsonValue>
 #include <QSet>
 
 #include <algorithm>
@@ -131,7 +130,7 @@ private:
 };
 
 // A whole number within the doubles' exact range, or nothing.
-std::optional<qint64> wholeNumber(const QJsonValue& v) {
+std::optional<qint64> wholeNumber(const FlatValue& v) {
     if (!v.isDouble()) {
         return std::nullopt;
     }
@@ -144,8 +143,8 @@ std::optional<qint64> wholeNumber(const QJsonValue& v) {
 
 // A string field: nothing when present and not a string (an error), an empty
 // string when absent.
-std::optional<QString> textField(const QJsonObject& o, const char* name) {
-    const QJsonValue v = o.value(QLatin1String(name));
+std::optional<QString> textField(const FlatObject& o, const char* name) {
+    const FlatValue& v = o.value(QLatin1String(name));
     if (v.isUndefined()) {
         return QString();
     }
@@ -156,7 +155,7 @@ std::optional<QString> textField(const QJsonObject& o, const char* name) {
 }
 
 // One line's object as a record; the error names the field.
-std::optional<QString> recordOf(const QJsonObject& o, Names& names, OpsRecord& r) {
+std::optional<QString> recordOf(const FlatObject& o, Names& names, OpsRecord& r) {
     const auto id = wholeNumber(o.value(QLatin1String("id")));
     if (!id || *id < 1) {
         return QStringLiteral("the id is not a whole number from 1");
@@ -292,8 +291,9 @@ int openRegular(const QString& path, int flags, QString& error, bool* missing = 
         if (missing) {
             *missing = errno == ENOENT;
         }
-        error = errno == ELOOP ? QStringLiteral("a link, not the journal itself")
-                               : QString::fromLocal8Bit(std::strerror(errno));
+        error = errno == ELOOP    ? QStringLiteral("a link, not the journal itself")
+                : errno == EISDIR ? QStringLiteral("not a regular file")
+                                  : QString::fromLocal8Bit(std::strerror(errno));
         return -1;
     }
     struct stat st {};
@@ -497,25 +497,21 @@ JournalRead parseJournal(QByteArrayView text, const QString& name, const Journal
     records.reserve(size_t(lines));
     QSet<qint64> withdrawn;
     Names names;
+    FlatObject object;
     qint64 number = 0;
     for (qsizetype at = 0; at < whole;) {
         const qsizetype next = qsizetype(
             static_cast<const char*>(std::memchr(text.data() + at, '\n', size_t(whole - at))) -
             text.data());
         ++number;
-        QJsonParseError parsed{};
-        const QJsonDocument doc =
-            QJsonDocument::fromJson(QByteArray::fromRawData(text.data() + at, next - at), &parsed);
+        const auto unread = object.parse(QByteArrayView(text.data() + at, next - at));
         at = next + 1;
-        if (parsed.error != QJsonParseError::NoError || !doc.isObject()) {
-            out.error = lineError(name, number,
-                                  parsed.error != QJsonParseError::NoError
-                                      ? QStringLiteral("not JSON: %1").arg(parsed.errorString())
-                                      : QStringLiteral("not a JSON object"));
+        if (unread) {
+            out.error = lineError(name, number, *unread);
             return out;
         }
         OpsRecord r;
-        if (const auto why = recordOf(doc.object(), names, r)) {
+        if (const auto why = recordOf(object, names, r)) {
             out.error = lineError(name, number, *why);
             return out;
         }

@@ -126,7 +126,11 @@ std::optional<QString> fitToRoute(const RouteData& d, const MessageTable& m, Ops
             return fitVoyage(d, m, ship, r);
         case OpsKind::Extra: {
             const QStringList entries = sailableEntries(d, ship);
-            if (r.entry.isEmpty()) {
+            // Unless told, the entry whose voyage starts that day, or the ship's only one.
+            const QStringList starting = entriesStartingOn(d, m, ship, r.day);
+            if (r.entry.isEmpty() && starting.size() == 1) {
+                r.entry = starting.first();
+            } else if (r.entry.isEmpty()) {
                 if (entries.size() != 1) {
                     return QStringLiteral(
                                "%1 has %2 timetable entries (%3): name the one to copy with "

@@ -28,8 +28,8 @@ QStringList entriesStartingOn(const RouteData& data, const MessageTable& message
 // the ship and port must be the route's; a cancel or delay names a voyage that
 // starts that day (the entry may be left out when the ship starts one only) and
 // a port it calls at; an extra copies one of the ship's timetable entries (left
-// out when the ship has one). What is wrong, in a sentence; nothing when the
-// record fits.
+// out: the one whose voyage starts that day, or the ship's only one). What is wrong, in a sentence;
+// nothing when the record fits.
 std::optional<QString> fitToRoute(const RouteData& data, const MessageTable& messages,
                                   OpsRecord& record);
 
