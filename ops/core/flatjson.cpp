@@ -47,8 +47,13 @@ public:
                 return QStringLiteral("a control character in a string");
             }
             if (c != '\\') {
-                out += char(c);
-                ++at_;
+                // The run of plain bytes at once.
+                const qsizetype from = at_;
+                while (at_ < s_.size() && s_[at_] != '"' && s_[at_] != '\\' &&
+                       uchar(s_[at_]) >= 0x20) {
+                    ++at_;
+                }
+                out.append(s_.data() + from, size_t(at_ - from));
                 continue;
             }
             plain = false;
