@@ -2,6 +2,7 @@
 
 #include "monitor/core/gtfsexport.h"
 #include "monitor/core/timetable.h"
+#include "ops/core/voyageops.h"
 #include "state/messagetable.h"
 
 #include <QSet>
@@ -161,75 +162,49 @@ std::vector<DayReportRow> dayReport(const RouteData& d, const MessageTable& m,
                                     const std::vector<OpsRecord>& records, const QDate& from,
                                     const QDate& to) {
     const OpsInForce ops = opsInForce(records, from, to);
-    // What became of one voyage of the timetable.
-    struct Fate {
-        bool whole = false, partly = false;
-        QString cause;
-        int delay = 0;
-    };
+    const VoyageIndex index(ops);
     std::vector<DayReportRow> rows;
     for (int i = 1; i <= d.MAX_SHIP; ++i) {
-        std::map<QDate, std::map<QString, Fate>> voyages;
-        for (const EntryService& e : sailingDays(d, m, i, from, to)) {
-            for (const QDate& day : e.days) {
-                voyages[day][d.schedule[i][e.k].key];
-            }
-        }
         const QString code = d.ship[i].code;
-        std::map<QDate, int> extras;
-        for (const OpsRecord& r : ops.extras) {
-            extras[r.day] += r.ship == code ? 1 : 0;
+        std::map<QDate, DayReportRow> days;
+        const auto row = [&](const QDate& day) -> DayReportRow& {
+            DayReportRow& r = days[day];
+            r.day = day;
+            r.ship = code;
+            r.shipName = d.ship[i].name;
+            return r;
+        };
+        for (const OpsRecord* extra : index.extrasOf(code)) {
+            DayReportRow& r = row(extra->day);
+            ++r.voyages;
+            ++r.sailed;
         }
-        for (const OpsRecord& r : ops.cancels) {
-            const auto day = voyages.find(r.day);
-            if (r.ship != code || day == voyages.end() || !day->second.count(r.entry)) {
-                continue;
-            }
-            Fate& f = day->second[r.entry];
-            if (!f.whole && !f.partly) {
-                f.cause = opsCauseName(r.cause);
-            }
-            (r.port.isEmpty() ? f.whole : f.partly) = true;
-        }
-        for (const OpsRecord& r : ops.delays) {
-            const auto day = voyages.find(r.day);
-            if (r.ship == code && day != voyages.end() && day->second.count(r.entry)) {
-                Fate& f = day->second[r.entry];
-                f.delay = std::max(f.delay, int(r.minutes));
-            }
-        }
-        for (QDate day = from; day <= to; day = day.addDays(1)) {
-            const auto found = voyages.find(day);
-            const int extra = extras.count(day) ? extras[day] : 0;
-            if (found == voyages.end() && extra == 0) {
-                continue;
-            }
-            DayReportRow row;
-            row.day = day;
-            row.ship = code;
-            row.shipName = d.ship[i].name;
-            row.voyages = extra;
-            row.sailed = extra;
-            if (found != voyages.end()) {
-                for (const auto& [entry, f] : found->second) {
-                    ++row.voyages;
-                    row.cancelled += f.whole ? 1 : 0;
-                    row.partlyCancelled += f.partly && !f.whole ? 1 : 0;
-                    if (f.whole || f.partly) {
-                        ++row.causes[f.cause];
-                    }
-                    if (f.whole) {
-                        continue;
-                    }
-                    ++row.sailed;
-                    if (f.delay > 0) {
-                        ++row.late;
-                        row.delayMinutes += f.delay;
-                        row.mostDelayMinutes = std::max(row.mostDelayMinutes, f.delay);
-                    }
+        for (const EntryService& e : sailingDays(d, m, i, from, to)) {
+            const ScheduleEntry& entry = d.schedule[i][e.k];
+            const QStringList calls = voyageCalls(d, entry);
+            for (const QDate& day : e.days) {
+                DayReportRow& r = row(day);
+                ++r.voyages;
+                const VoyageOps v = index.of(code, day, entry.key, calls);
+                if (v.cancel) {
+                    ++(v.cancelledWhole ? r.cancelled : r.partlyCancelled);
+                    ++r.causes[opsCauseName(v.cancel->cause)];
+                }
+                if (v.cancelledWhole) {
+                    continue;
+                }
+                ++r.sailed;
+                const int most =
+                    v.delays.isEmpty() ? 0 : *std::max_element(v.delays.begin(), v.delays.end());
+                if (most > 0) {
+                    ++r.late;
+                    r.delayMinutes += most;
+                    r.mostDelayMinutes = std::max(r.mostDelayMinutes, most);
                 }
             }
-            rows.push_back(row);
+        }
+        for (auto& [day, r] : days) {
+            rows.push_back(std::move(r));
         }
     }
     std::stable_sort(rows.begin(), rows.end(),

@@ -43,14 +43,15 @@ struct DayReportRow {
     int cancelled = 0;          // cancelled whole
     int partlyCancelled = 0;    // cancelled from a port on
     QMap<QString, int> causes;  // of both kinds of cancel, by cause
-    int late = 0;               // voyages sailed late
+    int late = 0;               // voyages sailed late (a call's departure delayed)
     int delayMinutes = 0;       // in all: each late voyage's largest delay, summed
     int mostDelayMinutes = 0;
 };
 
 // Every ship's days from..to on which it has a voyage, by day and then ship,
-// from the records that stand (withdrawn ones left out); records of voyages
-// the timetable no longer sails are left out too.
+// from the records that stand (withdrawn ones left out), each voyage as
+// VoyageIndex tells its fate; records of voyages the timetable no longer
+// sails are left out too.
 std::vector<DayReportRow> dayReport(const RouteData& data, const MessageTable& messages,
                                     const std::vector<OpsRecord>& records, const QDate& from,
                                     const QDate& to);
