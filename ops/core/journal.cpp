@@ -1,5 +1,6 @@
 #include "ops/core/journal.h"
 
+#include "base/csv.h"
 #include "monitor/core/tripid.h"
 #include "ops/core/flatjson.h"
 #include "routedata/routefile.h"
@@ -259,27 +260,15 @@ std::optional<QString> withdrawProblem(const std::vector<OpsRecord>& records,
     return std::nullopt;
 }
 
-// Reads the whole file from fd at its start, at most limit bytes; nothing
-// when it is longer or cannot be read.
-std::optional<QByteArray> readAll(int fd, qint64 size, QString& error) {
-    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-    qint64 done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(fd, bytes.data() + done, size_t(size - done), done);
-        if (n < 0 && errno == EINTR) {
-            continue;
+// The ids the journal's withdraws make void.
+QSet<qint64> withdrawnIds(const std::vector<OpsRecord>& records) {
+    QSet<qint64> withdrawn;
+    for (const OpsRecord& r : records) {
+        if (r.kind == OpsKind::Withdraw) {
+            withdrawn.insert(r.target);
         }
-        if (n < 0) {
-            error = QString::fromLocal8Bit(std::strerror(errno));
-            return std::nullopt;
-        }
-        if (n == 0) {
-            break;  // cut short since: read what is there
-        }
-        done += n;
     }
-    bytes.truncate(qsizetype(done));
-    return bytes;
+    return withdrawn;
 }
 
 // Opens path as a regular file, never through a link and never waiting on a
@@ -458,80 +447,140 @@ QByteArray journalLine(const OpsRecord& r) {
     return QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
 }
 
-JournalRead parseJournal(QByteArrayView text, const QString& name, const JournalLimits& limits) {
+namespace {
+
+// The records of the lines a source gives, a buffer at a time: what a journal
+// costs is its records, never its text.
+JournalRead parseLines(const ByteSource& source, const QString& name, const JournalLimits& limits,
+                       qint64 expected) {
     JournalRead out;
-    if (text.size() > limits.mostBytes) {
-        out.error = QStringLiteral("%1: longer than %2 bytes").arg(name).arg(limits.mostBytes);
+    // Room for the records told of at once: a growing vector would hold twice as many.
+    out.records.reserve(size_t(std::clamp<qint64>(expected, 0, limits.mostRecords)));
+    const auto refuse = [&out, &name](qint64 line, const QString& why) {
+        out.error = line ? lineError(name, line, why) : name + QStringLiteral(": ") + why;
+        out.records.clear();
+        out.wholeBytes = 0;
         return out;
-    }
-    // Lines and their lengths first, before anything is kept for them.
-    qint64 lines = 0;
-    qsizetype whole = 0;
-    for (qsizetype at = 0; at < text.size();) {
-        const void* end = std::memchr(text.data() + at, '\n', size_t(text.size() - at));
-        const qsizetype next =
-            end ? qsizetype(static_cast<const char*>(end) - text.data()) : text.size();
-        ++lines;
-        if (next - at > limits.mostLineBytes) {
-            out.error = lineError(name, lines,
-                                  QStringLiteral("longer than %1 bytes").arg(limits.mostLineBytes));
-            return out;
-        }
-        if (!end) {
-            out.warning = lineError(name, lines,
-                                    QStringLiteral("the last line is torn (a writer cut short): "
-                                                   "left out"));
-            --lines;
-            break;
-        }
-        if (lines > limits.mostRecords) {
-            out.error = lineError(name, lines,
-                                  QStringLiteral("more than %1 records").arg(limits.mostRecords));
-            return out;
-        }
-        at = next + 1;
-        whole = at;
-    }
-    out.wholeBytes = whole;
-    std::vector<OpsRecord> records;
-    records.reserve(size_t(lines));
+    };
+    // Room for the longest line there may be and its end, and more to read ahead.
+    const qsizetype capacity = limits.mostLineBytes + 1 + (qsizetype(1) << 20);
+    QByteArray buffer(capacity, Qt::Uninitialized);
+    qsizetype begin = 0, end = 0;
+    qint64 total = 0, number = 0;
+    bool drained = false;
     QSet<qint64> withdrawn;
     Names names;
     FlatObject object;
-    qint64 number = 0;
-    for (qsizetype at = 0; at < whole;) {
-        const qsizetype next = qsizetype(
-            static_cast<const char*>(std::memchr(text.data() + at, '\n', size_t(whole - at))) -
-            text.data());
+    for (;;) {
+        const char* at = buffer.constData() + begin;
+        const void* lineEnd = std::memchr(at, '\n', size_t(end - begin));
+        if (!lineEnd) {
+            if (end - begin > limits.mostLineBytes) {
+                return refuse(number + 1,
+                              QStringLiteral("longer than %1 bytes").arg(limits.mostLineBytes));
+            }
+            if (drained) {
+                if (end > begin) {
+                    out.warning = lineError(
+                        name, number + 1,
+                        QStringLiteral("the last line is torn (a writer cut short): left out"));
+                }
+                return out;
+            }
+            // Keep the start of the line and read on after it.
+            std::memmove(buffer.data(), at, size_t(end - begin));
+            end -= begin;
+            begin = 0;
+            QString error;
+            const qint64 n = source(buffer.data() + end, capacity - end, error);
+            if (n < 0) {
+                return refuse(0, error);
+            }
+            total += n;
+            if (total > limits.mostBytes) {
+                return refuse(0, QStringLiteral("longer than %1 bytes").arg(limits.mostBytes));
+            }
+            drained = n == 0;
+            end += qsizetype(n);
+            continue;
+        }
+        const qsizetype size = static_cast<const char*>(lineEnd) - at;
+        begin += size + 1;
         ++number;
-        const auto unread = object.parse(QByteArrayView(text.data() + at, next - at));
-        at = next + 1;
-        if (unread) {
-            out.error = lineError(name, number, *unread);
-            return out;
+        if (size > limits.mostLineBytes) {
+            return refuse(number, QStringLiteral("longer than %1 bytes").arg(limits.mostLineBytes));
+        }
+        if (number > limits.mostRecords) {
+            return refuse(number, QStringLiteral("more than %1 records").arg(limits.mostRecords));
+        }
+        if (const auto unread = object.parse(QByteArrayView(at, size))) {
+            return refuse(number, *unread);
         }
         OpsRecord r;
         if (const auto why = recordOf(object, names, r)) {
-            out.error = lineError(name, number, *why);
-            return out;
+            return refuse(number, *why);
         }
-        if (!records.empty() && r.id <= records.back().id) {
-            out.error = lineError(
-                name, number,
-                QStringLiteral("id %1 does not follow id %2").arg(r.id).arg(records.back().id));
-            return out;
+        if (!out.records.empty() && r.id <= out.records.back().id) {
+            return refuse(
+                number,
+                QStringLiteral("id %1 does not follow id %2").arg(r.id).arg(out.records.back().id));
         }
         if (r.kind == OpsKind::Withdraw) {
-            if (const auto why = withdrawProblem(records, withdrawn, r.target)) {
-                out.error = lineError(name, number, *why);
-                return out;
+            if (const auto why = withdrawProblem(out.records, withdrawn, r.target)) {
+                return refuse(number, *why);
             }
             withdrawn.insert(r.target);
         }
-        records.push_back(std::move(r));
+        out.records.push_back(std::move(r));
+        out.wholeBytes = total - (end - begin);
     }
-    out.records = std::move(records);
-    return out;
+}
+
+// The lines of the file, a buffer at a time, and the file back at its start;
+// -1 when it cannot be read.
+qint64 countLines(int fd) {
+    std::vector<char> buffer(size_t(1) << 20);
+    qint64 lines = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return ::lseek(fd, 0, SEEK_SET) == 0 && n == 0 ? lines : -1;
+        }
+        lines += std::count(buffer.data(), buffer.data() + n, '\n');
+    }
+}
+
+// The file from its start, read as it goes.
+ByteSource fileSource(int fd) {
+    return [fd](char* buffer, qint64 size, QString& error) -> qint64 {
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, size_t(size));
+            if (n >= 0) {
+                return n;
+            }
+            if (errno != EINTR) {
+                error = QString::fromLocal8Bit(std::strerror(errno));
+                return -1;
+            }
+        }
+    };
+}
+
+}  // namespace
+
+JournalRead parseJournal(QByteArrayView text, const QString& name, const JournalLimits& limits) {
+    qsizetype at = 0;
+    return parseLines(
+        [&](char* buffer, qint64 size, QString&) -> qint64 {
+            const qsizetype n = std::min(qsizetype(size), text.size() - at);
+            std::memcpy(buffer, text.data() + at, size_t(n));
+            at += n;
+            return n;
+        },
+        name, limits, text.count('\n'));
 }
 
 JournalRead readJournal(const QString& path, const JournalLimits& limits) {
@@ -553,12 +602,7 @@ JournalRead readJournal(const QString& path, const JournalLimits& limits) {
         out.error = named(path, QStringLiteral("longer than %1 bytes").arg(limits.mostBytes));
         return out;
     }
-    const auto bytes = readAll(fd, st.st_size, error);
-    if (!bytes) {
-        out.error = named(path, error);
-        return out;
-    }
-    return parseJournal(*bytes, name, limits);
+    return parseLines(fileSource(fd), name, limits, countLines(fd));
 }
 
 JournalMark journalMark(const QString& path) {
@@ -617,13 +661,8 @@ AppendResult appendRecord(const QString& path, OpsRecord record, const JournalWr
         out.failure = AppendResult::Failure::Journal;
         return out;
     }
-    const auto bytes = readAll(fd, st.st_size, error);
-    if (!bytes) {
-        out.error = named(path, error);
-        out.failure = AppendResult::Failure::Disk;
-        return out;
-    }
-    const JournalRead read = parseJournal(*bytes, QFileInfo(path).fileName(), limits);
+    const JournalRead read =
+        parseLines(fileSource(fd), QFileInfo(path).fileName(), limits, countLines(fd));
     if (!read.ok()) {
         out.error = read.error;
         out.failure = AppendResult::Failure::Journal;
@@ -641,13 +680,7 @@ AppendResult appendRecord(const QString& path, OpsRecord record, const JournalWr
     record.writtenOffset = writer.offset;
     auto problem = recordProblem(record);
     if (!problem && record.kind == OpsKind::Withdraw) {
-        QSet<qint64> withdrawn;
-        for (const OpsRecord& r : read.records) {
-            if (r.kind == OpsKind::Withdraw) {
-                withdrawn.insert(r.target);
-            }
-        }
-        problem = withdrawProblem(read.records, withdrawn, record.target);
+        problem = withdrawProblem(read.records, withdrawnIds(read.records), record.target);
     }
     const QByteArray line = journalLine(record);
     if (!problem && line.size() - 1 > limits.mostLineBytes) {
@@ -694,12 +727,7 @@ AppendResult appendRecord(const QString& path, OpsRecord record, const JournalWr
 }
 
 std::vector<OpsRecord> standingRecords(const std::vector<OpsRecord>& records) {
-    QSet<qint64> withdrawn;
-    for (const OpsRecord& r : records) {
-        if (r.kind == OpsKind::Withdraw) {
-            withdrawn.insert(r.target);
-        }
-    }
+    const QSet<qint64> withdrawn = withdrawnIds(records);
     std::vector<OpsRecord> out;
     for (const OpsRecord& r : records) {
         if (r.kind != OpsKind::Withdraw && !withdrawn.contains(r.id)) {
@@ -712,31 +740,20 @@ std::vector<OpsRecord> standingRecords(const std::vector<OpsRecord>& records) {
 OpsInForce opsInForce(const std::vector<OpsRecord>& records, const QDate& from, const QDate& to) {
     OpsInForce out;
     const Instant begins = makeInstant(from), ends = makeInstant(to.addDays(1));
-    for (OpsRecord& r : standingRecords(records)) {
+    const QSet<qint64> withdrawn = withdrawnIds(records);
+    // Only what stands for the days is copied.
+    for (const OpsRecord& r : records) {
+        if (r.kind == OpsKind::Withdraw || withdrawn.contains(r.id)) {
+            continue;
+        }
         const bool onTheDays = r.day.isValid() && r.day >= from && r.day <= to;
-        switch (r.kind) {
-            case OpsKind::Cancel:
-                if (onTheDays) {
-                    out.cancels.push_back(std::move(r));
-                }
-                break;
-            case OpsKind::Delay:
-                if (onTheDays) {
-                    out.delays.push_back(std::move(r));
-                }
-                break;
-            case OpsKind::Extra:
-                if (onTheDays) {
-                    out.extras.push_back(std::move(r));
-                }
-                break;
-            case OpsKind::Notice:
-                if (r.from < ends && r.until > begins) {
-                    out.notices.push_back(std::move(r));
-                }
-                break;
-            case OpsKind::Withdraw:
-                break;
+        if (r.kind == OpsKind::Notice && r.from < ends && r.until > begins) {
+            out.notices.push_back(r);
+        } else if (onTheDays && r.kind != OpsKind::Notice) {
+            (r.kind == OpsKind::Cancel  ? out.cancels
+             : r.kind == OpsKind::Delay ? out.delays
+                                        : out.extras)
+                .push_back(r);
         }
     }
     return out;

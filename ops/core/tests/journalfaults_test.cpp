@@ -154,11 +154,13 @@ TEST(JournalFaults, HostileJournalsAreRefusedByTheirLine) {
 TEST(JournalFaults, AMillionRecordsReadAndOneMoreIsRefused) {
     QTemporaryDir dir;
     QByteArray text;
-    text.reserve(115'000'000);
+    text.reserve(135'000'000);
     for (qint64 id = 1; id <= 1'000'000; ++id) {
         text += delayLine(id);
     }
     const QString path = written(dir, "million.ops.jsonl", text);
+    const qint64 bytes = text.size();
+    text = QByteArray();  // what the reader holds is its records alone
     QElapsedTimer timer;
     timer.start();
     const JournalRead r = readJournal(path);
@@ -168,7 +170,7 @@ TEST(JournalFaults, AMillionRecordsReadAndOneMoreIsRefused) {
     EXPECT_EQ(r.records.back().id, 1'000'000);
     // The same ship, entry and writer are one string for every record.
     EXPECT_TRUE(r.records.front().ship.isSharedWith(r.records.back().ship));
-    std::printf("1,000,000 records (%lld bytes) read in %lld ms\n", qint64(text.size()), ms);
+    std::printf("1,000,000 records (%lld bytes) read in %lld ms\n", bytes, ms);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::Append));
     file.write(delayLine(1'000'001));
