@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -274,8 +275,13 @@ TEST(Journal, AppendsNumberTheRecordsAndCheckWithdrawsAgainstTheJournal) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("R.ops.jsonl"));
     EXPECT_TRUE(readJournal(path).ok()) << "no journal is an empty one";
+    EXPECT_EQ(journalMark(path).size, -1);
     EXPECT_EQ(appendRecord(path, notice("一"), writer("ito")).id, 1);
+    // A follower sees each append in the journal's mark.
+    const JournalMark first = journalMark(path);
+    EXPECT_EQ(first.size, QFileInfo(path).size());
     EXPECT_EQ(appendRecord(path, notice("二"), writer("sato")).id, 2);
+    EXPECT_NE(journalMark(path), first);
     OpsRecord withdraw;
     withdraw.kind = OpsKind::Withdraw;
     withdraw.target = 1;
