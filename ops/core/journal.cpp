@@ -454,8 +454,14 @@ namespace {
 JournalRead parseLines(const ByteSource& source, const QString& name, const JournalLimits& limits,
                        qint64 expected) {
     JournalRead out;
+    // More whole lines than records may be refuses the journal before a line is read.
+    if (expected > limits.mostRecords) {
+        out.error = lineError(name, limits.mostRecords + 1,
+                              QStringLiteral("more than %1 records").arg(limits.mostRecords));
+        return out;
+    }
     // Room for the records told of at once: a growing vector would hold twice as many.
-    out.records.reserve(size_t(std::clamp<qint64>(expected, 0, limits.mostRecords)));
+    out.records.reserve(size_t(std::max<qint64>(expected, 0)));
     const auto refuse = [&out, &name](qint64 line, const QString& why) {
         out.error = line ? lineError(name, line, why) : name + QStringLiteral(": ") + why;
         out.records.clear();
@@ -572,6 +578,11 @@ ByteSource fileSource(int fd) {
 }  // namespace
 
 JournalRead parseJournal(QByteArrayView text, const QString& name, const JournalLimits& limits) {
+    if (text.size() > limits.mostBytes) {
+        JournalRead out;
+        out.error = name + QStringLiteral(": longer than %1 bytes").arg(limits.mostBytes);
+        return out;
+    }
     qsizetype at = 0;
     return parseLines(
         [&](char* buffer, qint64 size, QString&) -> qint64 {

@@ -151,11 +151,21 @@ TEST(JournalFaults, HostileJournalsAreRefusedByTheirLine) {
     }
 }
 
+// Under the sanitizers, which check every byte the reader touches, a tenth
+// of the records take the same path through it.
+#ifdef __SANITIZE_ADDRESS__
+constexpr qint64 kMany = 100'000;
+#else
+constexpr qint64 kMany = JournalLimits().mostRecords;
+#endif
+
 TEST(JournalFaults, AMillionRecordsReadAndOneMoreIsRefused) {
     QTemporaryDir dir;
+    JournalLimits limits;
+    limits.mostRecords = kMany;
     QByteArray text;
-    text.reserve(135'000'000);
-    for (qint64 id = 1; id <= 1'000'000; ++id) {
+    text.reserve(qsizetype(kMany) * 135);
+    for (qint64 id = 1; id <= kMany; ++id) {
         text += delayLine(id);
     }
     const QString path = written(dir, "million.ops.jsonl", text);
@@ -163,22 +173,22 @@ TEST(JournalFaults, AMillionRecordsReadAndOneMoreIsRefused) {
     text = QByteArray();  // what the reader holds is its records alone
     QElapsedTimer timer;
     timer.start();
-    const JournalRead r = readJournal(path);
+    const JournalRead r = readJournal(path, limits);
     const qint64 ms = timer.elapsed();
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
-    EXPECT_EQ(r.records.size(), 1'000'000u);
-    EXPECT_EQ(r.records.back().id, 1'000'000);
+    EXPECT_EQ(qint64(r.records.size()), kMany);
+    EXPECT_EQ(r.records.back().id, kMany);
     // The same ship, entry and writer are one string for every record.
     EXPECT_TRUE(r.records.front().ship.isSharedWith(r.records.back().ship));
-    std::printf("1,000,000 records (%lld bytes) read in %lld ms\n", bytes, ms);
+    std::printf("%lld records (%lld bytes) read in %lld ms\n", kMany, bytes, ms);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::Append));
-    file.write(delayLine(1'000'001));
+    file.write(delayLine(kMany + 1));
     file.close();
-    const JournalRead more = readJournal(path);
+    const JournalRead more = readJournal(path, limits);
     EXPECT_TRUE(more.records.empty());
-    EXPECT_TRUE(
-        more.error.startsWith(QStringLiteral("million.ops.jsonl:1000001: more than 1000000")))
+    EXPECT_TRUE(more.error.startsWith(
+        QStringLiteral("million.ops.jsonl:%1: more than %2 records").arg(kMany + 1).arg(kMany)))
         << more.error.toStdString();
 }
 
