@@ -1739,3 +1739,23 @@ TEST(Navroute, ManualPageTellsOfTheOperationsJournal) {
         EXPECT_TRUE(journal.contains(QLatin1String(word))) << word << "\n" << journal.toStdString();
     }
 }
+
+// A journal that cannot be made in a folder the user may not write is not written (exit 3),
+// and the route beside it is left as it was.
+TEST(Navroute, OpsInAFolderThatCannotBeWrittenExitsWithThree) {
+    QTemporaryDir dir;
+    copySample(dir);
+    const QString route = dir.filePath(QStringLiteral("SETOUCHI.nvd"));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0555), 0);
+    const std::optional<ToolRun> r = navrouteAsAnOrdinaryUser(
+        {QStringLiteral("ops"), route, QStringLiteral("delay"), QStringLiteral("S1"),
+         QStringLiteral("2027/03/10"), QStringLiteral("15")});
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    if (!r) {
+        GTEST_SKIP() << "root's rights over permissions cannot be put aside here";
+    }
+    EXPECT_EQ(r->exitCode, 3) << r->err.constData();
+    EXPECT_TRUE(r->err.startsWith("navroute: SETOUCHI.ops.jsonl: ")) << r->err.constData();
+    EXPECT_TRUE(r->out.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("SETOUCHI.ops.jsonl"))));
+}
