@@ -1,9 +1,10 @@
 // The operations journal on the 3,000-ship route: a journal of 10,000 records read and
-// applied for a day (what stands, each voyage record checked against the timetable), the
-// month's report, and one more record appended under the lock.
+// applied for a day (what stands, and every ship's voyage looked up in it), the month's
+// report, and one more record appended under the lock.
 #include "bench/benchroutes.h"
 #include "ops/core/journal.h"
 #include "ops/core/routeops.h"
+#include "ops/core/voyageops.h"
 #include "state/messagetable.h"
 
 #include <QTemporaryDir>
@@ -80,21 +81,28 @@ OpsFixture& fixture() {
     return f;
 }
 
-// Read, what stands for the day, and each of its voyage records against the timetable.
+// What a follower does when the journal changes: read it, take what stands for the day, and
+// find each ship's voyage of the day in it, call by call.
 void BM_OpsApplyTenThousandRecords3000Ships(benchmark::State& state) {
     OpsFixture& f = fixture();
+    std::vector<QStringList> calls(size_t(kShips) + 1);
+    for (int i = 1; i <= kShips; ++i) {
+        calls[size_t(i)] = voyageCalls(f.data, f.data.schedule[i][1]);
+    }
     for (auto _ : state) {
         const JournalRead read = readJournal(f.journal);
-        OpsInForce day = opsInForce(read.records, kFirstDay, kFirstDay);
-        int fitting = 0;
-        for (auto* kind : {&day.cancels, &day.delays, &day.extras}) {
-            for (OpsRecord& r : *kind) {
-                fitting += fitToRoute(f.data, f.messages, r) ? 0 : 1;
-            }
+        const OpsInForce day = opsInForce(read.records, kFirstDay, kFirstDay);
+        const VoyageIndex index(day);
+        int late = 0, cancelled = 0;
+        for (int i = 1; i <= kShips; ++i) {
+            const VoyageOps v = index.of(f.data.ship[i].code, kFirstDay, f.data.schedule[i][1].key,
+                                         calls[size_t(i)]);
+            cancelled += v.cancel ? 1 : 0;
+            late += !v.delays.isEmpty() && v.delays.back() > 0 ? 1 : 0;
         }
-        benchmark::DoNotOptimize(fitting);
         state.counters["records"] = double(read.records.size());
-        state.counters["applied"] = double(fitting + int(day.notices.size()));
+        state.counters["cancelled"] = cancelled;
+        state.counters["late"] = late;
     }
 }
 BENCHMARK(BM_OpsApplyTenThousandRecords3000Ships)->Unit(benchmark::kMillisecond);
