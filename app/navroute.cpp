@@ -1,5 +1,5 @@
 // navroute: route data files from the command line (dump, rewrite, check,
-// positions, edit, geojson, timetable), for scripts and checks. Never creates
+// positions, edit, geojson, timetable, ops), for scripts and checks. Never creates
 // side files. Exit status: 0 done; 1 a check found problems, or an operation
 // or the result of an edit or rewrite was refused; 2 a usage error or an input
 // that cannot be read or is refused; 3 the output could not be written. A
@@ -22,6 +22,8 @@
 #include "monitor/core/timetable.h"
 #include "monitor/core/timetablewarnings.h"
 #include "monitor/core/trackpass.h"
+#include "ops/core/journal.h"
+#include "ops/core/opscommand.h"
 #include "platform/core/memory.h"
 #include "platform/core/twips.h"
 #include "routedata/linezone.h"
@@ -77,6 +79,15 @@ const char* const kUsage =
     "       navroute fromgtfs FEED OUT.nvd [--route ROUTE_ID]\n"
     "                         [--chart CHART.bmp [--ref X,Y,LON,LAT]...]\n"
     "                         [--chart-from-coast [--chart CHART.bmp]]\n"
+    "       navroute ops ROUTE.nvd cancel SHIP DATE [--entry KEY] [--from PORTCODE]\n"
+    "                    --reason TEXT [--reason-en TEXT] [--cause weather|mechanical|other]\n"
+    "       navroute ops ROUTE.nvd delay SHIP DATE MINUTES [--entry KEY] [--from PORTCODE]\n"
+    "       navroute ops ROUTE.nvd extra SHIP DATE HH:MM [--like KEY]\n"
+    "       navroute ops ROUTE.nvd notice TEXT [--text-en TEXT] [--ship SHIP | --port PORTCODE]\n"
+    "                    --from \"yyyy/mm/dd H:mm\" --until \"yyyy/mm/dd H:mm\"\n"
+    "       navroute ops ROUTE.nvd withdraw ID\n"
+    "       navroute ops ROUTE.nvd list [--date DATE] [--json]\n"
+    "       navroute ops ROUTE.nvd report --from DATE --to DATE [--csv]\n"
     "       navroute --help | --version\n";
 
 // The whole help; the manual page is made from it.
@@ -144,7 +155,52 @@ const char* const kHelp =
     "      it or OUT.bmp. --name is the route's name and --operator its\n"
     "      operator's (the header's and the company record's), by the editor's rules;\n"
     "      without them the template's placeholders stand. Never writes over an\n"
-    "      existing file.\n";
+    "      existing file.\n"
+    "  ops ROUTE.nvd cancel SHIP DATE [--entry KEY] [--from PORTCODE] --reason TEXT ...\n"
+    "      Writes a cancellation of the ship's voyage that starts on DATE (yyyy/mm/dd,\n"
+    "      the trip's start_date), named by its timetable entry KEY as the GTFS trip id\n"
+    "      SHIPCODE_KEY names it (KEY may be left out when the ship starts one voyage\n"
+    "      that day): the whole voyage, or with --from the calls after that port. The\n"
+    "      reason is Japanese, --reason-en its English; --cause is weather, mechanical\n"
+    "      or other (the default). A voyage that does not start that day, or a port it\n"
+    "      does not call at, is refused (exit 1).\n"
+    "  ops ROUTE.nvd delay SHIP DATE MINUTES [--entry KEY] [--from PORTCODE]\n"
+    "      Writes that the voyage leaves the port (its first call unless told) MINUTES\n"
+    "      late, 0 to 1440; the later calls follow with the same delay unless a later\n"
+    "      record says otherwise. A longer delay is refused: cancel the voyage instead.\n"
+    "  ops ROUTE.nvd extra SHIP DATE HH:MM [--like KEY]\n"
+    "      Writes an extra sailing on DATE: the route points of the ship's timetable\n"
+    "      entry KEY (left out: the one whose voyage starts that day, or the ship's\n"
+    "      only one), its first departure at HH:MM. Withdraw it to call it off.\n"
+    "  ops ROUTE.nvd notice TEXT [--text-en TEXT] [--ship SHIP | --port PORTCODE] ...\n"
+    "      Writes a notice for the line, a ship or a port, shown from --from until\n"
+    "      --until, each \"yyyy/mm/dd H:mm\" in the line's time.\n"
+    "  ops ROUTE.nvd withdraw ID\n"
+    "      Writes that the record ID is void. Records are never edited or removed.\n"
+    "  ops ROUTE.nvd list [--date DATE] [--json]\n"
+    "      Prints the journal's records (with --date those of voyages that start on\n"
+    "      DATE and the notices shown on it), one a line, withdrawn ones marked; with\n"
+    "      --json one JSON object a line, each with its id.\n"
+    "  ops ROUTE.nvd report --from DATE --to DATE [--csv]\n"
+    "      Prints, for each ship and day with a voyage, the voyages, those sailed, those\n"
+    "      cancelled (whole, from a port on, and by cause) and those late (their number,\n"
+    "      delays in all and the largest), from the records that stand; CSV with --csv.\n"
+    "\n"
+    "Operations journal:\n"
+    "  ROUTE.ops.jsonl\n"
+    "      The journal beside ROUTE.nvd, which the ops commands write: UTF-8, one JSON\n"
+    "      object a line, each with its id (1, 2, ...: each larger than the one before),\n"
+    "      written (ISO 8601 with the offset), by (the user's name) and kind (cancel,\n"
+    "      delay, extra, notice or withdraw) with ship, date (yyyy-mm-dd), entry, port,\n"
+    "      text, text_en, cause, minutes, departure (hh:mm), from and until\n"
+    "      (yyyy-mm-ddThh:mm, the line's time) or record (the id withdrawn), as the kind\n"
+    "      wants. A record is appended as one write of its whole line under a lock on\n"
+    "      the file and synced before the command ends. A last line without its line\n"
+    "      end (a writer killed while writing) is left out with a warning and cut off by\n"
+    "      the next append. A journal is refused whole (exit 2), naming the line, when a\n"
+    "      line is not a JSON object, is longer than 64 KiB, has an unknown kind or an id\n"
+    "      not larger than the one before, or withdraws what is not there; and when it\n"
+    "      holds more than 1,000,000 records or 256 MiB.\n";
 
 // After the edit columns.
 const char* const kHelpEnd =
@@ -268,6 +324,21 @@ int optionKind(const QString& command, const QString& option) {
         {"new", "--operator", 2},
         {"new", "--chart-from-coast", 1},
         {"fromgtfs", "--chart-from-coast", 1},
+        // ops checks which of these its verb takes.
+        {"ops", "--entry", 2},
+        {"ops", "--from", 2},
+        {"ops", "--to", 2},
+        {"ops", "--until", 2},
+        {"ops", "--reason", 2},
+        {"ops", "--reason-en", 2},
+        {"ops", "--cause", 2},
+        {"ops", "--like", 2},
+        {"ops", "--text-en", 2},
+        {"ops", "--ship", 2},
+        {"ops", "--port", 2},
+        {"ops", "--date", 2},
+        {"ops", "--json", 1},
+        {"ops", "--csv", 1},
     };
     int kind = -1;
     for (const Known& k : kKnown) {
@@ -744,6 +815,27 @@ int check(const QString& path) {
     return problems.isEmpty() ? kDone : kRouteProblem;
 }
 
+// ops ROUTE VERB ...: the route's operations journal.
+int ops(const QStringList& args) {
+    RouteData data;
+    const QString path = QFileInfo(args[1]).absoluteFilePath();
+    if (!read(path, data)) {
+        return kUnusable;
+    }
+    const MessageTable messages;
+    const OpsCommandRun run = runOpsCommand(
+        args.mid(2),
+        {data, messages, journalPathFor(path), thisWriter(), QDate::currentDate().year()});
+    if (run.usage) {
+        return usage(run.errors.join(u'\n'));
+    }
+    for (const QString& line : run.errors) {
+        std::fprintf(stderr, "navroute: %s\n", line.toUtf8().constData());
+    }
+    std::fwrite(run.out.constData(), 1, size_t(run.out.size()), stdout);
+    return int(run.exit);
+}
+
 // The commands that take a route alone, with their fixed number of arguments;
 // nullopt when the command line is none of them.
 std::optional<int> runFixedCommand(const QStringList& args) {
@@ -772,6 +864,9 @@ std::optional<int> runFixedCommand(const QStringList& args) {
     }
     if (command == QLatin1String("check") && args.size() == 2) {
         return check(args[1]);
+    }
+    if (command == QLatin1String("ops") && args.size() >= 3) {
+        return ops(args);
     }
     return std::nullopt;
 }

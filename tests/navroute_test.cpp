@@ -1609,3 +1609,153 @@ TEST(Navroute, RefusedFilesAndUsageExitWithTwo) {
 }
 
 }  // namespace
+
+// navroute ops on a copy of the sample: records written, listed and reported, the
+// refusals with their statuses, and the journal beside the route.
+TEST(Navroute, OpsWritesListsAndReportsTheJournalBesideTheRoute) {
+    QTemporaryDir dir;
+    copySample(dir);
+    const QString route = dir.filePath(QStringLiteral("SETOUCHI.nvd"));
+    const QString journal = dir.filePath(QStringLiteral("SETOUCHI.ops.jsonl"));
+    const auto ops = [&route](QStringList words) {
+        words.prepend(route);
+        words.prepend(QStringLiteral("ops"));
+        return navroute(words);
+    };
+    struct Step {
+        QStringList words;
+        int exitCode;
+        const char* says;  // in standard output when done, else in standard error
+    };
+    const Step steps[] = {
+        {{"cancel", "S1", "2027/03/10", "--reason", "強風のため", "--reason-en", "High winds",
+          "--cause", "weather"},
+         0,
+         " cancel S1 2027/03/10 S1D2: 強風のため / High winds (weather)\n"},
+        {{"delay", "S2", "2027/03/11", "25", "--entry", "S2D2"},
+         0,
+         " delay S2 2027/03/11 S2D2: 25 min\n"},
+        {{"extra", "S5", "2027/03/12", "15:30"}, 0, " extra S5 2027/03/12 15:30 like S5D2\n"},
+        {{"notice", "桟橋工事のため乗り場が変わります", "--text-en", "The pier has moved", "--port",
+          "P1", "--from", "2027/03/10 5:00", "--until", "2027/03/20 23:00"},
+         0,
+         " notice port P1 2027/03/10 5:00 - 2027/03/20 23:00: 桟橋工事"},
+        {{"withdraw", "2"}, 0, " withdraw 2\n"},
+        // A voyage that does not sail that day, a port it does not call at, a delay past a day.
+        {{"cancel", "S1", "2027/03/11", "--reason", "x"},
+         1,
+         "navroute: S1 has no voyage that starts on 2027/03/11\n"},
+        {{"cancel", "S1", "2027/03/10", "--entry", "S1D1", "--reason", "x"},
+         1,
+         "navroute: the voyage S1D1 of S1 does not sail on 2027/03/10\n"},
+        {{"delay", "S1", "2027/03/10", "10", "--from", "P3"},
+         1,
+         "navroute: the voyage S1D2 of S1 does not call at P3 (it calls at P1, P7)\n"},
+        {{"delay", "S1", "2027/03/10", "1500"},
+         1,
+         "navroute: a delay is 0 to 1440 minutes (a day), not 1500\n"},
+        {{"cancel", "S9", "2027/03/10", "--reason", "x"},
+         1,
+         "navroute: no ship has the code \"S9\"\n"},
+        {{"withdraw", "2"}, 1, "navroute: record 2 is withdrawn already\n"},
+        {{"cancel", "S1", "yesterday", "--reason", "x"}, 2, "navroute: DATE wants \"yyyy/mm/dd\""},
+        {{"delay", "S1", "2027/03/10", "10", "--like", "S1D2"},
+         2,
+         "navroute: ops delay takes no option --like\nusage:"},
+        {{"pause"}, 2, "navroute: ops has no verb pause\nusage:"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.words.join(u' ').toStdString());
+        const ToolRun r = ops(s.words);
+        EXPECT_EQ(r.exitCode, s.exitCode) << r.err.constData();
+        EXPECT_TRUE((s.exitCode == 0 ? r.out : r.err).contains(s.says))
+            << r.out.constData() << r.err.constData();
+    }
+    // Four records and a withdraw, one JSON object a line, each with its id.
+    const QList<QByteArray> lines = readWholeFile(journal).bytes.split('\n');
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_TRUE(lines.last().isEmpty());
+    const ToolRun listed = ops({QStringLiteral("list"), QStringLiteral("--json")});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err.constData();
+    const QList<QByteArray> objects = listed.out.trimmed().split('\n');
+    ASSERT_EQ(objects.size(), 5);
+    for (int i = 0; i < 5; ++i) {
+        const QJsonObject o = QJsonDocument::fromJson(objects[i]).object();
+        EXPECT_EQ(o[QStringLiteral("id")].toInt(), i + 1);
+        EXPECT_EQ(o[QStringLiteral("withdrawn_by")].toInt(), i == 1 ? 5 : 0);
+        EXPECT_TRUE(o[QStringLiteral("written")].toString().contains(QRegularExpression(
+            QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[+-]\\d\\d:\\d\\d$"))));
+        EXPECT_FALSE(o[QStringLiteral("by")].toString().isEmpty());
+    }
+    const ToolRun day =
+        ops({QStringLiteral("list"), QStringLiteral("--date"), QStringLiteral("2027/03/12")});
+    EXPECT_EQ(day.out.count('\n'), 2) << day.out.constData();  // the extra and the notice
+    const ToolRun report =
+        ops({QStringLiteral("report"), QStringLiteral("--from"), QStringLiteral("2027/03/10"),
+             QStringLiteral("--to"), QStringLiteral("2027/03/12"), QStringLiteral("--csv")});
+    ASSERT_EQ(report.exitCode, 0) << report.err.constData();
+    EXPECT_TRUE(report.out.contains("2027-03-10,S1,さざなみ銀河,1,0,1,0,1,0,0,0,0,0\r\n"))
+        << report.out.constData();
+    // The withdrawn delay is not counted.
+    EXPECT_TRUE(report.out.contains("2027-03-11,S2,しおかぜ銀河,1,1,0,0,0,0,0,0,0,0\r\n"));
+    EXPECT_TRUE(report.out.contains("2027-03-12,S5,しまじまⅢ,2,2,0,0,0,0,0,0,0,0\r\n"));
+
+    // A torn last line is told and left out; a line that does not read refuses the journal.
+    QFile file(journal);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("{\"id\":6,\"writ");
+    file.close();
+    const ToolRun torn = ops({QStringLiteral("list")});
+    EXPECT_EQ(torn.exitCode, 0);
+    EXPECT_TRUE(torn.err.startsWith("navroute: SETOUCHI.ops.jsonl:6: the last line is torn"))
+        << torn.err.constData();
+    EXPECT_EQ(torn.out.count('\n'), 5);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("\n");
+    file.close();
+    for (const QStringList& words :
+         {QStringList{QStringLiteral("list")},
+          QStringList{QStringLiteral("withdraw"), QStringLiteral("1")}}) {
+        const ToolRun refused = ops(words);
+        EXPECT_EQ(refused.exitCode, 2) << words.first().toStdString();
+        EXPECT_TRUE(refused.err.startsWith("navroute: SETOUCHI.ops.jsonl:6: not JSON"))
+            << refused.err.constData();
+    }
+    EXPECT_EQ(readWholeFile(journal).bytes.count('\n'), 6) << "nothing appended to it";
+}
+
+// The journal's verbs and its file have their place in the manual page.
+TEST(Navroute, ManualPageTellsOfTheOperationsJournal) {
+    const QString page = renderedPage("navroute");
+    for (const char* verb : {"cancel", "delay", "extra", "notice", "withdraw", "list", "report"}) {
+        EXPECT_TRUE(page.contains(QStringLiteral("navroute ops ROUTE.nvd ") + QLatin1String(verb)))
+            << verb;
+    }
+    // Filled lines are justified: words are compared with single blanks.
+    const QString journal =
+        sectionOf(page, QStringLiteral("OPERATIONS JOURNAL")).join(u' ').simplified();
+    for (const char* word : {"ROUTE.ops.jsonl", "one JSON object a line", "a writer killed",
+                             "64 KiB", "1,000,000 records"}) {
+        EXPECT_TRUE(journal.contains(QLatin1String(word))) << word << "\n" << journal.toStdString();
+    }
+}
+
+// A journal that cannot be made in a folder the user may not write is not written (exit 3),
+// and the route beside it is left as it was.
+TEST(Navroute, OpsInAFolderThatCannotBeWrittenExitsWithThree) {
+    QTemporaryDir dir;
+    copySample(dir);
+    const QString route = dir.filePath(QStringLiteral("SETOUCHI.nvd"));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0555), 0);
+    const std::optional<ToolRun> r = navrouteAsAnOrdinaryUser(
+        {QStringLiteral("ops"), route, QStringLiteral("delay"), QStringLiteral("S1"),
+         QStringLiteral("2027/03/10"), QStringLiteral("15")});
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    if (!r) {
+        GTEST_SKIP() << "root's rights over permissions cannot be put aside here";
+    }
+    EXPECT_EQ(r->exitCode, 3) << r->err.constData();
+    EXPECT_TRUE(r->err.startsWith("navroute: SETOUCHI.ops.jsonl: ")) << r->err.constData();
+    EXPECT_TRUE(r->out.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("SETOUCHI.ops.jsonl"))));
+}
