@@ -178,7 +178,8 @@ TEST(GtfsImport, TheMonitorShowsTheShipsWhereTheStopTimesPutThem) {
         {"halfway by the shape's first point", at(10, 8, 30), 1, 34.25, 133.6},
         {"the night boat after midnight, at sea", at(11, 0, 20), 2, 34.2, 133.7},
         {"the night boat in", at(11, 1, 10), 2, 34.1, 133.9},
-        {"the night boat gone", at(11, 2, 0), 2, std::nan(""), std::nan("")},
+        // Past its entry's end the lone voyage's ship lies where it ended.
+        {"the night boat moored at Far Point", at(11, 2, 0), 2, 34.1, 133.9},
     };
     for (const auto& c : cases) {
         const QVector<ShipTrack> tracks = positionsAt(g.data, m, c.when);
@@ -520,11 +521,16 @@ TEST(GtfsImport, TheSamplesFeedReadsBackToTheSameShips) {
     EXPECT_FALSE(departures.filter(QRegularExpression(QStringLiteral("^2028/12/31 "))).isEmpty());
     EXPECT_EQ(gtfstest::gtfsDepartures(exportGtfs(back.data, m, o).files), departures);
 
+    // The sailings print the same; the entries that name them are the import's own.
+    const auto sailings = [&m](const RouteData& d, int i, const QDate& day) {
+        return timetableText(shipTimetable(d, m, i, day))
+            .replace(QRegularExpression(QStringLiteral("便 [^（]*（")), QStringLiteral("便 （"));
+    };
     const QDate monday(2026, 6, 8);
     for (int day = 0; day < 7; ++day) {
         for (int i = 1; i <= original.MAX_SHIP; ++i) {
-            EXPECT_EQ(timetableText(shipTimetable(back.data, m, i, monday.addDays(day))),
-                      timetableText(shipTimetable(original, m, i, monday.addDays(day))))
+            EXPECT_EQ(sailings(back.data, i, monday.addDays(day)),
+                      sailings(original, i, monday.addDays(day)))
                 << i << ' ' << day;
         }
     }
@@ -538,8 +544,9 @@ TEST(GtfsImport, TheSamplesFeedReadsBackToTheSameShips) {
             describeTrack(a[i], m, t);
             describeTrack(b[i], m, t);
             QJsonObject x = trackJson(i, original, a[i]), y = trackJson(i, back.data, b[i]);
-            // The chart places come from another projection, and the bearing with them.
-            for (const char* chart : {"ShipX", "ShipY", "bearing"}) {
+            // The chart places come from another projection, and the bearing with them;
+            // the entries are numbered as the import splits them.
+            for (const char* chart : {"ShipX", "ShipY", "bearing", "SchedId"}) {
                 x.remove(QLatin1String(chart));
                 y.remove(QLatin1String(chart));
             }

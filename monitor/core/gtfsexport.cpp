@@ -5,6 +5,7 @@
 #include "base/numeric.h"
 #include "monitor/core/shiptrack.h"
 #include "monitor/core/trackmath.h"
+#include "monitor/core/voyages.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -45,15 +46,6 @@ QString gtfsTime(qint64 seconds) {
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-// Whether a voyage of the entry starts on the day: the base instant the pass
-// works out at the day's start time is that very instant.
-bool sailsOn(const Mode& mode, const QDate& day, int startTimeOfDay) {
-    const Instant start = makeInstant(day, startTimeOfDay);
-    const ModeKind kind = kindOf(mode.schmode);
-    return kind != ModeKind::None && baseTime(kind, mode.DW, mode.dvdnom, mode.modNom,
-                                              Today::of(start), startTimeOfDay) == start;
-}
-
 // A port call of a voyage, with its place in the route list.
 struct Call {
     const RoutePoint* point;
@@ -83,27 +75,17 @@ std::vector<EntryService> sailingDays(const RouteData& d, const MessageTable& m,
             entries.push_back({k, *p, decodeMode(d.schedule[ship][k].mode, m), {}});
         }
     }
-    for (QDate day = from; day.isValid() && day <= to; day = day.addDays(1)) {
-        for (EntryService& e : entries) {
-            if (!sailsOn(e.mode, day, e.period.startTimeOfDay)) {
-                continue;
-            }
-            // The voyage's base, and the entry in force there as the pass chooses it.
-            const Instant base = makeInstant(day, e.period.startTimeOfDay);
-            const EntryService* inForce = nullptr;
-            qint64 best = kSelectReach;
-            for (const EntryService& c : entries) {
-                if (c.period.start <= base && base - c.period.start <= best &&
-                    c.period.end >= base) {
-                    best = base - c.period.start;
-                    inForce = &c;
-                }
-            }
-            if (inForce == &e) {
-                e.days.append(day);
-            }
-        }
+    // The voyages the position pass follows; none for a ship it leaves out.
+    QString problem;
+    const std::vector<VoyageRule> rules = voyageRules(d, m, ship, from.year(), &problem);
+    if (!problem.isEmpty() || !from.isValid() || !to.isValid()) {
+        return entries;
     }
+    forEachVoyage(rules, dayNumber(makeInstant(from)), dayNumber(makeInstant(to)),
+                  [&](const Voyage& v) {
+                      entries[size_t(v.rule)].days.append(instantDate(v.base));
+                      return true;
+                  });
     return entries;
 }
 

@@ -31,8 +31,9 @@ struct GtfsFeed {
 };
 
 // The days from `from` to `to` on which an entry of the ship's timetable starts
-// a voyage: its mode's base day, with the entry in force there as the position
-// pass chooses it (the 365-day reach, the later of two on one start).
+// a voyage the position pass follows: its mode's day, with the entry in force
+// at its base (the 365-day reach, the later of two on one start), and no
+// earlier voyage of the ship still on its way at its first point.
 struct EntryService {
     int k = 0;  // the entry
     trackmath::EntryPeriod period;

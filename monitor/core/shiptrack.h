@@ -82,6 +82,12 @@ struct ShipTrack {
     // Why the ship was left out of the pass (a text that does not convert).
     QString skipped;
 
+    // The voyage of the timetable the ship is on, or begins next: its entry
+    // (0: none in reach), base instant and the instants of its first and last
+    // points. The feeds name it from the first to the last.
+    int voyageEntry = 0;
+    Instant voyageBase = 0, voyageFirst = 0, voyageLast = 0;
+
     bool operator==(const ShipTrack&) const = default;
 };
 

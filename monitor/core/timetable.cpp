@@ -3,6 +3,7 @@
 
 #include "monitor/core/shiptrack.h"
 #include "monitor/core/trackmath.h"
+#include "monitor/core/voyages.h"
 #include "state/messagetable.h"
 
 #include <QSet>
@@ -77,157 +78,30 @@ bool callsOn(const PortCall& c, Instant dayStart, Instant dayEnd) {
     return c.departure ? *c.departure > dayStart : *c.arrival >= dayStart;
 }
 
-// A schedule entry of the ship as the pass reads it.
-struct Entry {
-    int k = 0;
-    trackmath::EntryPeriod period;
-    trackmath::Mode mode;
-    trackmath::ModeKind kind = trackmath::ModeKind::None;
-};
-
-// The ship's entries for the day's year; nothing, with the problem, when one
-// has a period that does not convert (the pass leaves out such a ship).
-std::optional<std::vector<Entry>> shipEntries(const RouteData& d, const MessageTable& m, int ship,
-                                              int year, QStringList& problems) {
-    std::vector<Entry> entries;
-    for (int k = 1; k <= d.MAX_SCHD.value(ship); ++k) {
-        const ScheduleEntry& e = d.schedule[ship][k];
-        const auto period = trackmath::entryPeriod(e, year);
-        if (!period) {
-            problems.append(trackmath::entryPeriodProblem(e));
-            return std::nullopt;
-        }
-        const trackmath::Mode mode = trackmath::decodeMode(e.mode, m);
-        entries.push_back({k, *period, mode, trackmath::kindOf(mode.schmode)});
-    }
-    return entries;
-}
-
-// The day's sailings of one ship, entry by entry: each entry's voyages from
-// up to their longest length before the day. A call is the day's when the
-// pass follows its voyage from where the call begins on the day to where it
-// ends on it.
-class DaySailings {
-public:
-    DaySailings(const RouteData& d, int ship, const QDate& day, std::vector<Entry> entries)
-        : d_(d),
-          ship_(ship),
-          day_(day),
-          dayStart_(makeInstant(day)),
-          dayEnd_(makeInstant(day.addDays(1))),
-          entries_(std::move(entries)) {}
-
-    void addAll(DayTimetable& table) {
-        for (const Entry& e : entries_) {
-            addVoyages(e, table);
-        }
-    }
-
-private:
-    const ScheduleEntry& scheduled(const Entry& e) const { return d_.schedule[ship_][e.k]; }
-    const Entry* inForce(Instant at) const {
-        return trackmath::entryInForce(
-            entries_, at, [](const Entry& x) { return std::pair(x.period.start, x.period.end); });
-    }
-    bool follows(const QString& list, Instant base, Instant at) const;
-    void addVoyages(const Entry& e, DayTimetable& table);
-    QVector<PortCall> followedCalls(const QString& routeList, Instant midnight, Instant base,
-                                    bool starts, QStringList& problems) const;
-    void name(Sailing& sailing, const QString& routeList) const;
-
-    const RouteData& d_;
-    const int ship_;
-    const QDate day_;
-    const Instant dayStart_;
-    const Instant dayEnd_;
-    const std::vector<Entry> entries_;
-    QSet<QString> voyages_;
-};
-
-// Whether the pass follows a voyage (its route list and base instant) at an
-// instant: the entry in force then has that list, and its mode gives that
-// base. Entries that meet with one list carry a voyage across.
-bool DaySailings::follows(const QString& list, Instant base, Instant at) const {
-    const Entry* e = inForce(at);
-    return e && scheduled(*e).routeList == list &&
-           trackmath::baseTime(e->kind, e->mode.DW, e->mode.dvdnom, e->mode.modNom,
-                               trackmath::Today::of(at), e->period.startTimeOfDay) == base;
-}
-
-void DaySailings::addVoyages(const Entry& e, DayTimetable& table) {
-    const ScheduleEntry& entry = scheduled(e);
-    const int days = voyageDays(d_, entry.routeList);
-    // An entry whose period ends before its voyages could reach the day, or
-    // starts after one from the day ends, has none of the day's.
-    if (e.period.end < makeInstant(day_.addDays(-days)) ||
-        e.period.start >= makeInstant(day_.addDays(days + 1))) {
-        return;
-    }
-    for (QDate date = day_.addDays(-days); date <= day_; date = date.addDays(1)) {
-        const Instant midnight = makeInstant(date);
-        const Instant base = midnight + e.period.startTimeOfDay;
-        const QString voyage = QString::number(base) + QLatin1Char(' ') + entry.routeList;
-        if (voyages_.contains(voyage)) {
-            continue;
-        }
-        Sailing sailing{entry.key, entry.mode, base, {}};
-        QStringList problems;
-        sailing.calls = followedCalls(entry.routeList, midnight, base, date == day_, problems);
-        for (const QString& p : std::as_const(problems)) {
-            if (!table.problems.contains(p)) {
-                table.problems.append(p);
-            }
-        }
-        if (!sailing.calls.isEmpty()) {
-            name(sailing, entry.routeList);
-            voyages_.insert(voyage);
-            table.sailings.append(sailing);
-        }
-    }
-}
-
-// The calls of one voyage the day holds. A voyage that starts on the day has
-// all its calls the pass follows; one from an earlier day, the day's calls
-// and where a leg that leaves on the day arrives.
-QVector<PortCall> DaySailings::followedCalls(const QString& routeList, Instant midnight,
-                                             Instant base, bool starts,
-                                             QStringList& problems) const {
-    QVector<PortCall> calls;
+// A voyage's calls the day's timetable prints: all of one that begins on the
+// day; of one from an earlier day the day's calls and where a leg that leaves
+// on the day arrives.
+Sailing daySailing(const RouteData& d, const ScheduleEntry& entry, const trackmath::Voyage& v,
+                   const QDate& day, QStringList& problems) {
+    const Instant dayStart = makeInstant(day);
+    const Instant dayEnd = makeInstant(day.addDays(1));
+    const Instant midnight = trackmath::datePart(v.base);
+    Sailing sailing{entry.key, entry.mode, v.base, {}};
+    const bool starts = midnight == dayStart;
     bool leavesOnDay = false;
-    for (const PortCall& c : voyageCalls(d_, routeList, midnight, problems)) {
+    for (const PortCall& c : voyageCalls(d, entry.routeList, midnight, problems)) {
         if (!c.arrival) {
             leavesOnDay = false;
             continue;
         }
-        // The call's first and last seconds (of the day, for a call on it):
-        // where entries meet, the one ending there is in force at the very
-        // instant, so a stay is asked a second in from each end.
-        const Instant last =
-            c.departure && *c.departure > *c.arrival ? *c.departure - 1 : *c.arrival;
-        const bool onDay = callsOn(c, dayStart_, dayEnd_);
-        const Instant from = onDay ? std::max(*c.arrival, dayStart_) : *c.arrival;
-        const Instant to = onDay ? std::min(last, dayEnd_ - 1) : last;
-        const bool on = (onDay || starts || leavesOnDay) &&
-                        follows(routeList, base, std::min(from + 1, to)) &&
-                        follows(routeList, base, to);
+        const bool onDay = callsOn(c, dayStart, dayEnd);
+        const bool on = onDay || starts || leavesOnDay;
         if (on) {
-            calls.append(c);
+            sailing.calls.append(c);
         }
-        leavesOnDay = on && onDay && c.departure && *c.departure < dayEnd_;
+        leavesOnDay = on && onDay && c.departure && *c.departure < dayEnd;
     }
-    return calls;
-}
-
-// Named by the entry in force at its start, or at its first call of the day.
-void DaySailings::name(Sailing& sailing, const QString& routeList) const {
-    const Entry* named = inForce(sailing.start);
-    if (!named || scheduled(*named).routeList != routeList) {
-        named = inForce(std::max(*sailing.calls.front().arrival, dayStart_));
-    }
-    if (named) {
-        sailing.entryKey = scheduled(*named).key;
-        sailing.mode = scheduled(*named).mode;
-    }
+    return sailing;
 }
 
 }  // namespace
@@ -249,11 +123,32 @@ DayTimetable shipTimetable(const RouteData& d, const MessageTable& m, int ship, 
         return table;
     }
     table.shipName = d.ship[ship].name;
-    auto entries = shipEntries(d, m, ship, day.year(), table.problems);
-    if (!entries) {
+    QString problem;
+    const std::vector<trackmath::VoyageRule> rules = voyageRules(d, m, ship, day.year(), &problem);
+    if (!problem.isEmpty()) {
+        // The pass leaves out a ship with such an entry.
+        table.problems.append(problem);
         return table;
     }
-    DaySailings(d, ship, day, std::move(*entries)).addAll(table);
+    int days = 0;
+    for (int k = 1; k <= d.MAX_SCHD.value(ship); ++k) {
+        days = std::max(days, voyageDays(d, d.schedule[ship][k].routeList));
+    }
+    // The voyages the pass follows, from up to their longest length before the day.
+    const qint64 today = dayNumber(makeInstant(day));
+    trackmath::forEachVoyage(rules, today - days, today, [&](const trackmath::Voyage& v) {
+        QStringList problems;
+        const Sailing sailing = daySailing(d, d.schedule[ship][v.rule + 1], v, day, problems);
+        for (const QString& p : std::as_const(problems)) {
+            if (!table.problems.contains(p)) {
+                table.problems.append(p);
+            }
+        }
+        if (!sailing.calls.isEmpty()) {
+            table.sailings.append(sailing);
+        }
+        return true;
+    });
     std::sort(table.sailings.begin(), table.sailings.end(),
               [](const Sailing& a, const Sailing& b) { return a.start < b.start; });
     return table;

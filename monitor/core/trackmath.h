@@ -8,7 +8,9 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -215,6 +217,178 @@ inline double interpolateLongitude(double past, double next, double elapsed, dou
         lon += 360;
     }
     return lon;
+}
+
+// The times of a route list's points from the voyage's first midnight: the
+// earliest, the latest arrival, and the latest of all (a last departure may
+// only keep the ship moored until its next voyage).
+struct PointSpan {
+    qint64 first = 0, arrival = 0, last = 0;
+};
+
+// A timetable entry as the voyage rule reads it: its period, its mode, and its
+// route list's points (none: the list has no point).
+struct VoyageRule {
+    Instant start = 0, end = 0;
+    int startTimeOfDay = 0;
+    ModeKind kind = ModeKind::None;
+    int DW = 0, dvdnom = 0, modNom = 0;
+    std::optional<PointSpan> points;
+};
+
+// One voyage of a ship: the rule (entry) it sails under, as an index, its base
+// instant and the instants of its first point, last arrival and last point.
+struct Voyage {
+    int rule = -1;
+    Instant base = 0, first = 0, arrival = 0, last = 0;
+    explicit operator bool() const { return rule >= 0; }
+};
+
+// Whether the rule's mode starts a voyage on the day: every day, its weekday,
+// or the days of the month whose number leaves its remainder (which is where
+// the base instant of the mode falls on the day itself).
+inline bool startsOn(const VoyageRule& r, Instant midnight) {
+    switch (r.kind) {
+        case ModeKind::Daily:
+            return true;
+        case ModeKind::Weekday:
+            return navello::weekday(midnight) == r.DW;
+        case ModeKind::Cyclic:
+            return r.dvdnom > 0 && instantDate(midnight).day() % r.dvdnom == r.modNom;
+        case ModeKind::None:
+            break;
+    }
+    return false;
+}
+
+// Calls fn(voyage) for each voyage that begins on the days fromDay to toDay
+// (day numbers), in order, until fn returns false. A voyage begins on a day
+// its entry's mode sails, at the entry's start time, when that entry is the
+// one in force then (and does not end at that very instant), and when no earlier voyage of the ship
+// is still on its way (before its last arrival) at its first point: a ship sails the voyage it
+// began to its end, and a
+// timetable whose voyages would overlap (an every-other-day voyage of two days
+// on the 31st and the 1st) loses the later one. The earlier voyages are looked
+// for as far back as the longest voyage lasts.
+template <class Fn>
+void forEachVoyage(const std::vector<VoyageRule>& rules, qint64 fromDay, qint64 toDay, Fn fn) {
+    qint64 reach = 1;
+    for (const VoyageRule& r : rules) {
+        if (r.points) {
+            reach = std::max(reach, r.points->last / kDay + 1);
+        }
+    }
+    const auto period = [](const VoyageRule& e) { return std::pair(e.start, e.end); };
+    Instant busyUntil = std::numeric_limits<Instant>::min();
+    for (qint64 day = fromDay - reach; day <= toDay; ++day) {
+        const Instant midnight = day * kDay;
+        for (size_t k = 0; k < rules.size(); ++k) {
+            const VoyageRule& r = rules[k];
+            const Instant base = midnight + r.startTimeOfDay;
+            if (!r.points || base < r.start || base >= r.end || !startsOn(r, midnight) ||
+                entryInForce(rules, base, period) != &r) {
+                continue;
+            }
+            const Voyage v{int(k), base, midnight + r.points->first, midnight + r.points->arrival,
+                           midnight + r.points->last};
+            const bool free = v.first >= busyUntil;
+            busyUntil = std::max(busyUntil, v.arrival);
+            if (free && day >= fromDay && !fn(v)) {
+                return;
+            }
+        }
+    }
+}
+
+// The voyages around an instant: the one on its way (from its first point to
+// its last, both included), else the next to begin within eight days, else
+// the last one ended; with the voyages before and after it (none when there is
+// none in reach).
+struct VoyagesAt {
+    Voyage current, previous, next;
+};
+inline VoyagesAt voyagesAt(const std::vector<VoyageRule>& rules, Instant now) {
+    VoyagesAt a;
+    const qint64 today = dayNumber(now);
+    qint64 longest = 0;
+    for (const VoyageRule& r : rules) {
+        if (r.points) {
+            longest = std::max(longest, r.points->last / kDay + 1);
+        }
+    }
+    forEachVoyage(rules, today - longest - 8, today + 8, [&](const Voyage& v) {
+        if (a.current) {
+            // A voyage that has begun takes over from one whose ship lies moored.
+            if (v.first <= now) {
+                a.previous = std::exchange(a.current, v);
+                return true;
+            }
+            a.next = v;
+            return false;
+        }
+        if (v.last >= now) {
+            a.current = v;
+        } else {
+            a.previous = v;
+        }
+        return true;
+    });
+    if (!a.current) {
+        a.current = std::exchange(a.previous, Voyage());
+    }
+    return a;
+}
+
+// The voyage followed, into the track.
+inline void noteVoyage(ShipTrack& t, const VoyagesAt& a) {
+    if (a.current) {
+        t.voyageEntry = a.current.rule + 1;
+        t.voyageBase = a.current.base;
+        t.voyageFirst = a.current.first;
+        t.voyageLast = a.current.arrival;
+    }
+}
+
+// How far back and on the searches reach for the voyages before and after the
+// one followed: the days between their first midnights, or the mode's cycle
+// where there is none.
+struct Reach {
+    qint64 back = 0, on = 0;
+};
+// sameList(v) tells whether voyage v sails the followed one's route list: the
+// searches reach only into voyages of the list they search.
+template <class SameList>
+Reach reachOf(const VoyagesAt& a, qint64 cycle, SameList sameList) {
+    const Instant day = datePart(a.current.base);
+    const auto days = [&](const Voyage& v, qint64 apart) {
+        return v && sameList(v) && apart > 0 ? apart : cycle;
+    };
+    return {days(a.previous, day - datePart(a.previous.base)),
+            days(a.next, datePart(a.next.base) - day)};
+}
+
+// Whether a pass follows the voyage rule's voyage rather than the entry in
+// force and its mode's base instant, and whether that voyage is under way and
+// whole. The entry and base stand where they name the voyage under way or
+// begun next, or the one before it (between voyages); elsewhere they would
+// show a voyage the timetable does not sail (an every-other-day cycle on the
+// 1st after a 31st), or cut one short at midnight or at its entry's end.
+// Between two voyages on different route lists the previous point is the
+// earlier voyage's last (searched again under its entry and base), where the
+// cycle back of the later one's list would name a voyage never sailed.
+struct Choice {
+    bool follow = false, whole = false, pastOfPrevious = false;
+};
+inline Choice chooseVoyage(const VoyagesAt& a, Instant now, bool inForce, bool entryNamesAVoyage,
+                           bool previousOnAnotherList) {
+    const bool ahead = a.current && a.current.last >= now;
+    const bool begun = ahead && a.current.first <= now;  // up to its last point
+    // Begun, the voyage goes on to its last point (a last call's departure that
+    // keeps the ship moored) whether or not its entry is still in force.
+    const bool follow = ahead && !entryNamesAVoyage && (inForce || begun);
+    const bool chosen = follow || entryNamesAVoyage;
+    return {follow, chosen && begun,
+            chosen && ahead && !begun && a.previous && previousOnAnotherList};
 }
 
 // After the previous-point search: whether the voyage began

@@ -95,7 +95,8 @@ struct TrackPass::Compiled {
     };
     struct Ship {
         std::vector<Entry> entries;
-        QString bad;  // the first entry whose dates and times do not convert
+        std::vector<VoyageRule> rules;  // the entries as the voyage rule reads them
+        QString bad;                    // the first entry whose dates and times do not convert
     };
 
     std::vector<Record> records;
@@ -116,6 +117,8 @@ struct TrackPass::Compiled {
         Instant from = 0, until = 0;  // the answers hold for monitor times in [from, until)
         const Entry* entry = nullptr;
         Instant base = 0;
+        const Entry* inForce = nullptr;  // the entry in force and its mode's base, which
+        Instant inForceBase = 0;         // decide whether the voyage rule is followed
         bool second = false;
         const Entry* probe = nullptr;
         Instant probeBase = 0;
@@ -438,6 +441,17 @@ void TrackPass::compileTimetables(int year) {
             entry.mode = decodeMode(e.mode, m_);
             entry.kind = kindOf(entry.mode.schmode);
             ship.entries.push_back(entry);
+            const Compiled::List& list = c.lists[size_t(entry.list)];
+            VoyageRule rule{entry.start,   entry.end,         entry.startTimeOfDay, entry.kind,
+                            entry.mode.DW, entry.mode.dvdnom, entry.mode.modNom,    {}};
+            if (list.bad.isEmpty() && !list.times.empty()) {
+                qint64 arrival = list.times.front();
+                for (const Compiled::Visit& x : list.visits) {
+                    arrival = x.code == Code::Other ? arrival : std::max(arrival, x.A);
+                }
+                rule.points = PointSpan{list.times.front(), arrival, list.times.back()};
+            }
+            ship.rules.push_back(rule);
         }
     }
 }
@@ -492,11 +506,41 @@ public:
             t_.skipped = ship_.bad;
             return;
         }
-        const Compiled::Entry* s = enterInForce();
+        const Compiled::Entry* inForce = selectEntry(ship_, now_);
+        const VoyagesAt voyages = voyagesAt(ship_.rules, now_);
+        cache_.inForce = inForce;
+        cache_.inForceBase = entryBase(inForce, c_.today);
+        const Choice choice = choose(voyages, inForce, cache_.inForceBase);
+        const Compiled::Entry* s =
+            choice.follow ? &ship_.entries[size_t(voyages.current.rule)] : inForce;
+        enter(s);
         useEntry(s, t_.ExactSchedStTimeOfDay);
+        noteVoyage(t_, voyages);
+        const qint64 cycle = qint64(t_.Exactdvdnom) * kDay;
+        reach_ = {cycle, cycle};
+        if (choice.follow) {
+            follow(voyages);
+        }
+        // The voyages in reach change where one begins or ends, and with the day.
+        if (voyages.current) {
+            turnsAt(voyages.current.first);
+            turnsAt(voyages.current.arrival + 1);
+            turnsAt(voyages.current.last + 1);
+        }
+        turnsAt(datePart(now_) + kDay);
         cache_.entry = s;
         cache_.base = t_.BaseDayTime;
-        if (!firstPass() || (t_.TRY2_Need == kYes && !secondTry())) {
+        if (!firstPass()) {
+            return;
+        }
+        if (choice.pastOfPrevious) {
+            t_.TRY2_Need = kYes;
+            if (!secondTry(&voyages.previous)) {
+                return;
+            }
+        } else if (choice.whole) {
+            t_.TRY2_Need = kNo;  // the voyage under way is whole: no entry's end cuts it
+        } else if (t_.TRY2_Need == kYes && !secondTry()) {
             return;
         }
         lookUpPoints();
@@ -504,9 +548,29 @@ public:
     }
 
 private:
-    // The timetable entry in force now, its texts into the track.
-    const Compiled::Entry* enterInForce() {
-        const Compiled::Entry* s = selectEntry(ship_, now_);
+    // The voyage's base and the reach of the searches to the voyages either
+    // side; the answers hold until the voyage ends (and, with none after it in
+    // reach, until the day ends).
+    void follow(const VoyagesAt& voyages) {
+        t_.BaseDayTime = voyages.current.base;
+        const int list = ship_.entries[size_t(voyages.current.rule)].list;
+        reach_ = reachOf(voyages, reach_.back, [&](const Voyage& v) {
+            return ship_.entries[size_t(v.rule)].list == list;
+        });
+    }
+
+    Choice choose(const VoyagesAt& voyages, const Compiled::Entry* inForce, Instant base) const {
+        const auto isVoyage = [&](const Voyage& v) {
+            return v && inForce == &ship_.entries[size_t(v.rule)] && v.base == base;
+        };
+        const auto list = [this](const Voyage& v) { return ship_.entries[size_t(v.rule)].list; };
+        return chooseVoyage(voyages, now_, inForce != nullptr,
+                            isVoyage(voyages.current) || isVoyage(voyages.previous),
+                            voyages.previous && list(voyages.previous) != list(voyages.current));
+    }
+
+    // The timetable entry the ship follows, its texts into the track.
+    void enter(const Compiled::Entry* s) {
         if (s) {
             const ScheduleEntry& e = *s->e;
             t_.SchedId = s->id;
@@ -521,7 +585,6 @@ private:
             put(&ShipTrack::ExactSchedule, e.routeList);
             put(&ShipTrack::ExactSch_bikom, e.remarks);
         }
-        return s;
     }
 
     // An entry's route list, mode and base instant.
@@ -561,9 +624,16 @@ private:
 
     // The second try, under the previous or the next entry; false when the
     // ship is left out.
-    bool secondTry() {
+    // before: the voyage whose last point is searched for, in place of the
+    // entry in force next to the one followed.
+    bool secondTry(const Voyage* before = nullptr) {
         trackmath::aimSecondTry(t_, m_);
-        const Compiled::Entry* probe = selectEntry(ship_, t_.ProbeTime);
+        if (before) {
+            t_.TRY2_Which = m_[msg::kStartTime];
+            t_.ProbeTime = before->base;
+        }
+        const Compiled::Entry* probe =
+            before ? &ship_.entries[size_t(before->rule)] : selectEntry(ship_, t_.ProbeTime);
         if (probe) {
             const ScheduleEntry& e = *probe->e;
             t_.TRY2_SchedId = probe->id;
@@ -575,7 +645,12 @@ private:
             t_.TRY2_ExactSchedStTimeOfDay = probe->startTimeOfDay;
         }
         useEntry(probe, t_.TRY2_ExactSchedStTimeOfDay);
-        cache_.second = true;
+        if (before) {
+            t_.BaseDayTime = before->base;
+        }
+        const qint64 cycle = qint64(t_.Exactdvdnom) * kDay;
+        reach_ = {cycle, cycle};
+        cache_.second = !before;  // a voyage's base stands; an entry's moves with the day
         cache_.probe = probe;
         cache_.probeBase = t_.BaseDayTime;
         resetSearches();
@@ -619,7 +694,7 @@ private:
     // in use: the earliest after now ends the cached answers.
     void noteTurningPoints() {
         const Instant datePartOfBase = datePart(t_.BaseDayTime);
-        const qint64 cycle = qint64(t_.Exactdvdnom) * kDay;
+        const qint64 back = reach_.back, on = reach_.on;
         // Each comparison of a time X is against X plus one of these.
         const qint64 base = t_.BaseDayTime;
         const qint64 shifts[] = {base,
@@ -627,12 +702,12 @@ private:
                                  datePartOfBase + kSearchReach + 1,
                                  datePartOfBase - kSearchReach,
                                  datePartOfBase - kSearchReach + 1,
-                                 datePartOfBase - cycle + kSearchReach + 1,
-                                 datePartOfBase - cycle - kSearchReach,
-                                 datePartOfBase - cycle - kSearchReach + 1,
-                                 datePartOfBase + cycle + kSearchReach + 1,
-                                 datePartOfBase + cycle - kSearchReach,
-                                 datePartOfBase + cycle - kSearchReach + 1};
+                                 datePartOfBase - back + kSearchReach + 1,
+                                 datePartOfBase - back - kSearchReach,
+                                 datePartOfBase - back - kSearchReach + 1,
+                                 datePartOfBase + on + kSearchReach + 1,
+                                 datePartOfBase + on - kSearchReach,
+                                 datePartOfBase + on - kSearchReach + 1};
         const std::vector<qint64>& times = list_->times;
         for (const qint64 shift : shifts) {
             const auto first = std::upper_bound(times.begin(), times.end(), now_ - shift);
@@ -656,9 +731,8 @@ private:
                            : Found{t.BestNextTime, t.Nextdaytime, &T::NextRoute,  &T::NextRcode,
                                    &T::NextRlorpm, &T::NextLpDtl, &T::NextRbikom, refs_.next};
         const bool wanted = (past ? t.PastSearchWanted : t.NextSearchWanted) == kYes;
-        // The base and the cycle stay the same through a search.
+        // The base and the reach stay the same through a search.
         dayOfBase_ = datePart(t_.BaseDayTime);
-        cycle_ = qint64(t_.Exactdvdnom) * kDay;
         PortFound port;
         for (const Compiled::Visit& x : list_->visits) {
             const Compiled::Route& r = list_->routes[size_t(x.route)];
@@ -688,13 +762,12 @@ private:
     void meetPoint(bool past, Found& found, int j, qint64 X, const Compiled::Route& r,
                    const RoutePoint& p, const QString& which, const QString& kindText) {
         const Instant datePartOfBase = dayOfBase_;
-        const qint64 cycle = cycle_;
         std::optional<Instant> value;
         if (past) {
             if (X + t_.BaseDayTime <= now_) {
                 value = X + datePartOfBase;
             } else if (j == list_->lastWaypoint) {
-                value = X + datePartOfBase - cycle;
+                value = X + datePartOfBase - reach_.back;
             }
             if (value && *value >= t_.BestPastTime) {
                 found.take(*value, r, p, which, kindText);
@@ -703,7 +776,7 @@ private:
             if (X + t_.BaseDayTime > now_) {
                 value = X + datePartOfBase;
             } else if (j == list_->firstWaypoint) {
-                value = X + datePartOfBase + cycle;
+                value = X + datePartOfBase + reach_.on;
             }
             if (value && *value < t_.BestNextTime) {
                 found.take(*value, r, p, which, kindText);
@@ -721,13 +794,12 @@ private:
     void meetPort(bool past, PortFound& port, const Compiled::Visit& x, const Compiled::Route& r,
                   const RoutePoint& p) {
         const Instant datePartOfBase = dayOfBase_;
-        const qint64 cycle = cycle_;
         if (past) {
             std::optional<Instant> value;
             if (x.A + t_.BaseDayTime <= now_) {
                 value = x.C + datePartOfBase;
             } else if (x.j == list_->lastArrivalPort) {
-                value = x.C + datePartOfBase - cycle;
+                value = x.C + datePartOfBase - reach_.back;
             }
             if (value && *value >= t_.BestPastPortTime) {
                 t_.BestPastPortTime = t_.PastPortdaytime = *value;
@@ -740,7 +812,7 @@ private:
         if (!ahead && x.j != list_->firstDeparturePort) {
             return;
         }
-        const qint64 later = ahead ? 0 : cycle;
+        const qint64 later = ahead ? 0 : reach_.on;
         if (arrivalDay + later <= t_.BestNextPortTime) {
             t_.BestNextPortTime = arrivalDay + later;
             t_.NextPortdaytime = x.A + t_.BaseDayTime + later;
@@ -864,7 +936,7 @@ private:
     const Compiled::List* list_;
     Refs refs_;
     Instant dayOfBase_ = 0;  // the date part of the base instant, for the search under way
-    qint64 cycle_ = 0;
+    Reach reach_;            // back to the voyage before the one followed, and on to the next
 };
 
 }  // namespace
@@ -886,7 +958,8 @@ bool TrackPass::moveOn(int i, ShipTrack& t) {
     if (!ship.bad.isEmpty()) {
         return true;
     }
-    if (selectEntry(ship, now) != cache.entry || entryBase(cache.entry, c.today) != cache.base ||
+    if (selectEntry(ship, now) != cache.inForce ||
+        entryBase(cache.inForce, c.today) != cache.inForceBase ||
         (cache.second && entryBase(cache.probe, c.today) != cache.probeBase)) {
         return false;
     }

@@ -1,6 +1,7 @@
 // The ship position pass: timetable choice, base instants, searches, the second try,
 // interpolation and the status texts, and the index against the literal scans.
 #include "monitor/core/shiptrack.h"
+#include "monitor/core/trackmath.h"
 #include "monitor/core/trackpass.h"
 #include "tests/reference/literalpass.h"
 
@@ -144,8 +145,10 @@ TEST(ShipTrack, BaseInstantsByMode) {
         {"FRI", "00:00", at(2026, 6, 10, 12, 0), at(2026, 6, 5, 0, 0)},
         {"SUN", "00:00", at(2026, 6, 10, 12, 0), at(2026, 6, 7, 0, 0)},
         {"MOD3_0", "00:00", at(2026, 5, 31, 12, 0), at(2026, 5, 30, 0, 0)},
-        {"MOD3_0", "00:00", at(2026, 6, 1, 12, 0), at(2026, 5, 31, 0, 0)},
-        {"MOD3_2", "06:00", at(2026, 6, 1, 12, 0), at(2026, 5, 30, 6, 0)},
+        // On the 1st after a 31st no voyage of the 31st (31 leaves 1) or the
+        // 30th (30 leaves 0, not 2) is sailed: the ship waits for the next one.
+        {"MOD3_0", "00:00", at(2026, 6, 1, 12, 0), at(2026, 6, 3, 0, 0)},
+        {"MOD3_2", "06:00", at(2026, 6, 1, 12, 0), at(2026, 6, 2, 6, 0)},
         {"MOD2_1", "00:00", at(2026, 6, 10, 12, 0), at(2026, 6, 9, 0, 0)},
         {"DAILY", "05:00", at(2026, 6, 10, 4, 0), at(2026, 6, 10, 5, 0)},
         {"HOURLY", "00:00", at(2026, 6, 10, 12, 0), 0},
@@ -216,7 +219,7 @@ TEST(ShipTrack, PositionLetters) {
     }
 }
 
-TEST(ShipTrack, SecondTryTakesTheVoyageThatBeganUnderThePreviousEntry) {
+TEST(ShipTrack, AVoyageUnderWayAtAnEntrysEndSailsOnAndThePreviousPointComesFromIt) {
     RouteBuilder b = dailyRoute();
     b.d.schedule[1][1].endDate = QStringLiteral("26/06/10");
     b.d.schedule[1][1].endTime = QStringLiteral("10:00");
@@ -225,18 +228,30 @@ TEST(ShipTrack, SecondTryTakesTheVoyageThatBeganUnderThePreviousEntry) {
         .point(QStringLiteral("L1"), QStringLiteral("AP"), QStringLiteral("0 13:30"))
         .entry(QStringLiteral("26/06/10"), QStringLiteral("10:00"), QStringLiteral("26/12/31"),
                QStringLiteral("23:59"), QStringLiteral("DAILY"), QStringLiteral("4_5_"));
-    const ShipTrack t = pass(b.build(), at(2026, 6, 10, 10, 15))[1];
+    const RouteData d = b.build();
+    // The morning's voyage began under the first entry: it calls at 港B at 10:30 as timed.
+    const ShipTrack sailing = pass(d, at(2026, 6, 10, 10, 15))[1];
+    EXPECT_EQ(sailing.SchedId, 1);
+    EXPECT_EQ(sailing.TRY2_Need, QStringLiteral("No"));
+    EXPECT_EQ(sailing.PastRoute, QStringLiteral("2"));
+    EXPECT_EQ(sailing.Pastdaytime, at(2026, 6, 10, 9, 30));
+    EXPECT_EQ(sailing.NextRoute, QStringLiteral("3"));
+    EXPECT_EQ(sailing.Nextdaytime, at(2026, 6, 10, 10, 30));
+    // Between it and the second entry's first voyage the second try takes the
+    // previous point from the morning's voyage: the ship lies at 港B.
+    const ShipTrack t = pass(d, at(2026, 6, 10, 11, 30))[1];
     EXPECT_EQ(t.SchedId, 2);
-    EXPECT_EQ(t.RouteChkST, QStringLiteral("UNVALUE"));
     EXPECT_EQ(t.TRY2_Need, QStringLiteral("Yes"));
     EXPECT_EQ(t.TRY2_Which, QStringLiteral("START TIME"));
-    EXPECT_EQ(t.ProbeTime, at(2026, 6, 10, 9, 59, 59));
     EXPECT_EQ(t.TRY2_SchedId, 1);
     EXPECT_EQ(t.ScheduleRoutes,
               QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
-    EXPECT_EQ(t.PastRoute, QStringLiteral("2"));
-    EXPECT_EQ(t.Pastdaytime, at(2026, 6, 10, 9, 30));
-    EXPECT_EQ(t.PastPortRoute, QStringLiteral("1"));
+    EXPECT_EQ(t.PastRoute, QStringLiteral("3"));
+    EXPECT_EQ(t.PastLpDtl, QStringLiteral("C"));
+    EXPECT_EQ(t.Pastdaytime, at(2026, 6, 10, 11, 0));
+    EXPECT_EQ(t.NextRoute, QStringLiteral("4"));
+    EXPECT_EQ(t.Nextdaytime, at(2026, 6, 10, 12, 0));
+    EXPECT_DOUBLE_EQ(t.ShipX, 4000);
 }
 
 TEST(ShipTrack, TextsThatDoNotConvertLeaveOnlyThatShipOut) {
@@ -260,8 +275,9 @@ TEST(ShipTrack, TextsThatDoNotConvertLeaveOnlyThatShipOut) {
     EXPECT_TRUE(tracks[3].skipped.contains(QStringLiteral("S3D1")));
 }
 
-TEST(ShipTrack, ZeroSpanBetweenTwoPointsStaysAtThePreviousOne) {
-    // The last waypoint, one cycle earlier, falls on the instant of the next port call.
+TEST(ShipTrack, ADailyVoyageLongerThanADaySailsOnPastTheNextOnesStart) {
+    // Each day's voyage calls at 港A from 09:00 to 09:30 the next day and reaches W
+    // the day after: at 10:00 yesterday's is under way, today's not begun.
     RouteBuilder b;
     b.port(QStringLiteral("P1"), QStringLiteral("港A"), 1000, 1000, 135.0, 34.0)
         .location(QStringLiteral("L1"), QStringLiteral("地点W"), 2500, 1500, 135.5, 34.5)
@@ -272,12 +288,17 @@ TEST(ShipTrack, ZeroSpanBetweenTwoPointsStaysAtThePreviousOne) {
         .entry(QStringLiteral("26/01/01"), QStringLiteral("00:00"), QStringLiteral("26/12/31"),
                QStringLiteral("23:59"), QStringLiteral("DAILY"), QStringLiteral("1_2_"));
     const ShipTrack t = pass(b.build(), at(2026, 6, 10, 10, 0))[1];
-    EXPECT_EQ(t.PastRoute, QStringLiteral("2"));
-    EXPECT_EQ(t.NextRoute, QStringLiteral("1"));
-    ASSERT_EQ(t.Pastdaytime, t.Nextdaytime);
-    EXPECT_DOUBLE_EQ(t.ShipX, 2500);
-    EXPECT_DOUBLE_EQ(t.ShipY, 1500);
-    EXPECT_DOUBLE_EQ(t.ShipLat, 34.5);
+    EXPECT_EQ(t.BaseDayTime, at(2026, 6, 9, 0, 0));
+    EXPECT_EQ(t.PastRoute, QStringLiteral("1"));
+    EXPECT_EQ(t.Pastdaytime, at(2026, 6, 10, 9, 30));
+    EXPECT_EQ(t.NextRoute, QStringLiteral("2"));
+    EXPECT_EQ(t.Nextdaytime, at(2026, 6, 11, 9, 0));
+    EXPECT_DOUBLE_EQ(t.ShipX, 1000 + 1500.0 * 30 / (23.5 * 60));
+}
+
+TEST(ShipTrack, ZeroSpanBetweenTwoPointsStaysAtThePreviousOne) {
+    EXPECT_DOUBLE_EQ(trackmath::interpolate(2500, 1000, 600, 0), 2500);
+    EXPECT_DOUBLE_EQ(trackmath::interpolateLongitude(179.5, -179.5, 600, 0), 179.5);
 }
 
 // Generated routes with duplicate keys and codes, several timetable entries

@@ -88,7 +88,7 @@ QByteArray pointCode(const RouteData& d, const QString& route) {
 }  // namespace
 
 std::optional<FeedVehicle> feedVehicle(const RouteData& d, const MessageTable& m, int i,
-                                       const ShipTrack& t) {
+                                       const ShipTrack& t, Instant at) {
     const bool onChart = std::isfinite(t.ShipLon) && std::isfinite(t.ShipLat) &&
                          std::abs(t.ShipLon) <= 180 && std::abs(t.ShipLat) <= 90;
     if (!t.skipped.isEmpty() || !t.placed || !onChart) {
@@ -97,7 +97,7 @@ std::optional<FeedVehicle> feedVehicle(const RouteData& d, const MessageTable& m
     FeedVehicle v;
     v.id = d.ship[i].code.toUtf8();
     v.label = d.ship[i].name.toUtf8();
-    const FollowedVoyage voyage = followedVoyage(d, m, i, t);
+    const FollowedVoyage voyage = followedVoyage(d, m, i, t, at);
     if (voyage.entry) {
         v.trip = d.ship[i].code.toUtf8() + '_' + d.schedule[i][voyage.entry].key.toUtf8();
         v.startDate = voyage.day.toString(QStringLiteral("yyyyMMdd")).toUtf8();
@@ -114,30 +114,16 @@ std::optional<FeedVehicle> feedVehicle(const RouteData& d, const MessageTable& m
     return v;
 }
 
-FollowedVoyage followedVoyage(const RouteData& d, const MessageTable& m, int ship,
-                              const ShipTrack& t) {
-    if (ship < 1 || ship > d.MAX_SHIP || t.BaseDayTime == 0) {
+FollowedVoyage followedVoyage(const RouteData& d, const MessageTable&, int ship, const ShipTrack& t,
+                              Instant at) {
+    if (ship < 1 || ship > d.MAX_SHIP || !t.skipped.isEmpty() || !t.placed) {
         return {};
     }
-    // A second try at the voyage's start searched the previous point again
-    // under the entry in force just before: the point is of that entry's voyage.
-    const bool again = t.TRY2_Need == m[145] && t.TRY2_Which == m[msg::kStartTime];
-    const int entry = again ? t.TRY2_SchedId : t.SchedId;
-    const bool past = !t.PastRoute.isEmpty();
-    const auto n = routeNumber(past ? t.PastRoute : t.NextRoute, d.MAX_ROUTE);
-    if (entry < 1 || entry > d.MAX_SCHD.value(ship) || !n) {
+    if (t.voyageEntry < 1 || t.voyageEntry > d.MAX_SCHD.value(ship) || at < t.voyageFirst ||
+        at > t.voyageLast) {
         return {};
     }
-    const RoutePoint& r = d.routePoint[*n];
-    const QString& which = past ? t.PastLpDtl : t.NextLpDtl;
-    const auto offset = which == QLatin1String("A") ? routeTimeOffset(r.arrivalDay, r.arrivalTime)
-                        : which == QLatin1String("B")
-                            ? routeTimeOffset(r.boardingDay, r.boardingTime)
-                            : routeTimeOffset(r.departureDay, r.departureTime);
-    if (!offset) {
-        return {};
-    }
-    return {entry, instantDate((past ? t.Pastdaytime : t.Nextdaytime) - *offset)};
+    return {t.voyageEntry, instantDate(t.voyageBase)};
 }
 
 QByteArray vehiclePositionsFeed(const RouteData& d, const QVector<ShipTrack>& tracks, Instant at,
@@ -154,7 +140,7 @@ QByteArray vehiclePositionsFeed(const RouteData& d, const QVector<ShipTrack>& tr
     text.close();
     const MessageTable m;
     for (int i = 1; i < tracks.size() && i <= d.MAX_SHIP; ++i) {
-        const auto v = feedVehicle(d, m, i, tracks[i]);
+        const auto v = feedVehicle(d, m, i, tracks[i], at);
         if (!v) {
             continue;
         }

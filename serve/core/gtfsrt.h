@@ -15,18 +15,16 @@ namespace navello {
 
 class MessageTable;
 
-// The voyage a ship's position is taken from, as a GTFS export of the route
-// names it (trip "S1_S1D2", the ship's code and the entry; start date the
-// day): the entry whose route list gave the ship's previous point (the next
-// one when it has none), and the day the voyage began, the point's instant
-// less its time from the voyage's first midnight. Entry 0 when none: the
-// ship is on no voyage.
+// The voyage a ship is on at the instant, as a GTFS export of the route names
+// it (trip "S1_S1D2", the ship's code and the entry; start date the day it
+// began): from its first point to its last, the voyage the position pass
+// follows. Entry 0 when the ship is between voyages or has no position.
 struct FollowedVoyage {
     int entry = 0;
     QDate day;
 };
 FollowedVoyage followedVoyage(const RouteData& data, const MessageTable& messages, int ship,
-                              const ShipTrack& track);
+                              const ShipTrack& track, Instant at);
 
 // What the feed says of one ship: its code (the vehicle's id) and name, the followed voyage's
 // trip id and start date (yyyyMMdd; empty when on no voyage), its latitude, longitude and
@@ -40,7 +38,7 @@ struct FeedVehicle {
     QByteArray stop;
 };
 std::optional<FeedVehicle> feedVehicle(const RouteData& data, const MessageTable& messages,
-                                       int ship, const ShipTrack& track);
+                                       int ship, const ShipTrack& track, Instant at);
 
 // One FeedMessage: a VehiclePosition for every ship with a position, its
 // vehicle the ship's code and name, its trip, latitude, longitude, bearing

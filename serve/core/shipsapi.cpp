@@ -34,10 +34,10 @@ QJsonValue port(const RouteData& d, const QString& route, const QString& name,
 }
 
 QJsonObject shipJson(const RouteData& d, const MessageTable& m, int i, const ShipTrack& t,
-                     const QTimeZone& zone) {
+                     Instant at, const QTimeZone& zone) {
     const bool placed = t.skipped.isEmpty() && t.placed;
     // The feed's view of the ship: where on the earth, whether it lies at a port, its trip.
-    const std::optional<FeedVehicle> vehicle = feedVehicle(d, m, i, t);
+    const std::optional<FeedVehicle> vehicle = feedVehicle(d, m, i, t, at);
     const std::optional<double> bearing = placed ? courseBearing(t) : std::nullopt;
     const QString state = !placed                       ? QStringLiteral("noPosition")
                           : vehicle && vehicle->stopped ? QStringLiteral("atPort")
@@ -80,7 +80,7 @@ QJsonObject publicShipsJson(const RouteData& d, const MessageTable& m,
     const QTimeZone zone = lineTimeZone(d);
     QJsonArray ships;
     for (int i = 1; i < tracks.size() && i <= d.MAX_SHIP; ++i) {
-        ships.append(shipJson(d, m, i, tracks[i], zone));
+        ships.append(shipJson(d, m, i, tracks[i], at, zone));
     }
     return {{QStringLiteral("at"), isoDateTimeText(at, zone)}, {QStringLiteral("ships"), ships}};
 }

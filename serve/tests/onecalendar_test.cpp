@@ -279,7 +279,7 @@ Counts sweep(const RouteData& d, const QDate& from, const QDate& to, qint64 step
             ++c.samples;
             const ShipTrack& t = tracks[i];
             const QString code = d.ship[i].code;
-            const FollowedVoyage f = followedVoyage(d, m, i, t);
+            const FollowedVoyage f = followedVoyage(d, m, i, t, at);
             const bool shown = t.skipped.isEmpty() && t.placed;
             QString trip, voyage, underWay;
             if (shown && f.entry) {
@@ -341,12 +341,12 @@ TEST(OneCalendar, TheVehiclePositionsNameTheVoyageThePassFollowsAsTheStaticFeedT
                   << "; the calendar runs a voyage the pass does not " << n.feedNotPass
                   << ", the pass one the calendar does not " << n.passNotFeed
                   << ", named on a day the feed does not run " << n.namedNotInFeed << "\n";
-        // The calendar's own differences from the pass (every-other-day
-        // cycles across the end of a 31-day month, the first morning of an
-        // entry, a voyage past midnight under a daily entry) are printed.
         EXPECT_GT(n.underWay, 0);
         EXPECT_EQ(n.namedOtherwise, 0);
         EXPECT_EQ(n.pointElsewhere, 0);
+        EXPECT_EQ(n.feedNotPass, 0);
+        EXPECT_EQ(n.passNotFeed, 0);
+        EXPECT_EQ(n.namedNotInFeed, 0);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "base/numeric.h"
 #include "monitor/core/trackmath.h"
+#include "monitor/core/voyages.h"
 #include "state/messagetable.h"
 
 #include <QHash>
@@ -140,6 +141,23 @@ private:
             }
         }
         return s;
+    }
+
+    // The ship's entries as the voyage rule reads them.
+    std::vector<trackmath::VoyageRule> rules(int i) const {
+        QString problem;
+        std::vector<trackmath::VoyageRule> out = voyageRules(d_, m_, i, year_, &problem);
+        if (!problem.isEmpty()) {
+            throw Skip{problem};
+        }
+        return out;
+    }
+
+    // Entry k of ship i as a selection.
+    Selection entry(int i, int k) const {
+        const ScheduleEntry& e = d_.schedule[i][k];
+        const auto period = trackmath::entryPeriod(e, year_);
+        return {k, period->start, period->end, period->startTimeOfDay, &e};
     }
 
     // The running mode of the entry.
@@ -290,7 +308,7 @@ private:
     // The previous point and port of one ship.
     void previousPass(ShipTrack& t, const Extremes& e) const {
         const Instant datePartOfBase = datePart(t.BaseDayTime);
-        const qint64 cycle = qint64(t.Exactdvdnom) * kDay;
+        const qint64 cycle = reach_.back;
         const PointFound found{t.BestPastTime, t.Pastdaytime, t.PastRoute, t.PastRcode,
                                t.PastRlorpm,   t.PastLpDtl,   t.PastRbikom};
         forEachRecord(t, [&](const QString& r, int j, const RoutePoint& p, const PointTimes& x) {
@@ -328,7 +346,7 @@ private:
     // The next point and port of one ship.
     void nextPass(ShipTrack& t, const Extremes& e) const {
         const Instant datePartOfBase = datePart(t.BaseDayTime);
-        const qint64 cycle = qint64(t.Exactdvdnom) * kDay;
+        const qint64 cycle = reach_.on;
         const PointFound found{t.BestNextTime, t.Nextdaytime, t.NextRoute, t.NextRcode,
                                t.NextRlorpm,   t.NextLpDtl,   t.NextRbikom};
         forEachRecord(t, [&](const QString& r, int j, const RoutePoint& p, const PointTimes& x) {
@@ -464,8 +482,27 @@ private:
     }
 
     void computeShip(int i, ShipTrack& t) {
-        // The timetable entry in force.
-        const Selection s = select(i, now_);
+        // The timetable entry in force, unless it names no voyage the ship sails
+        // around now: then the voyage the ship is on or begins next.
+        const trackmath::VoyagesAt voyages = trackmath::voyagesAt(rules(i), now_);
+        const Selection inForce = select(i, now_);
+        const auto isVoyage = [&](const trackmath::Voyage& v) {
+            if (!v || inForce.id != v.rule + 1) {
+                return false;
+            }
+            ShipTrack probe;
+            decodeMode(probe, inForce.entry->mode);
+            return baseTime(probe, inForce.startTimeOfDay) == v.base;
+        };
+        const auto list = [&](const trackmath::Voyage& v) {
+            return d_.schedule[i][v.rule + 1].routeList;
+        };
+        const trackmath::Choice choice = trackmath::chooseVoyage(
+            voyages, now_, inForce.entry != nullptr,
+            isVoyage(voyages.current) || isVoyage(voyages.previous),
+            voyages.previous && list(voyages.previous) != list(voyages.current));
+        const Selection s = choice.follow ? entry(i, voyages.current.rule + 1) : inForce;
+        trackmath::noteVoyage(t, voyages);
         if (s.entry) {
             t.SchedId = s.id;
             t.ExactSchedStDaytime = s.start;
@@ -483,6 +520,14 @@ private:
         useRouteList(t, t.ExactSchedule);
         decodeMode(t, t.ExactSchtype);
         t.BaseDayTime = baseTime(t, t.ExactSchedStTimeOfDay);
+        const qint64 cycle = qint64(t.Exactdvdnom) * kDay;
+        reach_ = {cycle, cycle};
+        if (choice.follow) {
+            t.BaseDayTime = voyages.current.base;
+            reach_ = trackmath::reachOf(voyages, cycle, [&](const trackmath::Voyage& v) {
+                return list(v) == list(voyages.current);
+            });
+        }
 
         // The previous and next points, first pass.
         reset(t);
@@ -492,11 +537,21 @@ private:
         trackmath::checkVoyageStart(t, m_);
         nextPass(t, first);
         trackmath::checkVoyageEnd(t, m_);
+        if (choice.pastOfPrevious) {
+            t.TRY2_Need = kYes;  // the previous point is the earlier voyage's
+        } else if (choice.whole) {
+            t.TRY2_Need = kNo;  // the voyage under way is whole
+        }
 
         // The second try: the voyage began under the previous entry or ends under the next.
         if (t.TRY2_Need == kYes) {
             trackmath::aimSecondTry(t, m_);
-            const Selection probe = select(i, t.ProbeTime);
+            if (choice.pastOfPrevious) {
+                t.TRY2_Which = m_[143];
+                t.ProbeTime = voyages.previous.base;
+            }
+            const Selection probe = choice.pastOfPrevious ? entry(i, voyages.previous.rule + 1)
+                                                          : select(i, t.ProbeTime);
             if (probe.entry) {
                 t.TRY2_SchedId = probe.id;
                 t.TRY2_ExactSchedStDaytime = probe.start;
@@ -508,7 +563,10 @@ private:
             }
             useRouteList(t, t.TRY2_ExactSchedule);
             decodeMode(t, t.TRY2_ExactSchtype);
-            t.BaseDayTime = baseTime(t, t.TRY2_ExactSchedStTimeOfDay);
+            t.BaseDayTime = choice.pastOfPrevious ? voyages.previous.base
+                                                  : baseTime(t, t.TRY2_ExactSchedStTimeOfDay);
+            const qint64 probeCycle = qint64(t.Exactdvdnom) * kDay;
+            reach_ = {probeCycle, probeCycle};
             reset(t);
             const Extremes second = extremes(t);
             if (t.TRY2_Which == m_[143]) {
@@ -530,6 +588,7 @@ private:
     const Instant now_;
     const int year_;
     QVector<QVector<int>> records_;  // per route of the list in use: its records
+    trackmath::Reach reach_;         // back to the voyage before the one followed, and on
 };
 
 }  // namespace
