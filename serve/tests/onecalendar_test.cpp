@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QHash>
 #include <QSet>
+#include <QTimeZone>
 
 #include <iostream>
 #include <map>
@@ -243,7 +245,15 @@ struct Counts {
     int samples = 0, followed = 0, underWay = 0;
     int feedNotPass = 0, passNotFeed = 0, namedNotInFeed = 0;
     int namedOtherwise = 0, pointElsewhere = 0;
+    int stampsOff = 0;  // feeds whose header is not the line's clock in Tokyo
 };
+
+// The moment of a wall-clock instant in Tokyo, worked out by Qt's own zone.
+qint64 tokyoSeconds(Instant at) {
+    const QDate day = instantDate(at);
+    return QDateTime(day, QTime(0, 0).addSecs(timeOfDay(at)), QTimeZone("Asia/Tokyo"))
+        .toSecsSinceEpoch();
+}
 
 // Sweeps the route every `step` seconds over the days. At each instant, for
 // each ship: the vehicle positions name the voyage the pass follows, and the
@@ -253,7 +263,8 @@ struct Counts {
 // departure to its last arrival as the feed's stop times give them), and the
 // voyages a consumer finds active from the calendar differ, and the trips
 // named on days the feed does not run them.
-Counts sweep(const RouteData& d, const QDate& from, const QDate& to, qint64 step, int feedEvery) {
+Counts sweep(RouteData d, const QDate& from, const QDate& to, qint64 step, int feedEvery) {
+    d.timeZone = QStringLiteral("Asia/Tokyo");  // the line's clock, whatever the computer's
     const MessageTable m;
     GtfsOptions o;
     o.from = from.addDays(-7);  // voyages under way at the first instant swept
@@ -272,9 +283,12 @@ Counts sweep(const RouteData& d, const QDate& from, const QDate& to, qint64 step
         const QMultiHash<QString, Voyage> active = voyages.at(at);
         // The vehicle positions, the slowest to write and read, at every few instants.
         const bool feedToo = sample++ % feedEvery == 0;
-        const QHash<QString, Voyage> named =
-            feedToo ? namedByFeed(vehiclePositionsFeed(d, tracks, at, true))
-                    : QHash<QString, Voyage>();
+        const QByteArray text = feedToo ? vehiclePositionsFeed(d, tracks, at, true) : QByteArray();
+        const QHash<QString, Voyage> named = namedByFeed(text);
+        if (feedToo &&
+            !text.contains("timestamp: " + QByteArray::number(tokyoSeconds(at)) + '\n')) {
+            ++c.stampsOff;
+        }
         for (int i = 1; i <= d.MAX_SHIP; ++i) {
             ++c.samples;
             const ShipTrack& t = tracks[i];
@@ -347,6 +361,7 @@ TEST(OneCalendar, TheVehiclePositionsNameTheVoyageThePassFollowsAsTheStaticFeedT
         EXPECT_EQ(n.feedNotPass, 0);
         EXPECT_EQ(n.passNotFeed, 0);
         EXPECT_EQ(n.namedNotInFeed, 0);
+        EXPECT_EQ(n.stampsOff, 0);
     }
 }
 

@@ -487,7 +487,8 @@ TEST(Server, TheVehiclePositionsFeedDecodesToTheShipsPositions) {
             .object()[QStringLiteral("ships")]
             .toArray();
     // At 8:45 the overnight ships lie at Kobe and Beppu and the cruise at
-    // Kobe; the others are on the way to their next ports.
+    // Kobe; the others are on the way to their next ports. The cruise is
+    // between its weekly voyages (it came in on Monday): its vehicle names no trip.
     const QMap<QString, QStringList> calls = {
         {QStringLiteral("S1"), {QStringLiteral("STOPPED_AT"), QStringLiteral("P1")}},
         {QStringLiteral("S2"), {QStringLiteral("STOPPED_AT"), QStringLiteral("P7")}},
@@ -495,6 +496,7 @@ TEST(Server, TheVehiclePositionsFeedDecodesToTheShipsPositions) {
         {QStringLiteral("S4"), {QStringLiteral("IN_TRANSIT_TO"), QStringLiteral("P2")}},
         {QStringLiteral("S5"), {QStringLiteral("IN_TRANSIT_TO"), QStringLiteral("P4")}},
         {QStringLiteral("S6"), {QStringLiteral("STOPPED_AT"), QStringLiteral("P1")}}};
+    const QString betweenVoyages = QStringLiteral("S6");
     int placed = 0;
     for (const QJsonValue& v : ships) {
         const QJsonObject ship = v.toObject();
@@ -514,7 +516,9 @@ TEST(Server, TheVehiclePositionsFeedDecodesToTheShipsPositions) {
         ASSERT_TRUE(lat.hasMatch() && lon.hasMatch()) << entity.toStdString();
         EXPECT_NEAR(lat.captured(1).toDouble(), ship[QStringLiteral("ShipLat")].toDouble(), 1e-4);
         EXPECT_NEAR(lon.captured(1).toDouble(), ship[QStringLiteral("ShipLon")].toDouble(), 1e-4);
-        EXPECT_TRUE(entity.contains(QStringLiteral("trip_id: \"") + code + QLatin1Char('_')));
+        EXPECT_EQ(entity.contains(QStringLiteral("trip_id: \"") + code + QLatin1Char('_')),
+                  code != betweenVoyages)
+            << entity.toStdString();
         const QStringList call = calls.value(code, {QString(), QString()});
         EXPECT_TRUE(entity.contains(QStringLiteral("current_status: %1\n").arg(call[0])) &&
                     entity.contains(QStringLiteral("stop_id: \"%1\"\n").arg(call[1])))
