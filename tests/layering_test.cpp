@@ -292,10 +292,13 @@ TEST(Layering, ProbeIncludesAreCaught) {
               "#include \"monitor/core/shiptrack.h\"\n");
     writeFile(root, QStringLiteral("monitor/core/chartlayout.cpp"),
               "#include \"routedata/routedata.h\"\n#include <QString>\n");
+    writeFile(root, QStringLiteral("gtfs/core/gtfsexport.cpp"),
+              "#include \"monitor/core/shiptrack.h\"\n");
     // Refused: each of these.
     writeFile(root, QStringLiteral("monitor/core/probe.cpp"),
               "#include \"monitor/mainwindow.h\"\n");
     writeFile(root, QStringLiteral("monitor/core/relative.cpp"), "#include \"shiptrack.h\"\n");
+    writeFile(root, QStringLiteral("gtfs/core/probe.cpp"), "#include \"monitor/mainwindow.h\"\n");
     writeFile(root, QStringLiteral("routedata/upward.cpp"),
               "  #  include \"monitor/core/shiptrack.h\"\n");
     writeFile(root, QStringLiteral("app/navroute.cpp"), "#include \"monitor/mainwindow.h\"\n");
@@ -308,6 +311,8 @@ TEST(Layering, ProbeIncludesAreCaught) {
     const QStringList expected{
         QStringLiteral(
             "app/navroute.cpp (app/navroute.cpp) may not include monitor/mainwindow.h (monitor)"),
+        QStringLiteral(
+            "gtfs/core/probe.cpp (gtfs/core) may not include monitor/mainwindow.h (monitor)"),
         QStringLiteral(
             "install/main.cpp (install) may not include routedata/routedata.h (routedata)"),
         QStringLiteral(

@@ -4,8 +4,8 @@
 #include "base/zip.h"
 #include "editor/core/gridcolumns.h"
 #include "editor/core/newroute.h"
-#include "editor/tests/gtfsdepartures.h"
-#include "monitor/core/gtfsexport.h"
+#include "gtfs/core/tests/gtfsdepartures.h"
+#include "gtfs/core/gtfsexport.h"
 #include "routedata/routefile.h"
 #include "tests/support/routebuilder.h"
 
@@ -485,7 +485,7 @@ TEST(Navroute, FromGtfsWritesARouteThatChecksClean) {
     }
     EXPECT_EQ(navroute({QStringLiteral("fromgtfs"), feed, back}).exitCode, 2);  // already there
 
-    const QString awkward = QStringLiteral(NAVELLO_SOURCE_DIR "/editor/tests/data/gtfs-awkward");
+    const QString awkward = QStringLiteral(NAVELLO_SOURCE_DIR "/gtfs/core/tests/data/gtfs-awkward");
     const QString ferry = dir.filePath(QStringLiteral("ferry.nvd"));
     const ToolRun choose = navroute({QStringLiteral("fromgtfs"), awkward, ferry});
     EXPECT_EQ(choose.exitCode, 1);
@@ -695,7 +695,7 @@ TEST(Navroute, FromGtfsKeepsEveryDepartureOfALongServiceAtItsNearestMinute) {
 // which file and why, and nothing is written; text that is not UTF-8 is told.
 TEST(Navroute, FromGtfsRefusesAFeedItCannotReadWithTwo) {
     QTemporaryDir dir;
-    const QDir awkward(QStringLiteral(NAVELLO_SOURCE_DIR "/editor/tests/data/gtfs-awkward"));
+    const QDir awkward(QStringLiteral(NAVELLO_SOURCE_DIR "/gtfs/core/tests/data/gtfs-awkward"));
     const QStringList names = awkward.entryList({QStringLiteral("*.txt")}, QDir::Files);
     // A copy of the feed as a folder with one file changed.
     const auto folderWith = [&](const char* folder, const char* from, const char* to) {

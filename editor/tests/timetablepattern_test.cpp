@@ -4,7 +4,7 @@
 
 #include "base/instant.h"
 #include "editor/core/newroute.h"
-#include "monitor/core/gtfsexport.h"
+#include "gtfs/core/gtfsexport.h"
 #include "monitor/core/timetablewarnings.h"
 #include "monitor/core/trackpass.h"
 #include "routedata/routecheck.h"

@@ -66,4 +66,26 @@ std::vector<trackmath::VoyageRule> voyageRules(const RouteData& d, const Message
     return rules;
 }
 
+std::vector<EntryService> sailingDays(const RouteData& d, const MessageTable& m, int ship,
+                                      const QDate& from, const QDate& to) {
+    std::vector<EntryService> entries;
+    for (int k = 1; k <= d.MAX_SCHD.value(ship); ++k) {
+        if (const auto p = trackmath::entryPeriod(d.schedule[ship][k], from.year())) {
+            entries.push_back({k, *p, trackmath::decodeMode(d.schedule[ship][k].mode, m), {}});
+        }
+    }
+    // The voyages the position pass follows; none for a ship it leaves out.
+    QString problem;
+    const std::vector<trackmath::VoyageRule> rules = voyageRules(d, m, ship, from.year(), &problem);
+    if (!problem.isEmpty() || !from.isValid() || !to.isValid()) {
+        return entries;
+    }
+    trackmath::forEachVoyage(rules, dayNumber(makeInstant(from)), dayNumber(makeInstant(to)),
+                  [&](const trackmath::Voyage& v) {
+                      entries[size_t(v.rule)].days.append(instantDate(v.base));
+                      return true;
+                  });
+    return entries;
+}
+
 }  // namespace navello

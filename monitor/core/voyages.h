@@ -7,6 +7,7 @@
 #include "state/messagetable.h"
 
 #include <QDate>
+#include <QVector>
 #include <QString>
 
 #include <vector>
@@ -18,5 +19,18 @@ namespace navello {
 // convert, and then there are none.
 std::vector<trackmath::VoyageRule> voyageRules(const RouteData& data, const MessageTable& messages,
                                                int ship, int year, QString* problem = nullptr);
+
+// The days from `from` to `to` on which an entry of the ship's timetable starts
+// a voyage the position pass follows: its mode's day, with the entry in force
+// at its base (the 365-day reach, the later of two on one start), and no
+// earlier voyage of the ship still on its way at its first point.
+struct EntryService {
+    int k = 0;  // the entry
+    trackmath::EntryPeriod period;
+    trackmath::Mode mode;
+    QVector<QDate> days;
+};
+std::vector<EntryService> sailingDays(const RouteData& data, const MessageTable& messages, int ship,
+                                      const QDate& from, const QDate& to);
 
 }  // namespace navello

@@ -1,6 +1,6 @@
 #include "ops/core/routeops.h"
 
-#include "monitor/core/gtfsexport.h"
+#include "monitor/core/voyages.h"
 #include "monitor/core/timetable.h"
 #include "ops/core/voyageops.h"
 #include "state/messagetable.h"

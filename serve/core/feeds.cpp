@@ -4,7 +4,7 @@
 #include "monitor/core/geojson.h"
 #include "monitor/core/positionsjson.h"
 #include "routedata/linezone.h"
-#include "serve/core/gtfsrt.h"
+#include "gtfs/core/gtfsrt.h"
 #include "serve/core/kiosk.h"
 #include "serve/core/shipsapi.h"
 

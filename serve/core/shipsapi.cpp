@@ -3,7 +3,7 @@
 
 #include "monitor/core/positionsjson.h"
 #include "routedata/linezone.h"
-#include "serve/core/gtfsrt.h"
+#include "gtfs/core/gtfsrt.h"
 
 #include <QJsonArray>
 

@@ -1,15 +1,15 @@
 // The GTFS import: a hand-written feed with the awkward parts of real ones, broken feeds, and the
 // sample route through its own export and back, minute by minute.
-#include "editor/core/gtfsimport.h"
+#include "gtfs/core/gtfsimport.h"
 
 #include "editor/core/editoropening.h"
 #include "editor/core/saving.h"
-#include "editor/tests/gtfsdepartures.h"
+#include "gtfs/core/tests/gtfsdepartures.h"
 
 #include "base/instant.h"
 #include "base/wholefile.h"
 #include "base/zip.h"
-#include "monitor/core/gtfsexport.h"
+#include "gtfs/core/gtfsexport.h"
 #include "monitor/core/positionsjson.h"
 #include "monitor/core/shiptrack.h"
 #include "monitor/core/timetable.h"

@@ -1,5 +1,5 @@
 // The GTFS export: voyages found by the position pass's own rules of entry and base day.
-#include "monitor/core/gtfsexport.h"
+#include "gtfs/core/gtfsexport.h"
 
 #include "base/instant.h"
 #include "base/numeric.h"
@@ -66,28 +66,6 @@ int direction(const RouteData& d, const std::vector<Call>& calls) {
 }
 
 }  // namespace
-
-std::vector<EntryService> sailingDays(const RouteData& d, const MessageTable& m, int ship,
-                                      const QDate& from, const QDate& to) {
-    std::vector<EntryService> entries;
-    for (int k = 1; k <= d.MAX_SCHD.value(ship); ++k) {
-        if (const auto p = entryPeriod(d.schedule[ship][k], from.year())) {
-            entries.push_back({k, *p, decodeMode(d.schedule[ship][k].mode, m), {}});
-        }
-    }
-    // The voyages the position pass follows; none for a ship it leaves out.
-    QString problem;
-    const std::vector<VoyageRule> rules = voyageRules(d, m, ship, from.year(), &problem);
-    if (!problem.isEmpty() || !from.isValid() || !to.isValid()) {
-        return entries;
-    }
-    forEachVoyage(rules, dayNumber(makeInstant(from)), dayNumber(makeInstant(to)),
-                  [&](const Voyage& v) {
-                      entries[size_t(v.rule)].days.append(instantDate(v.base));
-                      return true;
-                  });
-    return entries;
-}
 
 QStringList callsConsumersRefuse(const QByteArray& stopTimes) {
     const auto seconds = [](const QByteArray& time) -> std::optional<qint64> {

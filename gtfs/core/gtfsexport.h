@@ -3,6 +3,7 @@
 #pragma once
 
 #include "monitor/core/trackmath.h"
+#include "monitor/core/voyages.h"
 #include "routedata/routedata.h"
 #include "state/messagetable.h"
 
@@ -29,19 +30,6 @@ struct GtfsFeed {
     QStringList notes;                // route points left out of the shapes, with their keys
     bool ok() const { return problems.isEmpty(); }
 };
-
-// The days from `from` to `to` on which an entry of the ship's timetable starts
-// a voyage the position pass follows: its mode's day, with the entry in force
-// at its base (the 365-day reach, the later of two on one start), and no
-// earlier voyage of the ship still on its way at its first point.
-struct EntryService {
-    int k = 0;  // the entry
-    trackmath::EntryPeriod period;
-    trackmath::Mode mode;
-    QVector<QDate> days;
-};
-std::vector<EntryService> sailingDays(const RouteData& data, const MessageTable& messages, int ship,
-                                      const QDate& from, const QDate& to);
 
 // The feed of the route: agency, stops (the ports and the locations called
 // at), the route, one trip a

@@ -1,5 +1,5 @@
 // A protocol buffers writer just big enough for the vehicle positions feed, and its text form.
-#include "serve/core/gtfsrt.h"
+#include "gtfs/core/gtfsrt.h"
 
 #include "monitor/core/positionsjson.h"
 #include "routedata/linezone.h"

@@ -2,10 +2,10 @@
 // vehicle positions name the voyage the position pass follows, which the static feed times as the
 // pass does; and where a GTFS consumer, from the calendar and the stop times, finds other voyages
 // under way than the pass.
-#include "monitor/core/gtfsexport.h"
+#include "gtfs/core/gtfsexport.h"
 #include "monitor/core/trackpass.h"
 #include "routedata/routefile.h"
-#include "serve/core/gtfsrt.h"
+#include "gtfs/core/gtfsrt.h"
 #include "state/messagetable.h"
 #include "tests/support/openedroute.h"
 #include "tests/support/routebuilder.h"

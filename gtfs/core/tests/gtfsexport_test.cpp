@@ -1,6 +1,6 @@
 // The GTFS export of the sample: one trip a voyage on exactly the days the ships sail, times past
 // midnight as GTFS writes them, and trip ids as the real-time feed names them.
-#include "monitor/core/gtfsexport.h"
+#include "gtfs/core/gtfsexport.h"
 
 #include "base/csv.h"
 #include "routedata/routefile.h"

@@ -1,5 +1,5 @@
 // The GTFS import: trips chained into each ship's daily voyages, the voyages' days into entries.
-#include "editor/core/gtfsimport.h"
+#include "gtfs/core/gtfsimport.h"
 
 #include "base/cp932.h"
 #include "base/csv.h"
