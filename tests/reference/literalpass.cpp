@@ -481,11 +481,9 @@ private:
         t.placed = anyPoint;
     }
 
-    void computeShip(int i, ShipTrack& t) {
-        // The timetable entry in force, unless it names no voyage the ship sails
-        // around now: then the voyage the ship is on or begins next.
-        const trackmath::VoyagesAt voyages = trackmath::voyagesAt(rules(i), now_);
-        const Selection inForce = select(i, now_);
+    // Whether the pass follows the voyage rule's voyage, as the compiled pass decides it.
+    trackmath::Choice choose(int i, const trackmath::VoyagesAt& voyages,
+                             const Selection& inForce) const {
         const auto isVoyage = [&](const trackmath::Voyage& v) {
             if (!v || inForce.id != v.rule + 1) {
                 return false;
@@ -494,13 +492,21 @@ private:
             decodeMode(probe, inForce.entry->mode);
             return baseTime(probe, inForce.startTimeOfDay) == v.base;
         };
-        const auto list = [&](const trackmath::Voyage& v) {
-            return d_.schedule[i][v.rule + 1].routeList;
-        };
-        const trackmath::Choice choice = trackmath::chooseVoyage(
+        return trackmath::chooseVoyage(
             voyages, now_, inForce.entry != nullptr,
             isVoyage(voyages.current) || isVoyage(voyages.previous),
-            voyages.previous && list(voyages.previous) != list(voyages.current));
+            voyages.previous && list(i, voyages.previous) != list(i, voyages.current));
+    }
+    const QString& list(int i, const trackmath::Voyage& v) const {
+        return d_.schedule[i][v.rule + 1].routeList;
+    }
+
+    void computeShip(int i, ShipTrack& t) {
+        // The timetable entry in force, unless it names no voyage the ship sails
+        // around now: then the voyage the ship is on or begins next.
+        const trackmath::VoyagesAt voyages = trackmath::voyagesAt(rules(i), now_);
+        const Selection inForce = select(i, now_);
+        const trackmath::Choice choice = choose(i, voyages, inForce);
         const Selection s = choice.follow ? entry(i, voyages.current.rule + 1) : inForce;
         trackmath::noteVoyage(t, voyages);
         if (s.entry) {
@@ -525,7 +531,7 @@ private:
         if (choice.follow) {
             t.BaseDayTime = voyages.current.base;
             reach_ = trackmath::reachOf(voyages, cycle, [&](const trackmath::Voyage& v) {
-                return list(v) == list(voyages.current);
+                return list(i, v) == list(i, voyages.current);
             });
         }
 
