@@ -4,8 +4,8 @@
 #include "base/zip.h"
 #include "editor/core/gridcolumns.h"
 #include "editor/core/newroute.h"
-#include "gtfs/core/tests/gtfsdepartures.h"
 #include "gtfs/core/gtfsexport.h"
+#include "gtfs/core/tests/gtfsdepartures.h"
 #include "routedata/routefile.h"
 #include "tests/support/routebuilder.h"
 
@@ -1699,17 +1699,33 @@ TEST(Navroute, OpsWritesListsAndReportsTheJournalBesideTheRoute) {
     // The withdrawn delay is not counted.
     EXPECT_TRUE(report.out.contains("2027-03-11,S2,しおかぜ銀河,1,1,0,0,0,0,0,0,0,0\r\n"));
     EXPECT_TRUE(report.out.contains("2027-03-12,S5,しまじまⅢ,2,2,0,0,0,0,0,0,0,0\r\n"));
+}
 
-    // A torn last line is told and left out; a line that does not read refuses the journal.
+// A torn last line is told and left out; a line that does not read refuses the journal, and
+// nothing is appended to it.
+TEST(Navroute, OpsTellsATornLastLineAndRefusesABrokenJournal) {
+    QTemporaryDir dir;
+    copySample(dir);
+    const QString route = dir.filePath(QStringLiteral("SETOUCHI.nvd"));
+    const QString journal = dir.filePath(QStringLiteral("SETOUCHI.ops.jsonl"));
+    const auto ops = [&route](QStringList words) {
+        words.prepend(route);
+        words.prepend(QStringLiteral("ops"));
+        return navroute(words);
+    };
+    ASSERT_EQ(ops({QStringLiteral("cancel"), QStringLiteral("S1"), QStringLiteral("2027/03/10"),
+                   QStringLiteral("--reason"), QStringLiteral("強風のため")})
+                  .exitCode,
+              0);
     QFile file(journal);
     ASSERT_TRUE(file.open(QIODevice::Append));
-    file.write("{\"id\":6,\"writ");
+    file.write("{\"id\":2,\"writ");
     file.close();
     const ToolRun torn = ops({QStringLiteral("list")});
     EXPECT_EQ(torn.exitCode, 0);
-    EXPECT_TRUE(torn.err.startsWith("navroute: SETOUCHI.ops.jsonl:6: the last line is torn"))
+    EXPECT_TRUE(torn.err.startsWith("navroute: SETOUCHI.ops.jsonl:2: the last line is torn"))
         << torn.err.constData();
-    EXPECT_EQ(torn.out.count('\n'), 5);
+    EXPECT_EQ(torn.out.count('\n'), 1);
     ASSERT_TRUE(file.open(QIODevice::Append));
     file.write("\n");
     file.close();
@@ -1718,10 +1734,10 @@ TEST(Navroute, OpsWritesListsAndReportsTheJournalBesideTheRoute) {
           QStringList{QStringLiteral("withdraw"), QStringLiteral("1")}}) {
         const ToolRun refused = ops(words);
         EXPECT_EQ(refused.exitCode, 2) << words.first().toStdString();
-        EXPECT_TRUE(refused.err.startsWith("navroute: SETOUCHI.ops.jsonl:6: not JSON"))
+        EXPECT_TRUE(refused.err.startsWith("navroute: SETOUCHI.ops.jsonl:2: not JSON"))
             << refused.err.constData();
     }
-    EXPECT_EQ(readWholeFile(journal).bytes.count('\n'), 6) << "nothing appended to it";
+    EXPECT_EQ(readWholeFile(journal).bytes.count('\n'), 2) << "nothing appended to it";
 }
 
 // The journal's verbs and its file have their place in the manual page.

@@ -349,13 +349,21 @@ TEST(Server, TheShipsApiHoldsToItsSchemaAndSaysWhatTheOtherFeedsSay) {
     EXPECT_EQ(states, (QSet<QString>{QStringLiteral("atPort"), QStringLiteral("underWay"),
                                      QStringLiteral("noPosition")}));
     EXPECT_EQ(schemaComplaints(answers), QString());
+}
 
-    // The schema is served as it stands in the tree, and it refuses what the page could not
-    // read: the validator says so for each doctored answer.
+// The schema is served as it stands in the tree, and it refuses what the page could not
+// read: the validator says so for each doctored answer.
+TEST(Server, TheShipsSchemaIsServedAndRefusesWhatThePageCouldNotRead) {
+    Served s;
+    s.feeds.advance(at(), 1800000000);
     EXPECT_TRUE(regularFileHolds(
         QStringLiteral(NAVELLO_SERVE_WEB "/ships.schema.json"),
         exchange(s.server.port(), "GET /api/ships.schema.json HTTP/1.1\r\nHost: x\r\n\r\n").body));
-    const QJsonObject answer = QJsonDocument::fromJson(answers.first()).object();
+    const QJsonObject answer =
+        QJsonDocument::fromJson(
+            exchange(s.server.port(), "GET /api/ships.json HTTP/1.1\r\nHost: x\r\n\r\n").body)
+            .object();
+    ASSERT_EQ(schemaComplaints({QJsonDocument(answer).toJson()}), QString());
     const struct {
         const char* what;
         const char* key;
