@@ -312,9 +312,25 @@ void writeStopTimes(const VoyageCalls& v, qint64 t0, const QString& trip, TripTa
     }
 }
 
+// The name riders know a stop by: its port's, else its location's.
+QString stopName(const RouteData& d, const QString& code) {
+    if (const int port = findPort(d, code)) {
+        return d.port[port].name;
+    }
+    const int l = findLocation(d, code);
+    return l ? d.location[l].name : code;
+}
+
+// A trip's row of trips.txt but its route, and the order of its calls.
+struct TripRow {
+    QStringList fields;
+    QStringList pattern;  // the stops it calls at, in order
+};
+
 // One trip for each timetable entry that sails within the feed's days.
 void writeVoyages(const RouteData& d, const MessageTable& m, const GtfsOptions& o,
-                  const QString& routeId, const StopTables& stops, TripTables& t, GtfsFeed& feed) {
+                  const StopTables& stops, TripTables& t, std::vector<TripRow>& rows,
+                  GtfsFeed& feed) {
     for (int i = 1; i <= d.MAX_SHIP; ++i) {
         for (const EntryService& e : sailingDays(d, m, i, o.from, o.to)) {
             if (e.days.isEmpty()) {
@@ -328,27 +344,71 @@ void writeVoyages(const RouteData& d, const MessageTable& m, const GtfsOptions& 
             writeStopTimes(v, t0, trip, t);
             // Riders read the ship's name as the trip's, and where it is bound.
             const int bound = v.calls.empty() ? 0 : findPort(d, v.calls.back().point->pointCode);
-            t.trips +=
-                row({routeId, trip, trip, bound ? d.port[bound].name : QString(), d.ship[i].name,
-                     d.ship[i].code, trip, QString::number(direction(d, v.calls))});
+            TripRow r{{trip, trip, bound ? d.port[bound].name : QString(), d.ship[i].name,
+                       d.ship[i].code, trip, QString::number(direction(d, v.calls))},
+                      {}};
+            for (const Call& c : v.calls) {
+                r.pattern.append(c.point->pointCode);
+            }
+            rows.push_back(std::move(r));
         }
     }
 }
 
-// The one-row files: agency, route and feed info.
-void writeFeedHeaders(const RouteData& d, const GtfsOptions& o, const QString& routeId,
-                      GtfsFeed& feed) {
-    const QString agencyId = d.companyInfo.key.isEmpty() ? QStringLiteral("1") : d.companyInfo.key;
+// A route for each order of calls: a printed timetable lists one route's
+// stops in one order, and a trip that calls elsewhere, or on other days,
+// gets a table of its own. A line whose voyages all call alike stays one
+// route under the line's own id and name.
+void writeRoutes(const RouteData& d, const QString& routeId, const QString& agencyId,
+                 const std::vector<TripRow>& rows, TripTables& t, GtfsFeed& feed) {
+    QList<QStringList> patterns;
+    for (const TripRow& r : rows) {
+        if (!patterns.contains(r.pattern)) {
+            patterns.append(r.pattern);
+        }
+    }
+    QByteArray routes = row({QStringLiteral("route_id"), QStringLiteral("agency_id"),
+                             QStringLiteral("route_short_name"), QStringLiteral("route_long_name"),
+                             QStringLiteral("route_type")});
+    const auto idOf = [&](qsizetype n) {
+        return patterns.size() > 1 ? routeId + QLatin1Char('_') + QString::number(n + 1) : routeId;
+    };
+    if (patterns.size() <= 1) {
+        routes += row({routeId, agencyId, d.LTDD, d.LINED, QStringLiteral("4")});
+    }
+    QStringList names;
+    for (qsizetype n = 0; patterns.size() > 1 && n < patterns.size(); ++n) {
+        // The ports in the order the voyage first reaches them: 高松～広島.
+        QStringList ports;
+        for (const QString& code : patterns[n]) {
+            if (const QString name = stopName(d, code); !ports.contains(name)) {
+                ports.append(name);
+            }
+        }
+        QString name = ports.join(QStringLiteral("～"));
+        for (int k = 2; names.contains(name); ++k) {
+            name = ports.join(QStringLiteral("～")) + QStringLiteral(" (%1)").arg(k);
+        }
+        names.append(name);
+        routes += row({idOf(n), agencyId, name, d.LINED, QStringLiteral("4")});
+    }
+    for (const TripRow& r : rows) {
+        t.trips += row(QStringList{idOf(patterns.indexOf(r.pattern))} + r.fields);
+    }
+    feed.files[QStringLiteral("routes.txt")] = routes;
+}
+
+QString agencyIdOf(const RouteData& d) {
+    return d.companyInfo.key.isEmpty() ? QStringLiteral("1") : d.companyInfo.key;
+}
+
+// The one-row files: agency and feed info.
+void writeFeedHeaders(const RouteData& d, const GtfsOptions& o, GtfsFeed& feed) {
     feed.files[QStringLiteral("agency.txt")] =
         row({QStringLiteral("agency_id"), QStringLiteral("agency_name"),
              QStringLiteral("agency_url"), QStringLiteral("agency_timezone"),
              QStringLiteral("agency_lang")}) +
-        row({agencyId, d.LTDD, o.url, o.timeZone, QStringLiteral("ja")});
-    feed.files[QStringLiteral("routes.txt")] =
-        row({QStringLiteral("route_id"), QStringLiteral("agency_id"),
-             QStringLiteral("route_short_name"), QStringLiteral("route_long_name"),
-             QStringLiteral("route_type")}) +
-        row({routeId, agencyId, d.LTDD, d.LINED, QStringLiteral("4")});
+        row({agencyIdOf(d), d.LTDD, o.url, o.timeZone, QStringLiteral("ja")});
     feed.files[QStringLiteral("feed_info.txt")] =
         row({QStringLiteral("feed_publisher_name"), QStringLiteral("feed_publisher_url"),
              QStringLiteral("feed_lang"), QStringLiteral("feed_start_date"),
@@ -363,12 +423,14 @@ void writeFeedHeaders(const RouteData& d, const GtfsOptions& o, const QString& r
 GtfsFeed exportGtfs(const RouteData& d, const MessageTable& m, const GtfsOptions& o) {
     GtfsFeed feed;
     const QString routeId = d.routeFileBase.isEmpty() ? QStringLiteral("1") : d.routeFileBase;
-    writeFeedHeaders(d, o, routeId, feed);
+    writeFeedHeaders(d, o, feed);
     StopTables stops;
     writePortStops(d, stops, feed);
     writeLocationStops(d, stops, feed);
     TripTables t;
-    writeVoyages(d, m, o, routeId, stops, t, feed);
+    std::vector<TripRow> trips;
+    writeVoyages(d, m, o, stops, t, trips, feed);
+    writeRoutes(d, routeId, agencyIdOf(d), trips, t, feed);
     for (const QString& call : callsConsumersRefuse(t.stopTimes)) {
         feed.notes.append(call + QStringLiteral(": the ship waits in port for more than a day "
                                                 "within the voyage; consumers take it for a "

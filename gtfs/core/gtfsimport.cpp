@@ -317,7 +317,8 @@ private:
     GtfsImport result_;
     qint64 kept_ = 0;
     QHash<QString, int> badTexts_;  // by file: the fields told so far
-    QString routeId_;
+    QString routeId_;               // the routes read, for the messages
+    QSet<QString> routeIds_;        // the routes whose trips are read
     RouteRow route_;
     QString agencyName_, agencyUrl_, feedVersion_, publisher_;
     bool agencyFound_ = false, frequencies_ = false;
@@ -414,7 +415,20 @@ qint64 sizeOf(std::initializer_list<const QString*> texts) {
 }
 
 bool Importer::chooseRoute() {
-    QStringList ferries;
+    // --route names one route, several (A,B) or "all": the ferry routes of
+    // the first one's agency, as navroute gtfs writes a line with calls in
+    // more than one order; its own feed (with its timing points) is read
+    // whole unless told otherwise.
+    QStringList wanted = o_.routeId.split(u',', Qt::SkipEmptyParts);
+    for (QString& id : wanted) {
+        id = id.trimmed();
+    }
+    const bool all = wanted == QStringList{QStringLiteral("all")} ||
+                     (wanted.isEmpty() && feed_.has(QStringLiteral("navello_timing_points.txt")));
+    if (all) {
+        wanted.clear();
+    }
+    QStringList ferries, chosen;
     qsizetype ferryCount = 0;
     bool wrongType = false;
     const bool read = each("routes.txt", [&](const Row& r) {
@@ -425,19 +439,26 @@ bool Importer::chooseRoute() {
             return RouteRow{r.value("route_long_name"), r.value("route_short_name"),
                             r.value("agency_id")};
         };
-        if (!o_.routeId.isEmpty() && id == o_.routeId) {
+        if (wanted.contains(id)) {
             if (!ferry) {
                 result_.problems.append(
                     QStringLiteral("route %1 is of route_type %2, not a ferry").arg(id, type));
                 wrongType = true;
                 return false;
             }
-            routeId_ = id;
-            route_ = info();
+            if (!chosen.contains(id)) {
+                if (chosen.isEmpty()) {
+                    route_ = info();
+                }
+                chosen.append(id);
+            }
         }
         if (ferry) {
-            if (o_.routeId.isEmpty() && ferryCount == 0) {
+            if (wanted.isEmpty() && ferryCount == 0) {
                 route_ = info();
+            }
+            if (all && r.value("agency_id") == route_.agencyId && !chosen.contains(id)) {
+                chosen.append(id);
             }
             if (++ferryCount <= kNamedRoutes) {
                 ferries.append(id);
@@ -448,13 +469,16 @@ bool Importer::chooseRoute() {
     if (!read || wrongType) {
         return false;
     }
-    if (!o_.routeId.isEmpty()) {
-        if (routeId_.isEmpty()) {
-            result_.problems.append(QStringLiteral("the feed has no route %1").arg(o_.routeId));
+    if (!wanted.isEmpty()) {
+        for (const QString& id : wanted) {
+            if (!chosen.contains(id)) {
+                result_.problems.append(QStringLiteral("the feed has no route %1").arg(id));
+                return false;
+            }
         }
-        return !routeId_.isEmpty();
-    }
-    if (ferryCount != 1) {
+    } else if (all && !chosen.isEmpty()) {
+        // The routes of the line, whatever their number.
+    } else if (ferryCount != 1) {
         if (ferryCount > kNamedRoutes) {
             ferries.append(QStringLiteral("…"));
         }
@@ -465,8 +489,11 @@ bool Importer::chooseRoute() {
                       .arg(ferryCount)
                       .arg(ferries.join(QStringLiteral(", "))));
         return false;
+    } else {
+        chosen = ferries;
     }
-    routeId_ = ferries.first();
+    routeIds_ = QSet<QString>(chosen.begin(), chosen.end());
+    routeId_ = chosen.join(QStringLiteral(", "));
     return true;
 }
 
@@ -496,7 +523,7 @@ bool Importer::readHeaderFiles() {
 
 bool Importer::readTripRows() {
     return each("trips.txt", [&](const Row& r) {
-        if (r.value("route_id") != routeId_) {
+        if (!routeIds_.contains(r.value("route_id"))) {
             return true;
         }
         Trip t;

@@ -3,7 +3,7 @@
 # SQLite by gtfs, a ship's calls of a day queried there must be what
 # navroute timetable prints for that day, and gtfs-to-html must print the
 # timetables with the ports and the times.
-# Usage: check.sh NAVROUTE TOOLS_DIR ROUTE.nvd
+# Usage: check.sh NAVROUTE TOOLS_DIR ROUTE.nvd (KEEP_WORK=1 keeps its work folder)
 set -euo pipefail
 navroute="$1" tools="$2" route="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -13,7 +13,7 @@ if [ ! -d "$tools/node_modules/gtfs" ] || [ ! -d "$tools/node_modules/gtfs-to-ht
 fi
 tools="$(cd "$tools" && pwd)"
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 "$navroute" gtfs "$route" "$work/feed" --from 2027/03/08 --to 2027/03/14 2>/dev/null
 cp "$here/query.mjs" "$tools/query.mjs"
 # No call waits in port for more than a day (consumers take it for a wrong time).
@@ -50,20 +50,38 @@ fi
 cat > "$work/config.json" <<JSON
 {"agencies": [{"agency_key": "navello", "path": "$work/feed"}],
  "sqlitePath": "$work/html.db", "outputPath": "$work/html", "outputFormat": "html",
- "timeFormat": "HH:mm", "showMap": false, "beautify": false, "verbose": true,
+ "timeFormat": "HH:mm", "showMap": false, "beautify": false, "logLevel": "info",
  "zipOutput": false}
 JSON
 # It writes its pages under html/ of the folder it runs in.
 (cd "$work" && PUPPETEER_SKIP_DOWNLOAD=true "$tools/node_modules/.bin/gtfs-to-html" --configPath "$work/config.json") \
     > "$work/html.log" 2>&1 || { cat "$work/html.log"; echo "FAIL: gtfs-to-html"; failed=1; }
-daily="$(find "$work/html" -name '*mon-sun.html' 2>/dev/null | head -n 1 || true)"
-if ! grep -q 'Warnings *│ 0 ' "$work/html.log"; then
+# Not a warning of any kind, in its summary, its log or its output; but
+# gtfs-to-html 2.13 hands its own default "verbose" to gtfs 4.21, which
+# calls the key deprecated whatever the feed: that one notice is no warning
+# of the feed.
+if ! grep -q 'Warnings *│ 0 ' "$work/html.log" || grep -q '^Warnings:' "$work/html/log.txt" ||
+    sed 's/\x1b\[[0-9;]*m//g' "$work/html.log" | grep -v '^Warning: `verbose` is deprecated - use `logLevel`' |
+    grep -qi '^warning'; then
     grep -i warn "$work/html.log" || true
     echo "FAIL: gtfs-to-html warns of the feed"
     failed=1
 fi
-if [ -z "$daily" ] || ! grep -q '尾道' "$daily" || ! grep -q '10:30' "$daily" || ! grep -q '今治' "$daily"; then
+# A page for each order of calls, named for its ports: the shuttle's daily
+# one, and the weekly Friday cruise on its own, not inside a Mon-Sun table.
+shuttle="$(find "$work/html" -name '尾道～今治.html' 2>/dev/null | head -n 1 || true)"
+if [ -z "$shuttle" ] || ! grep -q 'Mon-Sun' "$shuttle" || ! grep -q '10:30' "$shuttle" ||
+    ! grep -q '今治' "$shuttle"; then
     echo "FAIL: gtfs-to-html's daily timetable lacks the shuttle's ports and times"
+    failed=1
+fi
+cruise="$(find "$work/html" -name '神戸～高松～広島～別府.html' 2>/dev/null | head -n 1 || true)"
+if [ -z "$cruise" ] || ! grep -q 'Fri' "$cruise" || grep -q 'Mon-Sun' "$cruise"; then
+    echo "FAIL: gtfs-to-html prints the Friday cruise in a timetable of other days"
+    failed=1
+fi
+if [ "$(find "$work/html" -name '*～*.html' | wc -l)" -ne 4 ]; then
+    echo "FAIL: gtfs-to-html's pages are not the line's four orders of calls"
     failed=1
 fi
 [ "$failed" -eq 0 ] && echo "1 passed, 0 failed" || { echo "0 passed, 1 failed"; exit 1; }

@@ -108,8 +108,11 @@ TEST(GtfsExport, OneTripAnEntryOnTheDaysTheShipsSail) {
             const QList<QByteArray> fields = r.split(',');
             for (qsizetype f = 0; f < header.size(); ++f) {
                 QString want = QString::fromUtf8(fields.value(f));
+                // A route's name is made of its ports' (神戸～別府).
                 for (const auto& n : renamed) {
-                    want = want == n.was ? n.is : want;
+                    want = it.key() == QLatin1String("routes.txt") ? want.replace(n.was, n.is)
+                           : want == n.was                         ? n.is
+                                                                   : want;
                 }
                 EXPECT_EQ(reader.field(reader.column(QString::fromUtf8(header[f]))), want)
                     << it.key().toStdString() << " line " << reader.line();
@@ -222,6 +225,53 @@ TEST(GtfsExport, TripsGoOutboundOrBack) {
     EXPECT_TRUE(exportGtfs(d, MessageTable(), o)
                     .files.value(QStringLiteral("trips.txt"))
                     .contains(",S5_S5D2,尾道,しまじまⅢ,S5,S5_S5D2,1\n"));
+}
+
+// A timetable printer lists one route's stops in one order and its days in
+// one table: each order of calls is a route named for its ports (the Friday
+// cruise among them, not in the daily shuttle's table), and a line whose
+// voyages all call alike stays the one route it was.
+TEST(GtfsExport, ARouteForEachOrderOfCalls) {
+    RouteData d = sample();
+    GtfsOptions o;
+    o.from = QDate(2027, 3, 8);
+    o.to = QDate(2027, 3, 14);
+    const auto routesOf = [&o](const RouteData& r) {
+        const GtfsFeed feed = exportGtfs(r, MessageTable(), o);
+        // Each route's trips and the stops they call at, in order.
+        QMap<QString, QString> routeOf;
+        for (const QByteArray& line : lines(feed, "trips.txt").mid(1)) {
+            const QList<QByteArray> f = line.split(',');
+            routeOf.insert(QString::fromUtf8(f[2]), QString::fromUtf8(f[0]));
+        }
+        QMap<QString, QStringList> calls;
+        for (const QByteArray& line : lines(feed, "stop_times.txt").mid(1)) {
+            const QList<QByteArray> f = line.split(',');
+            calls[QString::fromUtf8(f[0])].append(QString::fromUtf8(f[3]));
+        }
+        QMap<QString, QSet<QString>> orders;
+        for (auto it = calls.cbegin(); it != calls.cend(); ++it) {
+            orders[routeOf.value(it.key())].insert(it.value().join(u' ') + u' ' + it.key());
+        }
+        return std::pair(lines(feed, "routes.txt").mid(1), orders);
+    };
+    const auto [routes, trips] = routesOf(d);
+    EXPECT_EQ(routes,
+              QList<QByteArray>({"SETOUCHI_1,CPI1,神戸～別府,瀬戸内ナベロ航路,4",
+                                 "SETOUCHI_2,CPI1,高松～広島,瀬戸内ナベロ航路,4",
+                                 "SETOUCHI_3,CPI1,尾道～今治,瀬戸内ナベロ航路,4",
+                                 "SETOUCHI_4,CPI1,神戸～高松～広島～別府,瀬戸内ナベロ航路,4"}));
+    const QMap<QString, QSet<QString>> want{
+        {"SETOUCHI_1", {"P1 P7 S1_S1D2", "P1 P7 S2_S2D2"}},
+        {"SETOUCHI_2", {"P2 P6 P2 S3_S3D2", "P2 P6 P2 S4_S4D2"}},
+        {"SETOUCHI_3", {"P3 P4 P3 P4 P3 S5_S5D2"}},
+        {"SETOUCHI_4", {"P1 P2 P6 P7 P1 S6_S6D2"}}};
+    EXPECT_EQ(trips, want);
+
+    d.MAX_SHIP = 2;  // the two ships to Beppu, which call alike
+    const auto [one, itsTrips] = routesOf(d);
+    EXPECT_EQ(one, QList<QByteArray>({"SETOUCHI,CPI1,ナベロ瀬戸内汽船,瀬戸内ナベロ航路,4"}));
+    EXPECT_EQ(itsTrips.keys(), QStringList({"SETOUCHI"}));
 }
 
 // Unless told, the feed starts on the line's today and runs for a year, or

@@ -18,6 +18,7 @@
 #include "routedata/routecheck.h"
 #include "routedata/routefile.h"
 #include "state/messagetable.h"
+#include "tests/support/openedroute.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -557,6 +558,44 @@ TEST(GtfsImport, TheSamplesFeedReadsBackToTheSameShips) {
             ASSERT_LT(std::abs(dLat) + std::abs(dLon), 1e-6) << i << " at minute " << minute;
             ASSERT_EQ(x, y) << i << " at minute " << minute;
         }
+    }
+}
+
+// The sample's feed holds a route for each order of calls: its own feed (with
+// the timing points) reads back whole, as --route all does; --route takes one
+// route or several; another feed of several routes is still told to choose.
+TEST(GtfsImport, TheRoutesOfALineReadTogether) {
+    GtfsOptions o;
+    o.from = QDate(2027, 3, 8);
+    o.to = QDate(2027, 3, 14);
+    const GtfsFeed feed =
+        exportGtfs(testing::openedRoute(QStringLiteral(NAVELLO_TEST_SAMPLE)), MessageTable(), o);
+    ASSERT_TRUE(feed.ok());
+    QMap<QString, QByteArray> foreign = feed.files;
+    foreign.remove(QStringLiteral("navello_timing_points.txt"));
+    const struct {
+        const char* route;
+        const QMap<QString, QByteArray>& files;
+        QStringList ships;  // or the problem
+    } cases[] = {
+        {"", feed.files, {"S1", "S2", "S3", "S4", "S5", "S6"}},
+        {"all", foreign, {"S1", "S2", "S3", "S4", "S5", "S6"}},
+        {"SETOUCHI_3", feed.files, {"S5"}},
+        {"SETOUCHI_1, SETOUCHI_3", foreign, {"S1", "S2", "S5"}},
+        {"SETOUCHI_1,SETOUCHI_9", feed.files, {"the feed has no route SETOUCHI_9"}},
+        {"",
+         foreign,
+         {"the feed has 4 ferry routes; choose one with --route: SETOUCHI_1, SETOUCHI_2, "
+          "SETOUCHI_3, SETOUCHI_4"}},
+    };
+    for (const auto& c : cases) {
+        const GtfsImport g = importGtfs(c.files, options(QString::fromUtf8(c.route)));
+        QStringList ships = g.problems.mid(0, 1);
+        for (int i = 1; g.ok() && i <= g.data.MAX_SHIP; ++i) {
+            ships.append(g.data.ship[i].code);
+        }
+        ships.sort();
+        EXPECT_EQ(ships, c.ships) << c.route;
     }
 }
 
