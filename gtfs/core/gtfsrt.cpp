@@ -2,6 +2,7 @@
 #include "gtfs/core/gtfsrt.h"
 
 #include "monitor/core/positionsjson.h"
+#include "monitor/core/tripid.h"
 #include "routedata/linezone.h"
 #include "state/messagetable.h"
 
@@ -99,7 +100,7 @@ std::optional<FeedVehicle> feedVehicle(const RouteData& d, const MessageTable& m
     v.label = d.ship[i].name.toUtf8();
     const FollowedVoyage voyage = followedVoyage(d, m, i, t, at);
     if (voyage.entry) {
-        v.trip = d.ship[i].code.toUtf8() + '_' + d.schedule[i][voyage.entry].key.toUtf8();
+        v.trip = gtfsTripId(d.ship[i].code, d.schedule[i][voyage.entry].key).toUtf8();
         v.startDate = voyage.day.toString(QStringLiteral("yyyyMMdd")).toUtf8();
     }
     v.latitude = float(t.ShipLat);
