@@ -10,14 +10,8 @@
 #include <optional>
 
 namespace navello {
-namespace {
 
-// Twips = a × degrees + b.
-struct Line {
-    double a = 0, b = 0;
-};
-
-std::optional<Line> fit(const std::vector<std::pair<double, double>>& points) {
+std::optional<DegreeScale> fitDegreeScale(const std::vector<std::pair<double, double>>& points) {
     if (points.size() < 2) {
         return std::nullopt;
     }
@@ -33,16 +27,14 @@ std::optional<Line> fit(const std::vector<std::pair<double, double>>& points) {
         sxx += (degrees - mx) * (degrees - mx);
         sxy += (degrees - mx) * (twips - my);
     }
-    // Points all on one meridian (or parallel) give no scale.
     if (sxx < 1e-12) {
         return std::nullopt;
     }
     const double a = sxy / sxx;
-    if (std::abs(a) < 1e-9) {
-        return std::nullopt;
-    }
-    return Line{a, my - a * mx};
+    return DegreeScale{a, my - a * mx};
 }
+
+namespace {
 
 // A point with both its chart position and its degrees.
 struct Reference {
@@ -53,7 +45,7 @@ struct Reference {
 
 // x from longitude, y from latitude.
 struct Model {
-    Line east, south;
+    DegreeScale east, south;
 };
 
 // Chart y grows downwards: north at the top is a falling y scale.
@@ -69,9 +61,10 @@ std::optional<Model> leastSquares(const std::vector<Reference>& refs,
         east.emplace_back(refs[i].lon, refs[i].x);
         south.emplace_back(refs[i].lat, refs[i].y);
     }
-    const auto across = fit(east);
-    const auto down = fit(south);
-    if (!across || !down) {
+    const auto across = fitDegreeScale(east);
+    const auto down = fitDegreeScale(south);
+    // A line that neither rises nor falls gives no scale.
+    if (!across || !down || std::abs(across->a) < 1e-9 || std::abs(down->a) < 1e-9) {
         return std::nullopt;
     }
     const Model m{*across, *down};

@@ -7,7 +7,21 @@
 #include <QStringList>
 #include <QVector>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 namespace navello {
+
+// Twips = a × degrees + b on one axis of a chart.
+struct DegreeScale {
+    double a = 0, b = 0;
+};
+
+// The least-squares line through (degrees, twips) pairs, summed about their
+// means so that longitudes near 135 lose no digits to the squares; nullopt for
+// fewer than two points or points all on one meridian (or parallel).
+std::optional<DegreeScale> fitDegreeScale(const std::vector<std::pair<double, double>>& points);
 
 struct PlacedRows {
     QVector<int> placed;    // the rows whose x and y were written

@@ -5,6 +5,7 @@
 #include "base/numeric.h"
 #include "monitor/core/shiptrack.h"
 #include "monitor/core/trackmath.h"
+#include "monitor/core/tripid.h"
 #include "monitor/core/voyages.h"
 
 #include <QDateTime>
@@ -337,7 +338,7 @@ void writeVoyages(const RouteData& d, const MessageTable& m, const GtfsOptions& 
                 continue;
             }
             const ScheduleEntry& s = d.schedule[i][e.k];
-            const QString trip = d.ship[i].code + QLatin1Char('_') + s.key;
+            const QString trip = gtfsTripId(d.ship[i].code, s.key);
             const qint64 t0 = e.period.startTimeOfDay;
             writeCalendar(o, e, trip, t);
             const VoyageCalls v = writeRoutePoints(d, s, t0, trip, stops, t, feed);

@@ -8,6 +8,7 @@
 #include "base/wholefile.h"
 #include "base/zip.h"
 #include "editor/core/newroute.h"
+#include "editor/core/positions.h"
 #include "monitor/core/trackmath.h"
 
 #include <QDateTime>
@@ -1394,31 +1395,20 @@ void Importer::place() {
         all.push_back(&d.location[n]);
     }
     double ax = 0, bx = 0, ay = 0, by = 0;
-    const auto fit = [](const std::vector<std::pair<double, double>>& xy, double& a, double& b) {
-        double sx = 0, sy = 0, sxx = 0, sxy = 0;
-        for (const auto& [x, y] : xy) {
-            sx += x, sy += y, sxx += x * x, sxy += x * y;
-        }
-        const double n = double(xy.size()), det = n * sxx - sx * sx;
-        if (xy.size() < 2 || std::abs(det) < 1e-12) {
-            return false;
-        }
-        a = (n * sxy - sx * sy) / det;
-        b = (sy - a * sx) / n;
-        return true;
-    };
     if (!o_.references.isEmpty()) {
         std::vector<std::pair<double, double>> xs, ys;
         for (const ChartReference& r : o_.references) {
             xs.push_back({r.longitude, r.x});
             ys.push_back({r.latitude, r.y});
         }
-        if (!fit(xs, ax, bx) || !fit(ys, ay, by)) {
+        const auto across = fitDegreeScale(xs), down = fitDegreeScale(ys);
+        if (!across || !down) {
             result_.problems.append(
                 QStringLiteral("the chart's reference points need two "
                                "different longitudes and latitudes"));
             return;
         }
+        ax = across->a, bx = across->b, ay = down->a, by = down->b;
     } else {
         double west = 180, east = -180, south = 90, north = -90;
         for (ChartPoint* p : all) {

@@ -1,4 +1,4 @@
-// The ships as a GTFS Realtime vehicle positions feed (protocol buffers, written by hand).
+// The ships as a GTFS Realtime vehicle positions feed (protocol buffers, written by our own encoder).
 #pragma once
 
 #include "base/instant.h"
@@ -43,7 +43,7 @@ std::optional<FeedVehicle> feedVehicle(const RouteData& data, const MessageTable
 // One FeedMessage: a VehiclePosition for every ship with a position, its
 // vehicle the ship's code and name, its trip, latitude, longitude, bearing
 // (along its course), the instant, and STOPPED_AT the port it lies at or
-// IN_TRANSIT_TO the next one. text: the text form of the same message.
+// IN_TRANSIT_TO the next one. text: the same message in the text format protoc prints.
 QByteArray vehiclePositionsFeed(const RouteData& data, const QVector<ShipTrack>& tracks, Instant at,
                                 bool text = false);
 

@@ -141,6 +141,51 @@ TEST(GtfsImport, AFeedWithTheAwkwardPartsOfRealOnes) {
 }
 
 // The new set, saved as the editor saves it, opens in the editor with every table as made.
+// The chart's own scale from its reference points, a least-squares line on each axis: exact
+// through two, between three that disagree, and none through points on one meridian, however
+// the squares of their longitudes round.
+TEST(GtfsImport, TheChartsReferencePointsScaleIt) {
+    const struct {
+        const char* what;
+        QVector<ChartReference> references;
+        const char *p2, *l1;  // the places of P2 (133.7, 34.2) and L1 (133.6, 34.25), or
+        const char* problem;  // why none
+    } cases[] = {
+        // 30,000 twips a degree east, 33,750 south: L1's y of 5,062.5 (and 4,962.5) rounds up.
+        {"two references",
+         {{0, 0, 133.4, 34.4}, {18000, 13500, 134.0, 34.0}},
+         "9000 6750",
+         "6000 5063",
+         ""},
+        {"a third off the line by 300 twips each way",
+         {{0, 0, 133.4, 34.4}, {18000, 13500, 134.0, 34.0}, {9300, 6450, 133.7, 34.2}},
+         "9100 6650",
+         "6100 4963",
+         ""},
+        {"three on one meridian",
+         {{1500, 1500, 135.1, 34.4}, {9000, 7500, 135.1, 34.2}, {16500, 12000, 135.1, 34.0}},
+         "",
+         "",
+         "the chart's reference points need two different longitudes and latitudes"},
+    };
+    for (const auto& c : cases) {
+        GtfsImportOptions o = options(QStringLiteral("FERRY"));
+        o.references = c.references;
+        const GtfsImport g = importGtfs(awkwardFiles(), o);
+        if (*c.problem) {
+            ASSERT_FALSE(g.ok()) << c.what;
+            EXPECT_EQ(g.problems.first(), QString::fromUtf8(c.problem)) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(g.ok()) << c.what << ": " << g.problems.join(u'\n').toStdString();
+        const RouteData& d = g.data;
+        ASSERT_EQ(d.port[2].longitude + u' ' + d.location[1].longitude,
+                  QStringLiteral("133.700000 133.6"));
+        EXPECT_EQ(d.port[2].x + u' ' + d.port[2].y, QString::fromUtf8(c.p2)) << c.what;
+        EXPECT_EQ(d.location[1].x + u' ' + d.location[1].y, QString::fromUtf8(c.l1)) << c.what;
+    }
+}
+
 TEST(GtfsImport, TheNewSetOpensInTheEditor) {
     GtfsImport g = awkward();
     ASSERT_TRUE(g.ok());

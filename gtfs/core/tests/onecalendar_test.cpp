@@ -3,9 +3,10 @@
 // pass does; and where a GTFS consumer, from the calendar and the stop times, finds other voyages
 // under way than the pass.
 #include "gtfs/core/gtfsexport.h"
-#include "monitor/core/trackpass.h"
-#include "routedata/routefile.h"
 #include "gtfs/core/gtfsrt.h"
+#include "monitor/core/trackpass.h"
+#include "monitor/core/tripid.h"
+#include "routedata/routefile.h"
 #include "state/messagetable.h"
 #include "tests/support/openedroute.h"
 #include "tests/support/routebuilder.h"
@@ -298,7 +299,7 @@ Counts sweep(RouteData d, const QDate& from, const QDate& to, qint64 step, int f
             QString trip, voyage, underWay;
             if (shown && f.entry) {
                 ++c.followed;
-                trip = code + u'_' + d.schedule[i][f.entry].key;
+                trip = gtfsTripId(code, d.schedule[i][f.entry].key);
                 voyage = trip + u' ' + f.day.toString(QStringLiteral("yyyyMMdd"));
                 const bool past = !t.PastRoute.isEmpty();
                 const auto n = routeNumber(past ? t.PastRoute : t.NextRoute, d.MAX_ROUTE);
