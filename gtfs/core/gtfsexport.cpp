@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QSet>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -65,15 +66,21 @@ QStringList callsConsumersRefuse(const QByteArray& stopTimes) {
                                              : 0;
         return h && m && s ? std::optional<qint64>(value) : std::nullopt;
     };
+    using namespace gtfs::stopTimes;
+    constexpr qsizetype kTrip = gtfs::writtenIndex(gtfs::kStopTimes, tripId),
+                        kArrival = gtfs::writtenIndex(gtfs::kStopTimes, arrivalTime),
+                        kDeparture = gtfs::writtenIndex(gtfs::kStopTimes, departureTime),
+                        kSequence = gtfs::writtenIndex(gtfs::kStopTimes, stopSequence);
     QStringList refused;
     const QList<QByteArray> rows = stopTimes.trimmed().split('\n');
     for (qsizetype i = 1; i < rows.size(); ++i) {
         const QList<QByteArray> f = rows[i].split(',');
-        const auto a = f.size() > 4 ? seconds(f[1]) : std::nullopt;
-        const auto dep = f.size() > 4 ? seconds(f[2]) : std::nullopt;
+        const bool whole = f.size() > std::max({kArrival, kDeparture, kSequence});
+        const auto a = whole ? seconds(f[kArrival]) : std::nullopt;
+        const auto dep = whole ? seconds(f[kDeparture]) : std::nullopt;
         if (!a || !dep || *dep < *a || *dep - *a > 24 * 3600) {
-            refused.append(QString::fromUtf8(f.value(0) + ' ' + f.value(4) + ": " + f.value(1) +
-                                             '-' + f.value(2)));
+            refused.append(QString::fromUtf8(f.value(kTrip) + ' ' + f.value(kSequence) + ": " +
+                                             f.value(kArrival) + '-' + f.value(kDeparture)));
         }
     }
     return refused;

@@ -89,6 +89,18 @@ constexpr std::size_t writtenCount(const File& f) {
     return n;
 }
 
+// The column's place in a row the export writes of the file; -1 when it writes none.
+constexpr qsizetype writtenIndex(const File& f, const Column& column) {
+    qsizetype n = 0;
+    for (const Column* c : f.columns) {
+        if (c == &column) {
+            return c->written() ? n : -1;
+        }
+        n += c->written() ? 1 : 0;
+    }
+    return -1;
+}
+
 // One CSV line: a field quoted when it holds a comma, a quote or a line break.
 QByteArray csvLine(const QStringList& fields);
 
