@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string_view>
 
 namespace navello::gtfs {
 
@@ -93,7 +94,8 @@ constexpr std::size_t writtenCount(const File& f) {
 constexpr qsizetype writtenIndex(const File& f, const Column& column) {
     qsizetype n = 0;
     for (const Column* c : f.columns) {
-        if (c == &column) {
+        // By name: a sanitizer's build cannot compare two objects' addresses here.
+        if (std::string_view(c->name) == column.name) {
             return c->written() ? n : -1;
         }
         n += c->written() ? 1 : 0;
