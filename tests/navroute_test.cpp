@@ -731,6 +731,8 @@ TEST(Navroute, FromGtfsRefusesAFeedItCannotReadWithTwo) {
         {linked, 2, "/linked/agency.txt: a link; a feed is read from its own files only\n"},
         {folderWith("twice", "stop_lat,stop_lon", "stop_lat,stop_lat"), 2,
          "navroute: stops.txt: the column stop_lat is given twice\n"},
+        {folderWith("missing", "stop_id,stop_code", "id,stop_code"), 2,
+         "navroute: stops.txt: the column stop_id is missing\n"},
         {folderWith("latin1", "島港", "\xE5\xB3\xB6\xB9\xC1"), 0,
          "navroute: stops.txt line 3: stop_name is not UTF-8 text; what cannot be read becomes "
          "?\n"},

@@ -3,6 +3,7 @@
 
 #include "base/instant.h"
 #include "base/numeric.h"
+#include "gtfs/core/gtfsschema.h"
 #include "monitor/core/shiptrack.h"
 #include "monitor/core/trackmath.h"
 #include "monitor/core/tripid.h"
@@ -11,6 +12,7 @@
 #include <QDateTime>
 #include <QSet>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -20,23 +22,11 @@ using namespace trackmath;
 
 namespace {
 
-// One CSV field: quoted when it holds a comma, a quote or a line break.
-QByteArray field(const QString& text) {
-    QByteArray bytes = text.toUtf8();
-    if (bytes.contains(',') || bytes.contains('"') || bytes.contains('\n') ||
-        bytes.contains('\r')) {
-        bytes.replace('"', "\"\"");
-        return '"' + bytes + '"';
-    }
-    return bytes;
-}
+using gtfs::FileText;
 
-QByteArray row(const QStringList& fields) {
-    QByteArray line;
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        line += (i ? "," : "") + field(fields[i]);
-    }
-    return line + '\n';
+template <const gtfs::File& F>
+void put(GtfsFeed& feed, const FileText<F>& file) {
+    feed.files[file.name()] = file.text();
 }
 
 // "25:30:00": seconds from the voyage's first midnight, past 24 hours as GTFS writes them.
@@ -77,15 +67,21 @@ QStringList callsConsumersRefuse(const QByteArray& stopTimes) {
                                              : 0;
         return h && m && s ? std::optional<qint64>(value) : std::nullopt;
     };
+    using namespace gtfs::stopTimes;
+    constexpr qsizetype kTrip = gtfs::writtenIndex(gtfs::kStopTimes, tripId),
+                        kArrival = gtfs::writtenIndex(gtfs::kStopTimes, arrivalTime),
+                        kDeparture = gtfs::writtenIndex(gtfs::kStopTimes, departureTime),
+                        kSequence = gtfs::writtenIndex(gtfs::kStopTimes, stopSequence);
     QStringList refused;
     const QList<QByteArray> rows = stopTimes.trimmed().split('\n');
     for (qsizetype i = 1; i < rows.size(); ++i) {
         const QList<QByteArray> f = rows[i].split(',');
-        const auto a = f.size() > 4 ? seconds(f[1]) : std::nullopt;
-        const auto dep = f.size() > 4 ? seconds(f[2]) : std::nullopt;
+        const bool whole = f.size() > std::max({kArrival, kDeparture, kSequence});
+        const auto a = whole ? seconds(f[kArrival]) : std::nullopt;
+        const auto dep = whole ? seconds(f[kDeparture]) : std::nullopt;
         if (!a || !dep || *dep < *a || *dep - *a > 24 * 3600) {
-            refused.append(QString::fromUtf8(f.value(0) + ' ' + f.value(4) + ": " + f.value(1) +
-                                             '-' + f.value(2)));
+            refused.append(QString::fromUtf8(f.value(kTrip) + ' ' + f.value(kSequence) + ": " +
+                                             f.value(kArrival) + '-' + f.value(kDeparture)));
         }
     }
     return refused;
@@ -144,38 +140,19 @@ QString timeAt(qint64 t0, const std::optional<qint64>& offset) {
 
 // stops.txt and its English names, filled by the ports and the places the ship calls at.
 struct StopTables {
-    QByteArray stops = row({QStringLiteral("stop_id"), QStringLiteral("stop_name"),
-                            QStringLiteral("stop_lat"), QStringLiteral("stop_lon")});
-    QByteArray translations =
-        row({QStringLiteral("table_name"), QStringLiteral("field_name"), QStringLiteral("language"),
-             QStringLiteral("translation"), QStringLiteral("record_id")});
+    FileText<gtfs::kStops> stops;
+    FileText<gtfs::kTranslations> translations;
     QSet<QString> locations;  // the locations written as stops
 };
 
 // The files written voyage by voyage.
 struct TripTables {
-    QByteArray trips = row({QStringLiteral("route_id"), QStringLiteral("service_id"),
-                            QStringLiteral("trip_id"), QStringLiteral("trip_headsign"),
-                            QStringLiteral("trip_short_name"), QStringLiteral("block_id"),
-                            QStringLiteral("shape_id"), QStringLiteral("direction_id")});
-    QByteArray stopTimes = row({QStringLiteral("trip_id"), QStringLiteral("arrival_time"),
-                                QStringLiteral("departure_time"), QStringLiteral("stop_id"),
-                                QStringLiteral("stop_sequence"), QStringLiteral("pickup_type"),
-                                QStringLiteral("drop_off_type"), QStringLiteral("timepoint")});
-    QByteArray calendar =
-        row({QStringLiteral("service_id"), QStringLiteral("monday"), QStringLiteral("tuesday"),
-             QStringLiteral("wednesday"), QStringLiteral("thursday"), QStringLiteral("friday"),
-             QStringLiteral("saturday"), QStringLiteral("sunday"), QStringLiteral("start_date"),
-             QStringLiteral("end_date")});
-    QByteArray dates = row(
-        {QStringLiteral("service_id"), QStringLiteral("date"), QStringLiteral("exception_type")});
-    QByteArray shapes = row({QStringLiteral("shape_id"), QStringLiteral("shape_pt_lat"),
-                             QStringLiteral("shape_pt_lon"), QStringLiteral("shape_pt_sequence")});
-    QByteArray timing = row(
-        {QStringLiteral("trip_id"), QStringLiteral("sequence"), QStringLiteral("route_point"),
-         QStringLiteral("point_code"), QStringLiteral("route_code"), QStringLiteral("arrival_time"),
-         QStringLiteral("boarding_time"), QStringLiteral("departure_time"),
-         QStringLiteral("point_name"), QStringLiteral("point_lat"), QStringLiteral("point_lon")});
+    FileText<gtfs::kTrips> trips;
+    FileText<gtfs::kStopTimes> stopTimes;
+    FileText<gtfs::kCalendar> calendar;
+    FileText<gtfs::kCalendarDates> dates;
+    FileText<gtfs::kShapes> shapes;
+    FileText<gtfs::kTimingPoints> timing;
 };
 
 // Ports without a position cannot be stops, and that makes the feed unusable.
@@ -187,10 +164,11 @@ void writePortStops(const RouteData& d, StopTables& t, GtfsFeed& feed) {
                                  QStringLiteral(": the port has no latitude and longitude"));
             continue;
         }
-        t.stops += row({p.code, p.name, p.latitude, p.longitude});
+        t.stops.add(p.code, p.name, p.latitude, p.longitude);
         if (!p.englishName.isEmpty()) {
-            t.translations += row({QStringLiteral("stops"), QStringLiteral("stop_name"),
-                                   QStringLiteral("en"), p.englishName, p.code});
+            t.translations.add(gtfs::tableName(gtfs::kStops),
+                               QString::fromLatin1(gtfs::stops::stopName.name),
+                               QStringLiteral("en"), p.englishName, p.code);
         }
     }
 }
@@ -213,7 +191,7 @@ void writeLocationStops(const RouteData& d, StopTables& t, GtfsFeed& feed) {
             continue;
         }
         t.locations.insert(r.pointCode);
-        t.stops += row({p.code, p.name, p.latitude, p.longitude});
+        t.stops.add(p.code, p.name, p.latitude, p.longitude);
     }
 }
 
@@ -231,18 +209,15 @@ void writeCalendar(const GtfsOptions& o, const EntryService& e, const QString& t
     } else if (kind == ModeKind::Weekday) {
         weekdays[(e.mode.DW + 5) % 7] = true;
     }
-    QStringList calendarRow{trip};
-    for (bool on : weekdays) {
-        calendarRow.append(on ? QStringLiteral("1") : QStringLiteral("0"));
-    }
-    t.calendar += row(calendarRow << gtfsDate(first) << gtfsDate(last));
+    const auto on = [&](int w) { return weekdays[w] ? QStringLiteral("1") : QStringLiteral("0"); };
+    t.calendar.add(trip, on(0), on(1), on(2), on(3), on(4), on(5), on(6), gtfsDate(first),
+                   gtfsDate(last));
     qsizetype next = 0;
     for (QDate day = first; day <= last; day = day.addDays(1)) {
         const bool sails = next < e.days.size() && e.days[next] == day;
         next += sails ? 1 : 0;
         if (sails != weekdays[day.dayOfWeek() - 1]) {
-            t.dates +=
-                row({trip, gtfsDate(day), sails ? QStringLiteral("1") : QStringLiteral("2")});
+            t.dates.add(trip, gtfsDate(day), sails ? QStringLiteral("1") : QStringLiteral("2"));
         }
     }
 }
@@ -269,17 +244,17 @@ VoyageCalls writeRoutePoints(const RouteData& d, const ScheduleEntry& s, qint64 
         ++v.points;
         const ChartPoint* p = findChartPoint(d, r.pointCode);
         const auto a = routeTimeOffset(r.arrivalDay, r.arrivalTime);
-        t.timing += row({trip, QString::number(v.points), r.key, r.pointCode, r.routeCode,
-                         timeAt(t0, a), timeAt(t0, routeTimeOffset(r.boardingDay, r.boardingTime)),
-                         timeAt(t0, routeTimeOffset(r.departureDay, r.departureTime)),
-                         p ? p->name : QString(), p ? p->latitude : QString(),
-                         p ? p->longitude : QString()});
+        t.timing.add(trip, QString::number(v.points), r.key, r.pointCode, r.routeCode,
+                     timeAt(t0, a), timeAt(t0, routeTimeOffset(r.boardingDay, r.boardingTime)),
+                     timeAt(t0, routeTimeOffset(r.departureDay, r.departureTime)),
+                     p ? p->name : QString(), p ? p->latitude : QString(),
+                     p ? p->longitude : QString());
         const bool call = r.routeCode == QLatin1String("IO") || r.routeCode == QLatin1String("IAO");
         if (call && a && (findPort(d, r.pointCode) || stops.locations.contains(r.pointCode))) {
             v.calls.push_back({&r, v.points});
         }
         if (p && numericValue(p->latitude) && numericValue(p->longitude)) {
-            t.shapes += row({trip, p->latitude, p->longitude, QString::number(++shapeSequence)});
+            t.shapes.add(trip, p->latitude, p->longitude, QString::number(++shapeSequence));
         } else {
             feed.notes.append(r.key +
                               QStringLiteral(": no latitude and longitude, left out of the shape"));
@@ -305,11 +280,11 @@ void writeStopTimes(const VoyageCalls& v, qint64 t0, const QString& trip, TripTa
         // next week) belongs to neither.
         const auto arrival = startsHere && dep ? dep : a;
         const auto departure = (endsHere && !startsHere) || !dep ? a : dep;
-        t.stopTimes += row({trip, timeAt(t0, arrival), timeAt(t0, departure), r.pointCode,
-                            QString::number(v.calls[c].sequence),
-                            boarding ? QStringLiteral("0") : QStringLiteral("1"),
-                            startsHere ? QStringLiteral("1") : QStringLiteral("0"),
-                            QStringLiteral("1")});  // the times are exact
+        t.stopTimes.add(trip, timeAt(t0, arrival), timeAt(t0, departure), r.pointCode,
+                        QString::number(v.calls[c].sequence),
+                        boarding ? QStringLiteral("0") : QStringLiteral("1"),
+                        startsHere ? QStringLiteral("1") : QStringLiteral("0"),
+                        QStringLiteral("1"));  // the times are exact
     }
 }
 
@@ -368,14 +343,12 @@ void writeRoutes(const RouteData& d, const QString& routeId, const QString& agen
             patterns.append(r.pattern);
         }
     }
-    QByteArray routes = row({QStringLiteral("route_id"), QStringLiteral("agency_id"),
-                             QStringLiteral("route_short_name"), QStringLiteral("route_long_name"),
-                             QStringLiteral("route_type")});
+    FileText<gtfs::kRoutes> routes;
     const auto idOf = [&](qsizetype n) {
         return patterns.size() > 1 ? routeId + QLatin1Char('_') + QString::number(n + 1) : routeId;
     };
     if (patterns.size() <= 1) {
-        routes += row({routeId, agencyId, d.LTDD, d.LINED, QStringLiteral("4")});
+        routes.add(routeId, agencyId, d.LTDD, d.LINED, QStringLiteral("4"));
     }
     QStringList names;
     for (qsizetype n = 0; patterns.size() > 1 && n < patterns.size(); ++n) {
@@ -391,12 +364,13 @@ void writeRoutes(const RouteData& d, const QString& routeId, const QString& agen
             name = ports.join(QStringLiteral("～")) + QStringLiteral(" (%1)").arg(k);
         }
         names.append(name);
-        routes += row({idOf(n), agencyId, name, d.LINED, QStringLiteral("4")});
+        routes.add(idOf(n), agencyId, name, d.LINED, QStringLiteral("4"));
     }
     for (const TripRow& r : rows) {
-        t.trips += row(QStringList{idOf(patterns.indexOf(r.pattern))} + r.fields);
+        const QStringList& f = r.fields;
+        t.trips.add(idOf(patterns.indexOf(r.pattern)), f[0], f[1], f[2], f[3], f[4], f[5], f[6]);
     }
-    feed.files[QStringLiteral("routes.txt")] = routes;
+    put(feed, routes);
 }
 
 QString agencyIdOf(const RouteData& d) {
@@ -405,18 +379,12 @@ QString agencyIdOf(const RouteData& d) {
 
 // The one-row files: agency and feed info.
 void writeFeedHeaders(const RouteData& d, const GtfsOptions& o, GtfsFeed& feed) {
-    feed.files[QStringLiteral("agency.txt")] =
-        row({QStringLiteral("agency_id"), QStringLiteral("agency_name"),
-             QStringLiteral("agency_url"), QStringLiteral("agency_timezone"),
-             QStringLiteral("agency_lang")}) +
-        row({agencyIdOf(d), d.LTDD, o.url, o.timeZone, QStringLiteral("ja")});
-    feed.files[QStringLiteral("feed_info.txt")] =
-        row({QStringLiteral("feed_publisher_name"), QStringLiteral("feed_publisher_url"),
-             QStringLiteral("feed_lang"), QStringLiteral("feed_start_date"),
-             QStringLiteral("feed_end_date"), QStringLiteral("feed_version"),
-             QStringLiteral("feed_contact_url")}) +
-        row({d.LTDD, o.url, QStringLiteral("ja"), gtfsDate(o.from), gtfsDate(o.to), d.DATTD,
-             o.url});
+    FileText<gtfs::kAgency> agency;
+    agency.add(agencyIdOf(d), d.LTDD, o.url, o.timeZone, QStringLiteral("ja"));
+    put(feed, agency);
+    FileText<gtfs::kFeedInfo> info;
+    info.add(d.LTDD, o.url, QStringLiteral("ja"), gtfsDate(o.from), gtfsDate(o.to), d.DATTD, o.url);
+    put(feed, info);
 }
 
 }  // namespace
@@ -432,19 +400,19 @@ GtfsFeed exportGtfs(const RouteData& d, const MessageTable& m, const GtfsOptions
     std::vector<TripRow> trips;
     writeVoyages(d, m, o, stops, t, trips, feed);
     writeRoutes(d, routeId, agencyIdOf(d), trips, t, feed);
-    for (const QString& call : callsConsumersRefuse(t.stopTimes)) {
+    for (const QString& call : callsConsumersRefuse(t.stopTimes.text())) {
         feed.notes.append(call + QStringLiteral(": the ship waits in port for more than a day "
                                                 "within the voyage; consumers take it for a "
                                                 "wrong time"));
     }
-    feed.files[QStringLiteral("stops.txt")] = stops.stops;
-    feed.files[QStringLiteral("translations.txt")] = stops.translations;
-    feed.files[QStringLiteral("trips.txt")] = t.trips;
-    feed.files[QStringLiteral("stop_times.txt")] = t.stopTimes;
-    feed.files[QStringLiteral("calendar.txt")] = t.calendar;
-    feed.files[QStringLiteral("calendar_dates.txt")] = t.dates;
-    feed.files[QStringLiteral("shapes.txt")] = t.shapes;
-    feed.files[QStringLiteral("navello_timing_points.txt")] = t.timing;
+    put(feed, stops.stops);
+    put(feed, stops.translations);
+    put(feed, t.trips);
+    put(feed, t.stopTimes);
+    put(feed, t.calendar);
+    put(feed, t.dates);
+    put(feed, t.shapes);
+    put(feed, t.timing);
     feed.notes.removeDuplicates();
     return feed;
 }

@@ -9,6 +9,7 @@
 #include "base/zip.h"
 #include "editor/core/newroute.h"
 #include "editor/core/positions.h"
+#include "gtfs/core/gtfsschema.h"
 #include "monitor/core/trackmath.h"
 
 #include <QDateTime>
@@ -209,7 +210,7 @@ public:
     Row(Importer& importer, const CsvReader& reader, const QString& file)
         : importer_(importer), reader_(reader), file_(file) {}
     // The field, trimmed; one that is not UTF-8 is told in the notes.
-    QString value(const char* column) const;
+    QString value(const gtfs::Column& column) const;
     int line() const { return reader_.line(); }
     const QString& file() const { return file_; }
 
@@ -217,7 +218,7 @@ private:
     Importer& importer_;
     const CsvReader& reader_;
     const QString& file_;
-    mutable QHash<const char*, int> columns_;
+    mutable QHash<const gtfs::Column*, int> columns_;
 };
 
 class Importer {
@@ -228,10 +229,10 @@ public:
     void badText(const Row& row, const char* column);
 
 private:
-    bool has(const char* name) const { return feed_.has(QString::fromLatin1(name)); }
+    bool has(const gtfs::File& file) const { return feed_.has(QString::fromLatin1(file.name)); }
     // Hands the file's rows to visit, one at a time, until it says to stop
     // (false); false when the file could not be read to where it stopped.
-    bool each(const char* name, const std::function<bool(const Row&)>& visit);
+    bool each(const gtfs::File& file, const std::function<bool(const Row&)>& visit);
     // Counts bytes kept of the route's rows; false (and the import refused)
     // past the most a route may take.
     bool keep(const Row& row, qint64 bytes);
@@ -339,15 +340,16 @@ private:
     QVector<Trip> trips_;
 };
 
-QString Row::value(const char* column) const {
-    auto it = columns_.find(column);
+QString Row::value(const gtfs::Column& column) const {
+    Q_ASSERT(column.read());  // else a missing one would not be refused
+    auto it = columns_.find(&column);
     if (it == columns_.end()) {
-        it = columns_.insert(column, reader_.column(QString::fromLatin1(column)));
+        it = columns_.insert(&column, reader_.column(QString::fromLatin1(column.name)));
     }
     bool valid = true;
     QString text = reader_.field(*it, &valid);
     if (!valid) {
-        importer_.badText(*this, column);
+        importer_.badText(*this, column.name);
     }
     return text;
 }
@@ -368,8 +370,8 @@ void Importer::badText(const Row& row, const char* column) {
     }
 }
 
-bool Importer::each(const char* name, const std::function<bool(const Row&)>& visit) {
-    const QString file = QString::fromLatin1(name);
+bool Importer::each(const gtfs::File& table, const std::function<bool(const Row&)>& visit) {
+    const QString file = QString::fromLatin1(table.name);
     if (!feed_.has(file)) {
         return true;
     }
@@ -379,6 +381,12 @@ bool Importer::each(const char* name, const std::function<bool(const Row&)>& vis
         refuse(QStringLiteral("%1: the column %2 is given twice")
                    .arg(file, reader.duplicateColumns().first()));
         return false;
+    }
+    if (reader.ok()) {
+        // Read as empty, every row would be another one than the feed means.
+        for (const QString& column : gtfs::missingColumns(table, reader)) {
+            refuse(QStringLiteral("%1: the column %2 is missing").arg(file, column));
+        }
     }
     const Row row(*this, reader, file);
     while (result_.ok() && reader.next()) {
@@ -425,20 +433,20 @@ bool Importer::chooseRoute() {
         id = id.trimmed();
     }
     const bool all = wanted == QStringList{QStringLiteral("all")} ||
-                     (wanted.isEmpty() && feed_.has(QStringLiteral("navello_timing_points.txt")));
+                     (wanted.isEmpty() && has(gtfs::kTimingPoints));
     if (all) {
         wanted.clear();
     }
     QStringList ferries, chosen;
     qsizetype ferryCount = 0;
     bool wrongType = false;
-    const bool read = each("routes.txt", [&](const Row& r) {
-        const QString type = r.value("route_type");
-        const QString id = r.value("route_id");
+    const bool read = each(gtfs::kRoutes, [&](const Row& r) {
+        const QString type = r.value(gtfs::routes::routeType);
+        const QString id = r.value(gtfs::routes::routeId);
         const bool ferry = type == QLatin1String("4") || type == QLatin1String("1200");
         const auto info = [&] {
-            return RouteRow{r.value("route_long_name"), r.value("route_short_name"),
-                            r.value("agency_id")};
+            return RouteRow{r.value(gtfs::routes::routeLongName),
+                            r.value(gtfs::routes::routeShortName), r.value(gtfs::routes::agencyId)};
         };
         if (wanted.contains(id)) {
             if (!ferry) {
@@ -458,7 +466,7 @@ bool Importer::chooseRoute() {
             if (wanted.isEmpty() && ferryCount == 0) {
                 route_ = info();
             }
-            if (all && r.value("agency_id") == route_.agencyId && !chosen.contains(id)) {
+            if (all && r.value(gtfs::routes::agencyId) == route_.agencyId && !chosen.contains(id)) {
                 chosen.append(id);
             }
             if (++ferryCount <= kNamedRoutes) {
@@ -500,40 +508,41 @@ bool Importer::chooseRoute() {
 
 // The agency, the feed's own details, and whether it times trips by frequencies.
 bool Importer::readHeaderFiles() {
-    return each("agency.txt",
+    return each(gtfs::kAgency,
                 [&](const Row& r) {
-                    if (!route_.agencyId.isEmpty() && r.value("agency_id") != route_.agencyId) {
+                    if (!route_.agencyId.isEmpty() &&
+                        r.value(gtfs::agency::agencyId) != route_.agencyId) {
                         return true;
                     }
                     agencyFound_ = true;
-                    agencyName_ = r.value("agency_name");
-                    agencyUrl_ = r.value("agency_url");
+                    agencyName_ = r.value(gtfs::agency::agencyName);
+                    agencyUrl_ = r.value(gtfs::agency::agencyUrl);
                     return false;
                 }) &&
-           each("feed_info.txt",
+           each(gtfs::kFeedInfo,
                 [&](const Row& r) {
-                    feedVersion_ = r.value("feed_version");
-                    publisher_ = r.value("feed_publisher_name");
+                    feedVersion_ = r.value(gtfs::feedInfo::feedVersion);
+                    publisher_ = r.value(gtfs::feedInfo::feedPublisherName);
                     return false;
                 }) &&
-           each("frequencies.txt", [&](const Row&) {
+           each(gtfs::kFrequencies, [&](const Row&) {
                frequencies_ = true;
                return false;
            });
 }
 
 bool Importer::readTripRows() {
-    return each("trips.txt", [&](const Row& r) {
-        if (!routeIds_.contains(r.value("route_id"))) {
+    return each(gtfs::kTrips, [&](const Row& r) {
+        if (!routeIds_.contains(r.value(gtfs::trips::routeId))) {
             return true;
         }
         Trip t;
-        t.id = r.value("trip_id");
-        t.service = r.value("service_id");
-        t.block = r.value("block_id");
-        t.headsign = fieldText(r.value("trip_headsign"));
-        t.shortName = fieldText(r.value("trip_short_name"));
-        const QString shape = r.value("shape_id");
+        t.id = r.value(gtfs::trips::tripId);
+        t.service = r.value(gtfs::trips::serviceId);
+        t.block = r.value(gtfs::trips::blockId);
+        t.headsign = fieldText(r.value(gtfs::trips::tripHeadsign));
+        t.shortName = fieldText(r.value(gtfs::trips::tripShortName));
+        const QString shape = r.value(gtfs::trips::shapeId);
         if (!keep(r, sizeOf({&t.id, &t.service, &t.block, &t.headsign, &t.shortName, &shape}))) {
             return false;
         }
@@ -549,18 +558,16 @@ bool Importer::readServices() {
     for (const Trip& t : rawTrips_) {
         used.insert(t.service);
     }
-    static const char* const kDays[] = {"monday", "tuesday",  "wednesday", "thursday",
-                                        "friday", "saturday", "sunday"};
     QHash<QString, QSet<QDate>> days;
     // A day kept: its place in the set, then in the sorted list.
     constexpr qint64 kDayBytes = 16;
-    const bool calendar = each("calendar.txt", [&](const Row& r) {
-        const QString id = r.value("service_id");
+    const bool calendar = each(gtfs::kCalendar, [&](const Row& r) {
+        const QString id = r.value(gtfs::calendar::serviceId);
         if (!used.contains(id)) {
             return true;
         }
-        const QDate start = gtfsDate(r.value("start_date"));
-        QDate end = gtfsDate(r.value("end_date"));
+        const QDate start = gtfsDate(r.value(gtfs::calendar::startDate));
+        QDate end = gtfsDate(r.value(gtfs::calendar::endDate));
         if (!start.isValid() || !end.isValid() || end < start) {
             result_.notes.append(QStringLiteral("calendar.txt line %1: service %2 has no valid "
                                                 "start_date and end_date; left out")
@@ -575,7 +582,7 @@ bool Importer::readServices() {
         }
         std::array<bool, 7> on{};
         for (int w = 0; w < 7; ++w) {
-            on[w] = r.value(kDays[w]) == QLatin1String("1");
+            on[w] = r.value(*gtfs::calendar::kWeekdays[w]) == QLatin1String("1");
         }
         QSet<QDate>& set = days[id];
         const qsizetype before = set.size();
@@ -588,13 +595,13 @@ bool Importer::readServices() {
         return keep(r, sizeOf({&id}) + (set.size() - before) * kDayBytes);
     });
     const bool dates =
-        calendar && each("calendar_dates.txt", [&](const Row& r) {
-            const QString id = r.value("service_id");
+        calendar && each(gtfs::kCalendarDates, [&](const Row& r) {
+            const QString id = r.value(gtfs::calendarDates::serviceId);
             if (!used.contains(id)) {
                 return true;
             }
-            const QDate day = gtfsDate(r.value("date"));
-            const QString type = r.value("exception_type");
+            const QDate day = gtfsDate(r.value(gtfs::calendarDates::date));
+            const QString type = r.value(gtfs::calendarDates::exceptionType);
             if (!day.isValid() || (type != QLatin1String("1") && type != QLatin1String("2"))) {
                 result_.notes.append(
                     QStringLiteral("calendar_dates.txt line %1: no valid date and exception_type; "
@@ -622,39 +629,39 @@ bool Importer::readServices() {
 // The timing points and stop times of the route's trips.
 bool Importer::readRouteRows() {
     QString previous;
-    const bool timing = each("navello_timing_points.txt", [&](const Row& r) {
-        const QString trip = r.value("trip_id");
+    const bool timing = each(gtfs::kTimingPoints, [&](const Row& r) {
+        const QString trip = r.value(gtfs::timingPoints::tripId);
         const bool same = trip == previous;
         previous = trip;
         if (!tripIndex_.contains(trip) || (!same && timingRows_.contains(trip))) {
             return true;  // another route's, or past the trip's first run of rows
         }
         TimingRow t;
-        t.sequence = r.value("sequence").toInt();
-        t.code = r.value("point_code");
-        t.routeCode = r.value("route_code");
-        t.a = gtfsSeconds(r.value("arrival_time"));
-        t.b = gtfsSeconds(r.value("boarding_time"));
-        t.c = gtfsSeconds(r.value("departure_time"));
-        t.name = r.value("point_name");
-        t.latitude = r.value("point_lat");
-        t.longitude = r.value("point_lon");
+        t.sequence = r.value(gtfs::timingPoints::sequence).toInt();
+        t.code = r.value(gtfs::timingPoints::pointCode);
+        t.routeCode = r.value(gtfs::timingPoints::routeCode);
+        t.a = gtfsSeconds(r.value(gtfs::timingPoints::arrivalTime));
+        t.b = gtfsSeconds(r.value(gtfs::timingPoints::boardingTime));
+        t.c = gtfsSeconds(r.value(gtfs::timingPoints::departureTime));
+        t.name = r.value(gtfs::timingPoints::pointName);
+        t.latitude = r.value(gtfs::timingPoints::pointLat);
+        t.longitude = r.value(gtfs::timingPoints::pointLon);
         t.line = r.line();
         timingRows_[trip].append(t);
         return keep(r, sizeOf({&t.code, &t.routeCode, &t.name, &t.latitude, &t.longitude}));
     });
-    return timing && each("stop_times.txt", [&](const Row& r) {
-               const QString trip = r.value("trip_id");
+    return timing && each(gtfs::kStopTimes, [&](const Row& r) {
+               const QString trip = r.value(gtfs::stopTimes::tripId);
                if (!tripIndex_.contains(trip)) {
                    return true;
                }
                StopRow s;
-               s.sequence = r.value("stop_sequence").toInt();
-               s.stopId = r.value("stop_id");
-               s.arrival = gtfsSeconds(r.value("arrival_time"));
-               s.departure = gtfsSeconds(r.value("departure_time"));
-               s.boarding = r.value("pickup_type") != QLatin1String("1");
-               if (const auto d = numericValue(r.value("shape_dist_traveled"))) {
+               s.sequence = r.value(gtfs::stopTimes::stopSequence).toInt();
+               s.stopId = r.value(gtfs::stopTimes::stopId);
+               s.arrival = gtfsSeconds(r.value(gtfs::stopTimes::arrivalTime));
+               s.departure = gtfsSeconds(r.value(gtfs::stopTimes::departureTime));
+               s.boarding = r.value(gtfs::stopTimes::pickupType) != QLatin1String("1");
+               if (const auto d = numericValue(r.value(gtfs::stopTimes::shapeDistTraveled))) {
                    s.distance = *d;
                }
                s.line = r.line();
@@ -678,12 +685,13 @@ bool Importer::readStops() {
         }
     }
     QHash<QString, Place> raw;  // stop_name and the place
-    const bool stops = each("stops.txt", [&](const Row& r) {
-        const QString id = r.value("stop_id");
+    const bool stops = each(gtfs::kStops, [&](const Row& r) {
+        const QString id = r.value(gtfs::stops::stopId);
         if (!named.contains(id)) {
             return true;
         }
-        const Place p{r.value("stop_name"), QString(), r.value("stop_lat"), r.value("stop_lon")};
+        const Place p{r.value(gtfs::stops::stopName), QString(), r.value(gtfs::stops::stopLat),
+                      r.value(gtfs::stops::stopLon)};
         if (!raw.contains(id)) {
             stopOrder_.append(id);
         }
@@ -695,22 +703,24 @@ bool Importer::readStops() {
         names.insert(p.name);
     }
     QHash<QString, QHash<QString, QString>> byRecord, byName;
-    const bool translations = stops && each("translations.txt", [&](const Row& r) {
-                                  if (r.value("table_name") != QLatin1String("stops") ||
-                                      r.value("field_name") != QLatin1String("stop_name")) {
-                                      return true;
-                                  }
-                                  const QString id = r.value("record_id");
-                                  const QString value =
-                                      id.isEmpty() ? r.value("field_value") : QString();
-                                  if (id.isEmpty() ? !names.contains(value) : !raw.contains(id)) {
-                                      return true;
-                                  }
-                                  const QString language = r.value("language").left(2).toLower();
-                                  const QString text = r.value("translation");
-                                  (id.isEmpty() ? byName[value] : byRecord[id])[language] = text;
-                                  return keep(r, sizeOf({&id, &value, &language, &text}));
-                              });
+    const bool translations =
+        stops && each(gtfs::kTranslations, [&](const Row& r) {
+            if (r.value(gtfs::translations::tableName) != gtfs::tableName(gtfs::kStops) ||
+                r.value(gtfs::translations::fieldName) !=
+                    QLatin1String(gtfs::stops::stopName.name)) {
+                return true;
+            }
+            const QString id = r.value(gtfs::translations::recordId);
+            const QString value =
+                id.isEmpty() ? r.value(gtfs::translations::fieldValue) : QString();
+            if (id.isEmpty() ? !names.contains(value) : !raw.contains(id)) {
+                return true;
+            }
+            const QString language = r.value(gtfs::translations::language).left(2).toLower();
+            const QString text = r.value(gtfs::translations::translation);
+            (id.isEmpty() ? byName[value] : byRecord[id])[language] = text;
+            return keep(r, sizeOf({&id, &value, &language, &text}));
+        });
     for (auto it = raw.cbegin(); it != raw.cend(); ++it) {
         const QString& id = it.key();
         const QString& name = it->name;
@@ -734,13 +744,13 @@ bool Importer::readStops() {
 
 bool Importer::readShapes() {
     const QSet<QString> used(shapeOf_.cbegin(), shapeOf_.cend());
-    return each("shapes.txt", [&](const Row& r) {
-        const QString id = r.value("shape_id");
+    return each(gtfs::kShapes, [&](const Row& r) {
+        const QString id = r.value(gtfs::shapes::shapeId);
         if (id.isEmpty() || !used.contains(id)) {
             return true;
         }
-        ShapeRow s{r.value("shape_pt_sequence").toInt(), r.value("shape_pt_lat"),
-                   r.value("shape_pt_lon")};
+        ShapeRow s{r.value(gtfs::shapes::shapePtSequence).toInt(),
+                   r.value(gtfs::shapes::shapePtLat), r.value(gtfs::shapes::shapePtLon)};
         shapeRows_[id].append(s);
         return keep(r, sizeOf({&s.latitude, &s.longitude}));
     });
@@ -1446,16 +1456,18 @@ void Importer::place() {
 }
 
 GtfsImport Importer::run() {
-    for (const char* required : {"routes.txt", "trips.txt", "stops.txt", "stop_times.txt"}) {
-        if (!has(required)) {
+    // What a route is made of; the agency and the rest only add to it.
+    for (const gtfs::File* required :
+         {&gtfs::kRoutes, &gtfs::kTrips, &gtfs::kStops, &gtfs::kStopTimes}) {
+        if (!has(*required)) {
             result_.problems.append(
-                QStringLiteral("the feed has no %1").arg(QLatin1String(required)));
+                QStringLiteral("the feed has no %1").arg(QLatin1String(required->name)));
         }
     }
-    if (!has("calendar.txt") && !has("calendar_dates.txt")) {
-        result_.problems.append(
-            QStringLiteral("the feed has neither calendar.txt nor "
-                           "calendar_dates.txt"));
+    if (!has(gtfs::kCalendar) && !has(gtfs::kCalendarDates)) {
+        result_.problems.append(QStringLiteral("the feed has neither %1 nor %2")
+                                    .arg(QLatin1String(gtfs::kCalendar.name),
+                                         QLatin1String(gtfs::kCalendarDates.name)));
     }
     if (!result_.ok() || !chooseRoute() || !readHeaderFiles()) {
         return result_;

@@ -3,6 +3,7 @@
 #include "gtfs/core/gtfsexport.h"
 
 #include "base/csv.h"
+#include "gtfs/core/gtfsschema.h"
 #include "routedata/routefile.h"
 #include "tests/support/openedroute.h"
 
@@ -17,6 +18,84 @@ RouteData sample() {
 
 QList<QByteArray> lines(const GtfsFeed& feed, const char* file) {
     return feed.files.value(QString::fromLatin1(file)).trimmed().split('\n');
+}
+
+// The records of a CSV text as GTFS readers take them: quoted fields may hold
+// commas, doubled quotes and line breaks.
+QVector<QStringList> records(const QByteArray& text) {
+    QVector<QStringList> rows{{}};
+    QString field;
+    bool quoted = false;
+    const QString s = QString::fromUtf8(text);
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (quoted) {
+            if (c == u'"' && i + 1 < s.size() && s[i + 1] == u'"') {
+                field += c;
+                ++i;
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u',' || c == u'\n') {
+            rows.back().append(field);
+            field.clear();
+            if (c == u'\n') {
+                rows.append(QStringList());
+            }
+        } else {
+            field += c;
+        }
+    }
+    if (rows.back().isEmpty()) {
+        rows.removeLast();
+    }
+    return rows;
+}
+
+// Every file the export writes is one of the schema's, headed by its written
+// columns in their order, and every row has a field for each of them, with
+// texts that hold commas, quotes and line breaks among them.
+TEST(GtfsExport, EveryFileHasItsColumnsAsItsHeaderAndEveryRowAFieldEach) {
+    RouteData d = sample();
+    d.port[1].name = QStringLiteral("神戸,\"三宮\"\n港");
+    d.port[1].englishName = QStringLiteral("Kobe, \"Sannomiya\"");
+    d.ship[6].name = QStringLiteral("ナベロ,セレナーデ");
+    GtfsOptions o;
+    o.from = QDate(2027, 3, 8);
+    o.to = QDate(2027, 3, 14);
+    const GtfsFeed feed = exportGtfs(d, MessageTable(), o);
+    ASSERT_TRUE(feed.ok()) << feed.problems.join(u' ').toStdString();
+    QStringList written;
+    for (const gtfs::File* f : gtfs::kFiles) {
+        const QString name = QString::fromLatin1(f->name);
+        QStringList header;
+        for (const gtfs::Column* c : f->columns) {
+            if (c->written()) {
+                header.append(QString::fromLatin1(c->name));
+            }
+        }
+        if (header.isEmpty()) {
+            EXPECT_FALSE(feed.files.contains(name)) << f->name;
+            continue;
+        }
+        written.append(name);
+        const QVector<QStringList> rows = records(feed.files.value(name));
+        ASSERT_GE(rows.size(), 2) << f->name;  // a row at least besides the header
+        EXPECT_EQ(rows[0], header) << f->name;
+        for (qsizetype i = 1; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].size(), header.size())
+                << f->name << " row " << i << ": " << rows[i].join(u'|').toStdString();
+        }
+    }
+    written.sort();
+    EXPECT_EQ(feed.files.keys(), written);
+    // The quoted texts come back whole.
+    EXPECT_TRUE(records(feed.files.value(QStringLiteral("stops.txt")))
+                    .contains(QStringList({"P1", "神戸,\"三宮\"\n港", "34.68", "135.19"})));
 }
 
 TEST(GtfsExport, OneTripAnEntryOnTheDaysTheShipsSail) {

@@ -10,6 +10,7 @@
 #include "base/wholefile.h"
 #include "base/zip.h"
 #include "gtfs/core/gtfsexport.h"
+#include "gtfs/core/gtfsschema.h"
 #include "monitor/core/positionsjson.h"
 #include "monitor/core/shiptrack.h"
 #include "monitor/core/timetable.h"
@@ -447,6 +448,41 @@ TEST(GtfsImport, AFeedFolderReadsOnlyItsOwnRegularFiles) {
             << g.problems.first().toStdString();
         ASSERT_TRUE(asRegularFile());
     }
+}
+
+// A file without a column it must have is refused naming the file and the
+// column, rather than read as if every field of it were empty: each required
+// column the import reads, taken in turn from the sample's feed.
+TEST(GtfsImport, AFileWithoutARequiredColumnIsRefusedNamingIt) {
+    RouteData original;
+    ASSERT_TRUE(
+        openRouteFile(QStringLiteral(NAVELLO_TEST_SAMPLE), original, SideFiles::ReadOnly).ok());
+    GtfsOptions o;
+    o.from = o.to = QDate(2027, 3, 10);
+    const QMap<QString, QByteArray> all = exportGtfs(original, MessageTable(), o).files;
+    ASSERT_TRUE(importGtfs(all, options()).ok());
+    int checked = 0;
+    for (const gtfs::File* f : gtfs::kFiles) {
+        for (const gtfs::Column* c : f->columns) {
+            if (c->presence != gtfs::Presence::Required || !c->read()) {
+                continue;
+            }
+            QMap<QString, QByteArray> files = all;
+            QByteArray& text = files[QString::fromLatin1(f->name)];
+            const qsizetype end = text.indexOf('\n');
+            QList<QByteArray> header = text.left(end).split(',');
+            ASSERT_TRUE(header.contains(c->name)) << f->name << ' ' << c->name;
+            header[header.indexOf(c->name)] = QByteArray("other_") + c->name;
+            text = header.join(',') + text.mid(end);
+            const GtfsImport g = importGtfs(files, options());
+            ASSERT_FALSE(g.ok()) << f->name << ' ' << c->name;
+            EXPECT_TRUE(g.unreadable) << c->name;
+            EXPECT_EQ(g.problems.first(),
+                      QStringLiteral("%1: the column %2 is missing").arg(f->name, c->name));
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 11);  // a column of each file at least
 }
 
 // A location where the ship calls is a stop of the feed, and comes back a location.
