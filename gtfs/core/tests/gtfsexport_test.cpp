@@ -151,10 +151,16 @@ TEST(GtfsExport, OneTripAnEntryOnTheDaysTheShipsSail) {
                 << it.key().toStdString() << ": " << r.constData();
         }
     }
+}
 
-    // Names with a comma, quotes, or both: each such field is quoted, its
-    // quotes doubled, and the feed reader gets back the sample's rows, those
-    // names and all.
+// Names with a comma, quotes, or both: each such field is quoted, its quotes
+// doubled, and the feed reader gets back the sample's rows, those names and all.
+TEST(GtfsExport, NamesWithCommasAndQuotesAreQuotedAndReadBack) {
+    GtfsOptions o;
+    o.from = QDate(2027, 3, 8);
+    o.to = QDate(2027, 3, 14);
+    const GtfsFeed feed = exportGtfs(sample(), MessageTable(), o);
+    ASSERT_TRUE(feed.ok()) << feed.problems.join(u' ').toStdString();
     RouteData named = sample();
     ASSERT_EQ(named.port[1].name + u' ' + named.port[1].englishName + u' ' + named.ship[6].name,
               QStringLiteral("神戸 Kobe ナベロ・セレナーデ"));
