@@ -244,6 +244,7 @@ int main(int argc, char** argv) {
     }
     LiveFeeds feeds;
     feeds.setRoute(std::move(route));
+    feeds.setJournal(journalPathFor(o.route));
     loadChart(feeds);
 
     // The monitor's clock: real time, or from --at at --speed times it, counted
@@ -256,7 +257,17 @@ int main(int argc, char** argv) {
         return instantAt(startMoment + sinceStart.elapsed() / 1000 * o.speed,
                          lineTimeZone(feeds.route()));
     };
-    const auto advance = [&] { feeds.advance(now(), QDateTime::currentSecsSinceEpoch()); };
+    // The journal is looked at on every tick (a stat); what a read of it says is told once.
+    QString journalNote;
+    const auto advance = [&] {
+        if (feeds.advance(now(), QDateTime::currentSecsSinceEpoch()) ||
+            feeds.journalNote() != journalNote) {
+            journalNote = feeds.journalNote();
+            if (!journalNote.isEmpty()) {
+                std::fprintf(stderr, "navello-serve: %s\n", qPrintable(journalNote));
+            }
+        }
+    };
     advance();
 
     MonitorServer server(feeds);
