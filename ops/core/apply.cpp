@@ -46,6 +46,29 @@ std::vector<Instant> callDepartures(const RouteData& d, const ScheduleEntry& ent
 
 }  // namespace
 
+QString operationsMark(const RouteData& d, const ShipOps& o) {
+    if (o.cancelled) {
+        return QStringLiteral("欠航");
+    }
+    if (o.cancelledFrom >= 0) {
+        const int port = findPort(d, o.cancelledAt);
+        const QString name = port ? d.port[port].name : o.cancelledAt;
+        return QStringLiteral("欠航（%1から先）").arg(name);
+    }
+    if (o.delayMinutes > 0) {
+        return QStringLiteral("%1分遅れ").arg(o.delayMinutes);
+    }
+    return QString();
+}
+
+QString noticesText(const ShipOps& o) {
+    QStringList lines;
+    for (const OpsRecord* n : o.notices) {
+        lines.append(n->text);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 OperationsApplier::OperationsApplier(const RouteData& data, const MessageTable& messages)
     : d_(data), m_(messages), inForce_(std::make_unique<OpsInForce>()) {
     ops_.resize(size_t(d_.MAX_SHIP) + 1);

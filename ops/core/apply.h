@@ -30,6 +30,11 @@ struct ShipOps {
     bool any() const { return cancel || delayMinutes > 0 || !notices.empty(); }
 };
 
+// The board's mark of the ship: "欠航", "欠航（別府から先）", "25分遅れ", or nothing.
+QString operationsMark(const RouteData& data, const ShipOps& ops);
+// The notices that show for the ship, one a line; nothing when none.
+QString noticesText(const ShipOps& ops);
+
 // Applies the records to the tracks of the route's pass. The route and the
 // messages must outlive it; build it again when the route changes.
 class OperationsApplier {

@@ -188,5 +188,31 @@ TEST(ApplyOperations, NoticesShowForTheLineTheShipAndItsPortInTheirPeriod) {
     }
 }
 
+TEST(ApplyOperations, TheBoardMarksSayCancelledOrHowLate) {
+    const RouteData d = testing::ferryRoute(1);
+    OpsRecord notice;
+    notice.text = QStringLiteral("濃霧注意");
+    OpsRecord second = notice;
+    second.text = QStringLiteral("桟橋工事中");
+    struct Case {
+        ShipOps ops;
+        QString mark, notices;
+    };
+    const OpsRecord cancel = record(1, OpsKind::Cancel, "P2");
+    const Case cases[] = {
+        {ShipOps(), QString(), QString()},
+        {ShipOps{true, -1, QString(), 0, &cancel, {&notice}}, QStringLiteral("欠航"),
+         QStringLiteral("濃霧注意")},
+        {ShipOps{false, 1, QStringLiteral("P2"), 0, &cancel, {}},
+         QStringLiteral("欠航（別府から先）"), QString()},
+        {ShipOps{false, -1, QString(), 25, nullptr, {&notice, &second}}, QStringLiteral("25分遅れ"),
+         QStringLiteral("濃霧注意\n桟橋工事中")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(operationsMark(d, c.ops), c.mark);
+        EXPECT_EQ(noticesText(c.ops), c.notices);
+    }
+}
+
 }  // namespace
 }  // namespace navello
