@@ -79,6 +79,7 @@ OperationsApplier::~OperationsApplier() = default;
 void OperationsApplier::setRecords(const std::vector<OpsRecord>& records) {
     voyages_.clear();
     shiftedPasses_.clear();
+    spareAt_ = 0;
     lineNotices_.clear();
     shipNotices_.clear();
     portNotices_.clear();
@@ -144,11 +145,15 @@ void OperationsApplier::setRecords(const std::vector<OpsRecord>& records) {
 
 // The ship's track as the pass gives it shift seconds before now.
 const ShipTrack& OperationsApplier::shifted(Instant now, int ship, qint64 shift) {
-    Shifted& s = shiftedPasses_[shift];
-    if (!s.pass) {
-        s.pass = std::make_unique<TrackPass>(d_, m_);
-        s.at = 0;
+    auto it = shiftedPasses_.find(shift);
+    if (it == shiftedPasses_.end()) {
+        if (shiftedPasses_.size() >= kMostShiftedPasses) {
+            return spareAt(now - shift)[ship];
+        }
+        it = shiftedPasses_.emplace(shift, Shifted()).first;
+        it->second.pass = std::make_unique<TrackPass>(d_, m_);
     }
+    Shifted& s = it->second;
     if (s.at != now) {
         s.pass->run(now - shift, s.tracks);
         s.at = now;
@@ -156,15 +161,23 @@ const ShipTrack& OperationsApplier::shifted(Instant now, int ship, qint64 shift)
     return s.tracks[ship];
 }
 
+// Every ship at the moment, by the spare pass.
+const QVector<ShipTrack>& OperationsApplier::spareAt(Instant at) {
+    if (!spare_) {
+        spare_ = std::make_unique<TrackPass>(d_, m_);
+    }
+    if (spareAt_ != at || spareTracks_.isEmpty()) {
+        spare_->run(at, spareTracks_);
+        spareAt_ = at;
+    }
+    return spareTracks_;
+}
+
 // The ship's track just before the call's departure: where it waits there.
 const ShipTrack& OperationsApplier::frozen(Voyage& v, int call) {
     std::optional<ShipTrack>& held = v.held[size_t(call)];
     if (!held) {
-        if (!spare_) {
-            spare_ = std::make_unique<TrackPass>(d_, m_);
-        }
-        spare_->run(v.departures[size_t(call)] - 1, spareTracks_);
-        held = spareTracks_[v.ship];
+        held = spareAt(v.departures[size_t(call)] - 1)[v.ship];
     }
     return *held;
 }
@@ -234,6 +247,10 @@ void OperationsApplier::tick(TrackPass& pass, Instant now, QVector<ShipTrack>& t
             saved_.emplace_back(v.ship, std::move(t));
             t = *moved;
         }
+    }
+    // A delay no ship sails with any more gives its pass (and its tracks) back.
+    for (auto it = shiftedPasses_.begin(); it != shiftedPasses_.end();) {
+        it = it->second.at == now ? std::next(it) : shiftedPasses_.erase(it);
     }
     markNotices(now, tracks);
 }

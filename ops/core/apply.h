@@ -72,15 +72,20 @@ private:
     // The tracks this applier changed in the last tick, as the pass gave them.
     std::vector<std::pair<int, ShipTrack>> saved_;
     // Passes run at a fixed distance behind the clock, one a delay in use:
-    // each moves on from its last tick as the main pass does.
+    // each moves on from its last tick as the main pass does. Each holds a
+    // track of every ship, so there are at most kMostShiftedPasses; a delay
+    // beyond them takes the spare pass, worked out afresh for its moment.
+    static constexpr size_t kMostShiftedPasses = 16;
     struct Shifted {
         std::unique_ptr<TrackPass> pass;
         QVector<ShipTrack> tracks;
         Instant at = 0;
     };
     std::map<qint64, Shifted> shiftedPasses_;
-    std::unique_ptr<TrackPass> spare_;  // for the moments a ship is held at
+    std::unique_ptr<TrackPass> spare_;  // for the moments a ship is held at, and the rest
     QVector<ShipTrack> spareTracks_;
+    Instant spareAt_ = 0;  // the moment spareTracks_ hold (0: none)
+    const QVector<ShipTrack>& spareAt(Instant at);
 };
 
 }  // namespace navello
