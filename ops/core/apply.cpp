@@ -127,8 +127,11 @@ void OperationsApplier::setRecords(const std::vector<OpsRecord>& records) {
             voyages_.push_back(std::move(v));
         }
     }
-    std::stable_sort(voyages_.begin(), voyages_.end(),
-                     [](const Voyage& a, const Voyage& b) { return a.ship < b.ship; });
+    // By ship and then start: of two voyages of a ship under way at once (a long delay into
+    // the next day's), the earlier goes first.
+    std::stable_sort(voyages_.begin(), voyages_.end(), [](const Voyage& a, const Voyage& b) {
+        return a.ship != b.ship ? a.ship < b.ship : a.base < b.base;
+    });
     for (const OpsRecord& n : inForce_->notices) {
         if (!n.ship.isEmpty()) {
             shipNotices_[n.ship].push_back(&n);
@@ -199,8 +202,9 @@ void OperationsApplier::tick(TrackPass& pass, Instant now, QVector<ShipTrack>& t
         o.cancel = nullptr;
         o.notices.clear();
     }
+    int settled = 0;  // the ship a voyage under way has moved this tick: a ship sails one at a time
     for (Voyage& v : voyages_) {
-        if (v.ship >= tracks.size()) {
+        if (v.ship >= tracks.size() || v.ship == settled) {
             continue;
         }
         ShipTrack& t = tracks[v.ship];
@@ -214,9 +218,7 @@ void OperationsApplier::tick(TrackPass& pass, Instant now, QVector<ShipTrack>& t
         o.cancel = v.ops.cancel;
         o.cancelled = v.ops.cancelledWhole;
         o.cancelledFrom = v.ops.cancel && !v.ops.cancelledWhole ? v.ops.lastCall : -1;
-        if (o.cancelledFrom >= 0) {
-            o.cancelledAt = v.ops.cancel->port;
-        }
+        o.cancelledAt = o.cancelledFrom >= 0 ? v.ops.cancel->port : QString();
         // The call the ship last left, by the times it sails now.
         const int calls = int(v.departures.size());
         int left = -1;
@@ -229,6 +231,7 @@ void OperationsApplier::tick(TrackPass& pass, Instant now, QVector<ShipTrack>& t
         if (!under) {
             continue;
         }
+        settled = v.ship;
         const ShipTrack* moved = nullptr;
         const int lastCall = v.ops.cancelledWhole ? 0 : v.ops.lastCall;
         if (v.ops.cancel && left >= lastCall) {

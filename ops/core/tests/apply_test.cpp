@@ -145,6 +145,46 @@ TEST(ApplyOperations, AfterTheVoyageTheShipFollowsTheTimetableAgain) {
     EXPECT_EQ(applier.ops()[1].delayMinutes, 0);
 }
 
+// A delay of fifteen hours runs into the next day's voyage, late too: the ship is on the
+// first until it ends, then on the second by its own delay, and the pass's own tracks come
+// back whole.
+TEST(ApplyOperations, ALongDelayKeepsTheShipOnItsVoyageIntoTheNextOnes) {
+    const RouteData d = testing::ferryRoute(2);
+    const MessageTable messages;
+    OpsRecord next = record(2, OpsKind::Delay, "P1", 60);
+    next.day = kDay.addDays(1);
+    TrackPass pass(d, messages);
+    OperationsApplier applier(d, messages);
+    applier.setRecords({record(1, OpsKind::Delay, "P1", 900), next});
+    QVector<ShipTrack> tracks;
+    struct Sample {
+        Instant now, expected;
+        int delay;
+    };
+    const Sample samples[] = {
+        {at(1, 19, 0), at(1, 4, 0), 900},    // still on the first voyage
+        {at(1, 21, 49), at(1, 6, 49), 900},  // its last arrival, fifteen hours late
+        {at(1, 21, 51), at(1, 20, 51), 60},  // then on the second, an hour late
+        {at(2, 0, 0), at(1, 23, 0), 60},    {at(3, 12, 0), at(3, 12, 0), 0},  // both over
+    };
+    for (const Sample& s : samples) {
+        SCOPED_TRACE(dateTimeText(s.now).toStdString());
+        for (Instant t = s.now - 120; t <= s.now; t += 30) {
+            applier.tick(pass, t, tracks);
+        }
+        TrackPass timetable(d, messages);
+        QVector<ShipTrack> expected;
+        timetable.run(s.expected, expected);
+        EXPECT_DOUBLE_EQ(tracks[1].ShipX, expected[1].ShipX);
+        EXPECT_DOUBLE_EQ(tracks[1].ShipY, expected[1].ShipY);
+        EXPECT_EQ(applier.ops()[1].delayMinutes, s.delay);
+    }
+    TrackPass timetable(d, messages);
+    QVector<ShipTrack> expected;
+    timetable.run(at(3, 12, 0), expected);
+    EXPECT_EQ(tracks[1], expected[1]);
+}
+
 TEST(ApplyOperations, NoticesShowForTheLineTheShipAndItsPortInTheirPeriod) {
     const RouteData d = testing::ferryRoute(2);
     const MessageTable messages;
