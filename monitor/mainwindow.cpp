@@ -278,12 +278,17 @@ void MainWindow::followJournal() {
     }
     journalMark_ = mark;
     const JournalRead read = readJournal(journalPath_);
-    if (!read.ok()) {
-        status_->setText(QStringLiteral("　") + read.error);
-        return;
+    if (read.ok()) {
+        applier_->setRecords(read.records);
     }
-    applier_->setRecords(read.records);
-    status_->setText(read.warning.isEmpty() ? statusText_ : QStringLiteral("　") + read.warning);
+    // The status line says what is wrong with the journal, and is given back once it reads.
+    const QString note = read.ok() ? read.warning : read.error;
+    if (!note.isEmpty()) {
+        status_->setText(QStringLiteral("　") + note);
+    } else if (journalNoted_) {
+        status_->setText(statusText_);
+    }
+    journalNoted_ = !note.isEmpty();
 }
 
 // Only the ships on the board get their texts written.

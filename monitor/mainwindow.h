@@ -107,6 +107,7 @@ private:
     std::unique_ptr<OperationsApplier> applier_;  // with it, for the route's journal
     QString journalPath_;
     JournalMark journalMark_;
+    bool journalNoted_ = false;  // the status line tells of the journal
     Instant monitorTime_ = 0;
     QVector<ShipTrack> tracks_;
 

@@ -156,6 +156,16 @@ TEST(LiveMonitor, FollowsTheOperationsJournal) {
     f.state.clockOffset += 600;
     f.w.tick();
     EXPECT_NE(f.w.tracks()[3].ShipX, again);  // under way again
+
+    // A line that does not read: the status line says where, the records read before stay.
+    QFile journal(journalPathFor(route));
+    ASSERT_TRUE(journal.open(QIODevice::Append));
+    journal.write("not a record\n");
+    journal.close();
+    f.w.tick();
+    EXPECT_TRUE(f.w.statusLine()->text().contains(QStringLiteral("SETOUCHI.ops.jsonl:4")))
+        << f.w.statusLine()->text().toStdString();
+    EXPECT_EQ(board->rowValue(4)->text(), notice.text);
 }
 
 // The chart's static layers drawn once into one picture look as every item
