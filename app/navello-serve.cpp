@@ -36,8 +36,10 @@ const char* const kHelp =
     "\n"
     "Serves the live monitor of one route over HTTP: the ships' positions once a second,\n"
     "by the same rules as the desktop program. It listens on 127.0.0.1:8080 unless told\n"
-    "otherwise, reads the route again when its files change, and stops on SIGINT or\n"
-    "SIGTERM. It answers GET and HEAD of the resources below, and nothing else.\n"
+    "otherwise, reads the route again when its files change, follows the route's\n"
+    "operations journal (ROUTE.ops.jsonl: cancels, delays and notices, looked at once a\n"
+    "second), and stops on SIGINT or SIGTERM. It answers GET and HEAD of the resources\n"
+    "below, and nothing else; nothing it answers writes the journal.\n"
     "\n"
     "Resources:\n"
     "  /\n"
@@ -54,20 +56,22 @@ const char* const kHelp =
     "  /api/ships.json\n"
     "      The ships at the instant, the public form the page reads: per ship its code,\n"
     "      names, state, latitude, longitude, bearing, place on the chart, previous and\n"
-    "      next port with their times, trip id and start date, and the board's texts.\n"
+    "      next port with their times, trip id and start date, the board's texts, and\n"
+    "      operations: null, or cancelled, cancelledFrom, delayMinutes, reason, cause\n"
+    "      and notices, as the journal says.\n"
     "  /api/ships.schema.json\n"
     "      The JSON Schema (draft 2020-12) that every /api/ships.json answer holds to.\n"
     "  /positions.json\n"
     "      The internal dump: the position pass's own variables per ship, as navroute\n"
-    "      positions prints them, with the instant. Kept for this release only; use\n"
-    "      /api/ships.json.\n"
+    "      positions prints them, with the instant and the ships' operations. Kept for\n"
+    "      this release only; use /api/ships.json.\n"
     "  /route.geojson\n"
     "      The ports, locations, seaways and sightseeing points.\n"
     "  /ships.geojson\n"
-    "      The ships at the instant.\n"
+    "      The ships at the instant, with their operations.\n"
     "  /gtfs-rt/vehicle-positions\n"
     "      The ships as a GTFS Realtime vehicle positions feed (protocol buffers);\n"
-    "      ?format=text for its text form.\n"
+    "      ?format=text for its text form. A voyage cancelled whole sends none.\n"
     "  /healthz\n"
     "      \"ok\" and the instant, for a supervisor.\n"
     "\n"
@@ -244,6 +248,7 @@ int main(int argc, char** argv) {
     }
     LiveFeeds feeds;
     feeds.setRoute(std::move(route));
+    feeds.setJournal(journalPathFor(o.route));
     loadChart(feeds);
 
     // The monitor's clock: real time, or from --at at --speed times it, counted
@@ -256,7 +261,17 @@ int main(int argc, char** argv) {
         return instantAt(startMoment + sinceStart.elapsed() / 1000 * o.speed,
                          lineTimeZone(feeds.route()));
     };
-    const auto advance = [&] { feeds.advance(now(), QDateTime::currentSecsSinceEpoch()); };
+    // The journal is looked at on every tick (a stat); what a read of it says is told once.
+    QString journalNote;
+    const auto advance = [&] {
+        if (feeds.advance(now(), QDateTime::currentSecsSinceEpoch()) ||
+            feeds.journalNote() != journalNote) {
+            journalNote = feeds.journalNote();
+            if (!journalNote.isEmpty()) {
+                std::fprintf(stderr, "navello-serve: %s\n", qPrintable(journalNote));
+            }
+        }
+    };
     advance();
 
     MonitorServer server(feeds);

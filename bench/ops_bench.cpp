@@ -2,6 +2,8 @@
 // applied for a day (what stands, and every ship's voyage looked up in it), the month's
 // report, and one more record appended under the lock.
 #include "bench/benchroutes.h"
+#include "monitor/core/trackpass.h"
+#include "ops/core/apply.h"
 #include "ops/core/journal.h"
 #include "ops/core/routeops.h"
 #include "ops/core/voyageops.h"
@@ -146,5 +148,51 @@ void BM_OpsAppendToTenThousandRecords(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpsAppendToTenThousandRecords)->Unit(benchmark::kMillisecond);
+
+// The monitor's tick with the journal applied: 1,000 of the 3,000 ships late on the voyages
+// under way (their days and the day before), by as many different delays as the argument
+// (each a pass behind the clock), against the bare pass's tick.
+void BM_OpsTick1000DelayedShips3000(benchmark::State& state) {
+    static const RouteData data = bench::shipsUnderWay(kShips);
+    const MessageTable messages;
+    const int delays = int(state.range(0));
+    std::vector<OpsRecord> records;
+    const QDate day(2026, 6, 10);
+    for (int i = 1; i <= kShips && delays > 0; i += 3) {
+        for (const QDate& d : {day.addDays(-1), day}) {
+            OpsRecord r;
+            r.id = qint64(records.size()) + 1;
+            r.kind = OpsKind::Delay;
+            r.ship = data.ship[i].code;
+            r.entry = data.schedule[i][1].key;
+            r.day = d;
+            r.minutes = 10 + (i / 3) % delays * 5;
+            records.push_back(r);
+        }
+    }
+    TrackPass pass(data, messages);
+    OperationsApplier applier(data, messages);
+    applier.setRecords(records);
+    QVector<ShipTrack> tracks;
+    Instant t = makeInstant(day, 10 * 3600 + 17 * 60);
+    for (int warm = 0; warm < 3; ++warm) {
+        applier.tick(pass, ++t, tracks);
+    }
+    for (auto _ : state) {
+        applier.tick(pass, ++t, tracks);
+        benchmark::DoNotOptimize(tracks.data());
+    }
+    int late = 0;
+    for (const ShipOps& o : applier.ops()) {
+        late += o.delayMinutes > 0 ? 1 : 0;
+    }
+    state.counters["late"] = late;
+}
+BENCHMARK(BM_OpsTick1000DelayedShips3000)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(60)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

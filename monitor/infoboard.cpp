@@ -75,6 +75,7 @@ void InfoBoard::hideTexts() {
 
 void InfoBoard::buildShipList(const RouteData& route, const MessageTable&) {
     route_ = &route;
+    marks_.clear();
     title_->setText(route.LINED);
     heading_->setText(QStringLiteral("－この航路に就航している船舶－"));
     auto setUp = [&](int i) {
@@ -246,8 +247,26 @@ bool InfoBoard::showsShip(int ship) const {
            route_->ship[ship].name == title_->text();
 }
 
-void InfoBoard::showTracks(const QVector<ShipTrack>& tracks) {
-    if (!route_ || shownShip_ == 0) {
+void InfoBoard::showTracks(const QVector<ShipTrack>& tracks, const std::vector<ShipOps>* ops) {
+    if (!route_) {
+        return;
+    }
+    const auto markOf = [&](int i) {
+        return ops && size_t(i) < ops->size() ? operationsMark(*route_, (*ops)[size_t(i)])
+                                              : QString();
+    };
+    if (shownShip_ == 0) {
+        marks_.resize(ships_.size());
+        for (int i = 1; i <= ships_.size() && i <= route_->MAX_SHIP; ++i) {
+            QString mark = markOf(i);
+            if (mark != marks_[i - 1]) {
+                const Ship& ship = route_->ship[i];
+                ships_[i - 1]->setText(ship.name +
+                                       (mark.isEmpty() ? QString() : QStringLiteral("　") + mark) +
+                                       QLatin1Char('\n') + ship.englishName);
+                marks_[i - 1] = std::move(mark);
+            }
+        }
         return;
     }
     bool changed = false;
@@ -264,12 +283,20 @@ void InfoBoard::showTracks(const QVector<ShipTrack>& tracks) {
             continue;
         }
         rowValues_[0]->setText(t.positionText);
+        const QString mark = markOf(i);
         if (t.courseText) {
-            rowValues_[1]->setText(*t.courseText);
+            rowValues_[1]->setText(mark.isEmpty() ? *t.courseText
+                                                  : mark + QStringLiteral("　") + *t.courseText);
+        } else if (!mark.isEmpty()) {
+            rowValues_[1]->setText(mark);
         }
         if (t.portsText) {
             rowValues_[2]->setText(*t.portsText);
         }
+        // The separator row carries the notices when there are any.
+        const QString notices =
+            ops && size_t(i) < ops->size() ? noticesText((*ops)[size_t(i)]) : QString();
+        rowValues_[3]->setText(notices.isEmpty() ? kStars : notices);
         changed = true;
     }
     if (changed) {

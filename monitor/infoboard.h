@@ -3,6 +3,7 @@
 #pragma once
 
 #include "monitor/core/shiptrack.h"
+#include "ops/core/apply.h"
 #include "platform/clicklabel.h"
 
 #include <QLabel>
@@ -28,8 +29,10 @@ public:
     // ShowShipBoard(i): the ship's name and particulars, rows 1 to 3 waiting
     // for the next pass.
     void showShipBoard(int ship);
-    // The pass's texts for the ships whose name is the board's title.
-    void showTracks(const QVector<ShipTrack>& tracks);
+    // The pass's texts for the ships whose name is the board's title, with what the
+    // operations journal says of them (欠航, N分遅れ and the notices; none: nothing); on the
+    // ship list, each ship's mark after its name.
+    void showTracks(const QVector<ShipTrack>& tracks, const std::vector<ShipOps>* ops = nullptr);
 
     ClickLabel* title() const { return title_; }
     ClickLabel* subTitle() const { return subTitle_; }
@@ -64,6 +67,7 @@ private:
     QVector<ClickLabel*> rowLabels_;
     QVector<ClickLabel*> rowValues_;
     int shownShip_ = 0;
+    QVector<QString> marks_;  // the mark each ship's list label shows
 };
 
 }  // namespace navello

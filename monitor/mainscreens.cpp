@@ -10,6 +10,7 @@
 #include "monitor/core/trackpass.h"
 #include "monitor/infoboard.h"
 #include "monitor/screenlabels.h"
+#include "ops/core/apply.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/twips.h"
 #include "platform/placement.h"
@@ -183,6 +184,9 @@ bool MainWindow::buildMonitorScreen() {
     scene_->build(route, s.preferences);
     scene_->setStaticLayerCached(true);
     pass_ = std::make_unique<TrackPass>(route, s.messages);
+    applier_ = std::make_unique<OperationsApplier>(route, s.messages);
+    journalPath_ = route.routeFilePath.isEmpty() ? QString() : journalPathFor(route.routeFilePath);
+    journalMark_ = JournalMark{-2, 0, 0};  // unlike any file's: read at the first tick
     s.computing = QStringLiteral("ON");
 
     sizeAndPlace(pixelsToTwips(chart.size()));
@@ -195,7 +199,9 @@ bool MainWindow::buildTitleScreen() {
     s.monitorState = QStringLiteral("sleep");
     action("MN_CrVer")->setEnabled(false);
     s.resetRequest = QStringLiteral("CONTINUE");
+    applier_.reset();
     pass_.reset();
+    journalPath_.clear();
 
     const ScreenPicture titleFile = navello::titlePicture(s);
     const QImage image = readPicture(titleFile);

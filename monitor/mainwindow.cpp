@@ -9,6 +9,7 @@
 #include "monitor/core/screenlayout.h"
 #include "monitor/core/trackpass.h"
 #include "monitor/infoboard.h"
+#include "ops/core/apply.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/twips.h"
 #include "state/appstate.h"
@@ -155,7 +156,8 @@ void MainWindow::tick() {
     }
     if (state_.computing == QLatin1String("ON") && pass_ && scene_) {
         monitorTime_ = monitorTime;
-        pass_->run(monitorTime, tracks_);
+        followJournal();
+        applier_->tick(*pass_, monitorTime, tracks_);
         scene_->placeShips(tracks_);
         showBoardTracks();
     }
@@ -264,6 +266,31 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     exitProgram();
 }
 
+// Other programs append to the journal: a stat a tick tells whether to read it again. One
+// that is refused leaves what was read before, and the status line says why.
+void MainWindow::followJournal() {
+    if (journalPath_.isEmpty() || !applier_) {
+        return;
+    }
+    const JournalMark mark = journalMark(journalPath_);
+    if (mark == journalMark_) {
+        return;
+    }
+    journalMark_ = mark;
+    const JournalRead read = readJournal(journalPath_);
+    if (read.ok()) {
+        applier_->setRecords(read.records);
+    }
+    // The status line says what is wrong with the journal, and is given back once it reads.
+    const QString note = read.ok() ? read.warning : read.error;
+    if (!note.isEmpty()) {
+        status_->setText(QStringLiteral("　") + note);
+    } else if (journalNoted_) {
+        status_->setText(statusText_);
+    }
+    journalNoted_ = !note.isEmpty();
+}
+
 // Only the ships on the board get their texts written.
 void MainWindow::showBoardTracks() {
     for (int i = 1; i < tracks_.size(); ++i) {
@@ -271,7 +298,7 @@ void MainWindow::showBoardTracks() {
             describeTrack(tracks_[i], state_.messages, monitorTime_);
         }
     }
-    board_->showTracks(tracks_);
+    board_->showTracks(tracks_, applier_ ? &applier_->ops() : nullptr);
 }
 
 }  // namespace navello

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "monitor/core/shiptrack.h"
+#include "ops/core/journal.h"
 #include "state/appstate.h"
 
 #include <QMainWindow>
@@ -22,6 +23,7 @@ class ChartScene;
 class ChartView;
 class InfoBoard;
 class TrackPass;
+class OperationsApplier;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -50,6 +52,8 @@ public:
     QLabel* clockLabel() const { return clock_; }
     InfoBoard* board() const { return board_; }
     const QVector<ShipTrack>& tracks() const { return tracks_; }
+    // The route's operations journal applied to the ships; none on the title screen.
+    const OperationsApplier* operations() const { return applier_.get(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -77,6 +81,8 @@ private:
     void placeClientArea();
     void placeBoardAndClockLabels();
     void showBoardTracks();
+    // Reads the route's journal again when its mark changed since the last look.
+    void followJournal();
     void requestInformation(const std::optional<InformationRequest>& request);
 
     void chartClicked(const QPoint& twips);
@@ -97,7 +103,11 @@ private:
     AppState& state_;
     WindowHub& windows_;
     QTimer timer_;
-    std::unique_ptr<TrackPass> pass_;  // compiled on every load of a route
+    std::unique_ptr<TrackPass> pass_;             // compiled on every load of a route
+    std::unique_ptr<OperationsApplier> applier_;  // with it, for the route's journal
+    QString journalPath_;
+    JournalMark journalMark_;
+    bool journalNoted_ = false;  // the status line tells of the journal
     Instant monitorTime_ = 0;
     QVector<ShipTrack> tracks_;
 

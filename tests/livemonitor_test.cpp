@@ -9,6 +9,7 @@
 #include "monitor/chartscene.h"
 #include "monitor/infoboard.h"
 #include "monitor/openroutewindow.h"
+#include "ops/core/journal.h"
 #include "platform/core/scripteddialogs.h"
 #include "platform/filelists.h"
 #include "routedata/routefile.h"
@@ -42,10 +43,10 @@ namespace {
 // form1 on the sample, with the program clock started at a fixed instant.
 struct LiveForm1 {
     explicit LiveForm1(const QDateTime& at = QDateTime(QDate(2027, 3, 10), QTime(19, 30)),
-                       const QString& keptZone = {}) {
-        EXPECT_TRUE(openRouteFile(QStringLiteral(NAVELLO_PROGRAM_DIR "/sample/SETOUCHI.nvd"),
-                                  state.routeData, SideFiles::ReadOnly)
-                        .ok());
+                       const QString& keptZone = {},
+                       const QString& route = QStringLiteral(NAVELLO_PROGRAM_DIR
+                                                             "/sample/SETOUCHI.nvd")) {
+        EXPECT_TRUE(openRouteFile(route, state.routeData, SideFiles::ReadOnly).ok());
         state.routeData.timeZone = keptZone;
         state.monitorState = QStringLiteral("active");
         state.clockOffset =
@@ -96,6 +97,75 @@ TEST(LiveMonitor, ShipsArePlacedWithTheirHeadingAndMoveOn) {
     f.state.clockOffset += 600;  // ten minutes later
     f.w.tick();
     EXPECT_LT(f.w.tracks()[1].ShipX, before);
+}
+
+// Another program writes to the route's journal while the monitor runs: at the next tick the
+// cancelled ship lies at its port with 欠航 on the list and its board, a notice shows on the
+// board, and a withdraw sends the ship on as the timetable has it.
+TEST(LiveMonitor, FollowsTheOperationsJournal) {
+    QTemporaryDir dir;
+    const QDir sample(QStringLiteral(NAVELLO_PROGRAM_DIR "/sample"));
+    for (const QString& name : sample.entryList({QStringLiteral("SETOUCHI.*")}, QDir::Files)) {
+        ASSERT_TRUE(QFile::copy(sample.filePath(name), dir.filePath(name)));
+    }
+    const QString route = dir.filePath(QStringLiteral("SETOUCHI.nvd"));
+    LiveForm1 f(QDateTime(QDate(2027, 3, 10), QTime(8, 45)), {}, route);
+    InfoBoard* board = f.w.board();
+    const double sailing = f.w.tracks()[3].ShipX;
+    const auto append = [&](OpsRecord r) {
+        ASSERT_TRUE(appendRecord(journalPathFor(route), r, thisWriter()).ok());
+    };
+    OpsRecord cancel;
+    cancel.kind = OpsKind::Cancel;
+    cancel.ship = QStringLiteral("S3");
+    cancel.day = QDate(2027, 3, 10);
+    cancel.entry = QStringLiteral("S3D2");
+    cancel.text = QStringLiteral("強風のため");
+    cancel.cause = OpsCause::Weather;
+    append(cancel);
+    f.w.tick();
+    EXPECT_TRUE(board->shipLabel(3)->text().contains(QStringLiteral("欠航")));
+    EXPECT_FALSE(board->shipLabel(5)->text().contains(QStringLiteral("欠航")));
+    const double moored = f.w.tracks()[3].ShipX;
+    EXPECT_NE(moored, sailing);  // back at the port it was to leave from
+    f.click(board->shipLabel(3));
+    f.state.clockOffset += 600;
+    f.w.tick();
+    EXPECT_EQ(f.w.tracks()[3].ShipX, moored);
+    EXPECT_NEAR(f.w.chartScene()->shipMarker(3)->pos().x(), moored / 15.0, 1e-9);
+    EXPECT_TRUE(board->rowValue(2)->text().startsWith(QStringLiteral("欠航")))
+        << board->rowValue(2)->text().toStdString();
+
+    OpsRecord notice;
+    notice.kind = OpsKind::Notice;
+    notice.text = QStringLiteral("濃霧のため遅れが出ています");
+    notice.from = makeInstant(QDate(2027, 3, 10));
+    notice.until = makeInstant(QDate(2027, 3, 11));
+    append(notice);
+    f.w.tick();
+    EXPECT_EQ(board->rowValue(4)->text(), notice.text);
+
+    OpsRecord withdraw;
+    withdraw.kind = OpsKind::Withdraw;
+    withdraw.target = 1;
+    append(withdraw);
+    f.w.tick();
+    EXPECT_FALSE(board->rowValue(2)->text().contains(QStringLiteral("欠航")));
+    const double again = f.w.tracks()[3].ShipX;
+    EXPECT_NE(again, moored);
+    f.state.clockOffset += 600;
+    f.w.tick();
+    EXPECT_NE(f.w.tracks()[3].ShipX, again);  // under way again
+
+    // A line that does not read: the status line says where, the records read before stay.
+    QFile journal(journalPathFor(route));
+    ASSERT_TRUE(journal.open(QIODevice::Append));
+    journal.write("not a record\n");
+    journal.close();
+    f.w.tick();
+    EXPECT_TRUE(f.w.statusLine()->text().contains(QStringLiteral("SETOUCHI.ops.jsonl:4")))
+        << f.w.statusLine()->text().toStdString();
+    EXPECT_EQ(board->rowValue(4)->text(), notice.text);
 }
 
 // The chart's static layers drawn once into one picture look as every item

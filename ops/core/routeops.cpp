@@ -1,7 +1,7 @@
 #include "ops/core/routeops.h"
 
-#include "monitor/core/voyages.h"
 #include "monitor/core/timetable.h"
+#include "monitor/core/voyages.h"
 #include "ops/core/voyageops.h"
 #include "state/messagetable.h"
 
@@ -13,15 +13,6 @@
 namespace navello {
 
 namespace {
-
-int entryByKey(const RouteData& d, int ship, const QString& key) {
-    for (int k = 1; k <= d.MAX_SCHD.value(ship); ++k) {
-        if (d.schedule[ship][k].key == key) {
-            return k;
-        }
-    }
-    return 0;
-}
 
 // The ship's entries that have route points to sail.
 QStringList sailableEntries(const RouteData& d, int ship) {
@@ -90,8 +81,17 @@ QString causesText(const QMap<QString, int>& causes) {
 
 }  // namespace
 
-QStringList voyageCalls(const RouteData& d, const ScheduleEntry& entry) {
-    QStringList calls;
+int entryByKey(const RouteData& d, int ship, const QString& key) {
+    for (int k = 1; k <= d.MAX_SCHD.value(ship); ++k) {
+        if (d.schedule[ship][k].key == key) {
+            return k;
+        }
+    }
+    return 0;
+}
+
+std::vector<const RoutePoint*> callPoints(const RouteData& d, const ScheduleEntry& entry) {
+    std::vector<const RoutePoint*> calls;
     for (const QString& route : splitRouteList(entry.routeList)) {
         const auto n = routeNumber(route, d.MAX_ROUTE);
         if (!n) {
@@ -99,8 +99,16 @@ QStringList voyageCalls(const RouteData& d, const ScheduleEntry& entry) {
         }
         const RoutePoint& p = d.routePoint[*n];
         if (p.routeCode == QLatin1String("IO") || p.routeCode == QLatin1String("IAO")) {
-            calls.append(p.pointCode);
+            calls.push_back(&p);
         }
+    }
+    return calls;
+}
+
+QStringList voyageCalls(const RouteData& d, const ScheduleEntry& entry) {
+    QStringList calls;
+    for (const RoutePoint* p : callPoints(d, entry)) {
+        calls.append(p->pointCode);
     }
     return calls;
 }

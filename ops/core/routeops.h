@@ -18,6 +18,11 @@ class MessageTable;
 // The calls of a timetable entry's voyage: the codes of the points it calls
 // at (IO or IAO), in its order.
 QStringList voyageCalls(const RouteData& data, const ScheduleEntry& entry);
+// Their route point records, in the same order.
+std::vector<const RoutePoint*> callPoints(const RouteData& data, const ScheduleEntry& entry);
+
+// The ship's timetable entry (1..) whose key it is; 0 when none.
+int entryByKey(const RouteData& data, int ship, const QString& key);
 
 // The timetable entries of a ship whose voyages start on the day, as the
 // position pass sails them (the days of the GTFS export).

@@ -1,16 +1,18 @@
 // The resource table of the monitor's server and the bodies of one instant.
 #include "serve/core/feeds.h"
 
+#include "gtfs/core/gtfsrt.h"
 #include "monitor/core/geojson.h"
 #include "monitor/core/positionsjson.h"
 #include "routedata/linezone.h"
-#include "gtfs/core/gtfsrt.h"
 #include "serve/core/kiosk.h"
 #include "serve/core/shipsapi.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <algorithm>
 
 namespace navello {
 
@@ -36,9 +38,12 @@ LiveFeeds::LiveFeeds() = default;
 LiveFeeds::~LiveFeeds() = default;
 
 void LiveFeeds::setRoute(RouteData route) {
+    applier_.reset();
     pass_.reset();
     route_ = std::move(route);
     pass_ = std::make_unique<TrackPass>(route_, messages_);
+    applier_ = std::make_unique<OperationsApplier>(route_, messages_);
+    applier_->setRecords(records_);
     tracks_.clear();
     ++revision_;
     bodies_.clear();
@@ -52,18 +57,113 @@ void LiveFeeds::setChart(QByteArray png, const QSize& pixels, bool routesOwn) {
     bodies_.clear();
 }
 
-void LiveFeeds::advance(Instant at, qint64 utcNow) {
+void LiveFeeds::setJournal(const QString& path) {
+    journalPath_ = path;
+    journalMark_ = JournalMark{-2, 0, 0};  // unlike any file's: read at the next advance
+}
+
+// The journal read again when its mark changed; one that is refused leaves the records
+// read before, and the note says why.
+bool LiveFeeds::followJournal() {
+    if (journalPath_.isEmpty()) {
+        return false;
+    }
+    const JournalMark mark = journalMark(journalPath_);
+    if (mark == journalMark_) {
+        return false;
+    }
+    journalMark_ = mark;
+    JournalRead read = readJournal(journalPath_);
+    if (!read.ok()) {
+        journalNote_ = read.error;
+        return false;
+    }
+    journalNote_ = read.warning;
+    records_ = std::move(read.records);
+    if (applier_) {
+        applier_->setRecords(records_);
+    }
+    ++revision_;
+    bodies_.clear();
+    return true;
+}
+
+bool LiveFeeds::advance(Instant at, qint64 utcNow) {
+    const bool reread = followJournal();
     if (at != at_ || bodies_.isEmpty()) {
         bodies_.clear();
     }
     at_ = at;
     utc_ = utcNow;
     if (pass_) {
-        pass_->run(at, tracks_);
+        applier_->tick(*pass_, at, tracks_);
         for (int i = 1; i < tracks_.size(); ++i) {
             describeTrack(tracks_[i], messages_, at);
         }
     }
+    return reread;
+}
+
+// Each ship's object with what the journal says of it.
+QJsonArray LiveFeeds::withOperations(QJsonArray ships) const {
+    for (qsizetype k = 0; k < ships.size(); ++k) {
+        const size_t i = size_t(k) + 1;  // the ships in ship order, from the first
+        QJsonObject ship = ships[k].toObject();
+        ship.insert(QStringLiteral("operations"), i < applier_->ops().size()
+                                                      ? shipOperationsJson(applier_->ops()[i])
+                                                      : QJsonValue());
+        ships[k] = ship;
+    }
+    return ships;
+}
+
+QJsonObject LiveFeeds::featuresWithOperations(QJsonObject collection) const {
+    QJsonArray features = collection.value(QStringLiteral("features")).toArray();
+    for (qsizetype k = 0; k < features.size(); ++k) {
+        QJsonObject feature = features[k].toObject();
+        QJsonObject properties = feature.value(QStringLiteral("properties")).toObject();
+        const int i = properties.value(QStringLiteral("ship")).toInt(-1);
+        if (properties.value(QStringLiteral("kind")) != QStringLiteral("ship") || i < 1 ||
+            size_t(i) >= applier_->ops().size()) {
+            continue;
+        }
+        properties.insert(QStringLiteral("operations"),
+                          shipOperationsJson(applier_->ops()[size_t(i)]));
+        feature.insert(QStringLiteral("properties"), properties);
+        features[k] = feature;
+    }
+    collection.insert(QStringLiteral("features"), features);
+    return collection;
+}
+
+// The ships the journal says something of, beside the pass's dump (which stays navroute's).
+QJsonArray LiveFeeds::operationsList() const {
+    QJsonArray list;
+    const std::vector<ShipOps>& ops = applier_->ops();
+    for (size_t i = 1; i < ops.size() && int(i) <= route_.MAX_SHIP; ++i) {
+        if (ops[i].any()) {
+            QJsonObject o = shipOperationsJson(ops[i]).toObject();
+            o.insert(QStringLiteral("ship"), int(i));
+            o.insert(QStringLiteral("code"), route_.ship[int(i)].code);
+            list.append(o);
+        }
+    }
+    return list;
+}
+
+// A cancelled voyage sends no vehicle position: its ship is left out of the feed.
+const QVector<ShipTrack>& LiveFeeds::vehicleTracks() const {
+    const std::vector<ShipOps>& ops = applier_->ops();
+    if (std::none_of(ops.begin(), ops.end(), [](const ShipOps& o) { return o.cancelled; })) {
+        return tracks_;
+    }
+    sailing_ = tracks_;
+    for (int i = 1; i < sailing_.size() && size_t(i) < ops.size(); ++i) {
+        if (ops[size_t(i)].cancelled) {
+            sailing_[i] = ShipTrack();
+        }
+    }
+    return sailing_;
 }
 
 // A row of the table: where, the form a query asks for (none: any query, the plain form),
@@ -100,24 +200,34 @@ const LiveFeeds::Resource* LiveFeeds::findResource(const QByteArray& path,
         {"/positions.json", nullptr, "application/json", "no-cache", true,
          [](const LiveFeeds& f) {
              return json({{QStringLiteral("at"), isoDateTimeText(f.at_, lineTimeZone(f.route_))},
-                          {QStringLiteral("ships"), positionsJson(f.route_, f.tracks_)}});
+                          {QStringLiteral("ships"), positionsJson(f.route_, f.tracks_)},
+                          {QStringLiteral("operations"), f.operationsList()}});
          }},
         // The public form of the ships, and its schema; /positions.json is the pass's dump.
         {"/api/ships.json", nullptr, "application/json", "no-cache", true,
          [](const LiveFeeds& f) {
-             return json(publicShipsJson(f.route_, f.messages_, f.tracks_, f.at_));
+             QJsonObject o = publicShipsJson(f.route_, f.messages_, f.tracks_, f.at_);
+             o.insert(QStringLiteral("ships"),
+                      f.withOperations(o.value(QStringLiteral("ships")).toArray()));
+             return json(o);
          }},
         {"/api/ships.schema.json", nullptr, "application/schema+json", "no-cache", false,
          [](const LiveFeeds&) { return shipsSchema(); }},
         {"/route.geojson", nullptr, "application/geo+json", "no-cache", false,
          [](const LiveFeeds& f) { return json(routeOnlyGeoJson(f.route_, f.at_)); }},
         {"/ships.geojson", nullptr, "application/geo+json", "no-cache", true,
-         [](const LiveFeeds& f) { return json(shipsGeoJson(f.route_, f.tracks_, f.at_)); }},
+         [](const LiveFeeds& f) {
+             return json(f.featuresWithOperations(shipsGeoJson(f.route_, f.tracks_, f.at_)));
+         }},
         // The feed's text form for people, a resource of its own.
         {"/gtfs-rt/vehicle-positions", "format=text", "text/plain; charset=utf-8", "no-cache", true,
-         [](const LiveFeeds& f) { return vehiclePositionsFeed(f.route_, f.tracks_, f.at_, true); }},
+         [](const LiveFeeds& f) {
+             return vehiclePositionsFeed(f.route_, f.vehicleTracks(), f.at_, true);
+         }},
         {"/gtfs-rt/vehicle-positions", nullptr, "application/x-protobuf", "no-cache", true,
-         [](const LiveFeeds& f) { return vehiclePositionsFeed(f.route_, f.tracks_, f.at_); }},
+         [](const LiveFeeds& f) {
+             return vehiclePositionsFeed(f.route_, f.vehicleTracks(), f.at_);
+         }},
         {"/healthz", nullptr, "text/plain; charset=utf-8", "no-store", true,
          [](const LiveFeeds& f) {
              return "ok " + isoDateTimeText(f.at_, lineTimeZone(f.route_)).toUtf8() + '\n';

@@ -5,12 +5,16 @@
 #include "base/instant.h"
 #include "monitor/core/shiptrack.h"
 #include "monitor/core/trackpass.h"
+#include "ops/core/apply.h"
+#include "ops/core/journal.h"
 #include "routedata/routedata.h"
 #include "serve/core/http.h"
 #include "state/messagetable.h"
 
 #include <QByteArray>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QSize>
 
 #include <memory>
@@ -31,8 +35,15 @@ public:
     // the route's own could not be read (a plain sea instead), the page says so as the
     // desktop program does.
     void setChart(QByteArray png, const QSize& pixels, bool routesOwn = true);
-    // The ships at the monitor instant; utcNow is when, for Last-Modified.
-    void advance(Instant at, qint64 utcNow);
+    // The operations journal to follow (journalPathFor the route): read again at the next
+    // advance after it changes, and applied to the ships.
+    void setJournal(const QString& path);
+    // What the last read of the journal said: a torn last line, or why it was refused (the
+    // records read before stay applied); empty when it read whole.
+    const QString& journalNote() const { return journalNote_; }
+    // The ships at the monitor instant; utcNow is when, for Last-Modified. A journal that
+    // changed since the last advance is read first; true when it was read again.
+    bool advance(Instant at, qint64 utcNow);
     Instant instant() const { return at_; }
 
     // The answer to a request: GET and HEAD of the fixed table only, with
@@ -50,11 +61,22 @@ private:
     struct Resource;
     static const Resource* findResource(const QByteArray& path, const QByteArray& query);
     QByteArray body(const Resource& resource) const;
+    bool followJournal();
+    QJsonArray withOperations(QJsonArray ships) const;
+    QJsonArray operationsList() const;
+    QJsonObject featuresWithOperations(QJsonObject collection) const;
+    const QVector<ShipTrack>& vehicleTracks() const;
 
     const MessageTable messages_;
     RouteData route_;
     std::unique_ptr<TrackPass> pass_;
     QVector<ShipTrack> tracks_;
+    std::unique_ptr<OperationsApplier> applier_;
+    QString journalPath_;
+    JournalMark journalMark_;
+    std::vector<OpsRecord> records_;
+    QString journalNote_;
+    mutable QVector<ShipTrack> sailing_;  // the tracks less the ships of cancelled voyages
     Instant at_ = 0;
     qint64 utc_ = 0;
     int revision_ = 0;  // of the route, in every ETag

@@ -1,9 +1,9 @@
 // The ships' public form: the pass's results under names a web developer can use.
 #include "serve/core/shipsapi.h"
 
+#include "gtfs/core/gtfsrt.h"
 #include "monitor/core/positionsjson.h"
 #include "routedata/linezone.h"
-#include "gtfs/core/gtfsrt.h"
 
 #include <QJsonArray>
 
@@ -74,6 +74,27 @@ QJsonObject shipJson(const RouteData& d, const MessageTable& m, int i, const Shi
 }
 
 }  // namespace
+
+QJsonValue shipOperationsJson(const ShipOps& o) {
+    if (!o.any()) {
+        return QJsonValue();
+    }
+    QJsonArray notices;
+    for (const OpsRecord* n : o.notices) {
+        notices.append(names(n->text, n->textEn));
+    }
+    return QJsonObject{
+        {QStringLiteral("cancelled"), o.cancelled},
+        {QStringLiteral("cancelledFrom"),
+         o.cancelledAt.isEmpty() ? QJsonValue() : QJsonValue(o.cancelledAt)},
+        {QStringLiteral("delayMinutes"), o.delayMinutes},
+        {QStringLiteral("reason"),
+         o.cancel ? QJsonValue(names(o.cancel->text, o.cancel->textEn)) : QJsonValue()},
+        {QStringLiteral("cause"),
+         o.cancel ? QJsonValue(opsCauseName(o.cancel->cause)) : QJsonValue()},
+        {QStringLiteral("notices"), notices},
+    };
+}
 
 QJsonObject publicShipsJson(const RouteData& d, const MessageTable& m,
                             const QVector<ShipTrack>& tracks, Instant at) {

@@ -864,6 +864,91 @@ TEST(ServeProgram, TheClockIsTheLinesZoneWhateverTheComputers) {
     EXPECT_TRUE(refused.readAllStandardError().contains("--timezone wants a time zone"));
 }
 
+// A cancel that navroute writes to the journal while the program serves: within two seconds
+// the ships' API says the voyage is cancelled, with its reason and cause, and the ship lies at
+// its port; the vehicle positions leave it out; a delay and a notice come the same way, and a
+// withdraw of the cancel brings the voyage back.
+TEST(ServeProgram, FollowsTheOperationsJournalWithinTwoSeconds) {
+    QTemporaryDir dir;
+    const QString route = copySample(dir);
+    ASSERT_FALSE(route.isEmpty());
+    QProcess serve;
+    const QUrl url =
+        startServing(serve, {route, QStringLiteral("--at"), QStringLiteral("2027/03/10 08:45:00")});
+    ASSERT_EQ(url.host(), QStringLiteral("127.0.0.1"));
+    const quint16 port = quint16(url.port());
+    const auto ship = [&](const QString& code) {
+        const QByteArray body =
+            exchange(port, "GET /api/ships.json HTTP/1.1\r\nHost: x\r\n\r\n").body;
+        for (const QJsonValue& v :
+             QJsonDocument::fromJson(body).object()[QStringLiteral("ships")].toArray()) {
+            if (v[QStringLiteral("code")] == code) {
+                return std::pair(v.toObject(), body);
+            }
+        }
+        return std::pair(QJsonObject(), body);
+    };
+    const auto vehicles = [&] {
+        return feedEntities(
+            exchange(port, "GET /gtfs-rt/vehicle-positions?format=text HTTP/1.1\r\nHost: x\r\n\r\n")
+                .body);
+    };
+    const QString s3 = QStringLiteral("S3");
+    ASSERT_EQ(ship(s3).first[QStringLiteral("state")], QStringLiteral("underWay"));
+    EXPECT_TRUE(ship(s3).first[QStringLiteral("operations")].isNull());
+    EXPECT_TRUE(vehicles().contains(s3));
+    const auto navroute = [&](const QStringList& arguments) {
+        QProcess tool;
+        tool.start(QStringLiteral(NAVROUTE), QStringList{QStringLiteral("ops"), route} + arguments);
+        EXPECT_TRUE(tool.waitForFinished(30000));
+        EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().constData();
+    };
+    navroute({QStringLiteral("cancel"), s3, QStringLiteral("2027/03/10"), QStringLiteral("--entry"),
+              QStringLiteral("S3D2"), QStringLiteral("--reason"), QStringLiteral("強風のため"),
+              QStringLiteral("--reason-en"), QStringLiteral("Strong wind"),
+              QStringLiteral("--cause"), QStringLiteral("weather")});
+    QElapsedTimer since;
+    since.start();
+    const auto cancelled = [&] {
+        return ship(s3).first[QStringLiteral("operations")][QStringLiteral("cancelled")].toBool();
+    };
+    ASSERT_TRUE(pumpUntil(cancelled, 2000));
+    EXPECT_LE(since.elapsed(), 2000);
+    const auto [cancel, body] = ship(s3);
+    EXPECT_EQ(schemaComplaints({body}), QString());
+    const QJsonObject ops = cancel[QStringLiteral("operations")].toObject();
+    EXPECT_EQ(ops[QStringLiteral("reason")][QStringLiteral("ja")], QStringLiteral("強風のため"));
+    EXPECT_EQ(ops[QStringLiteral("reason")][QStringLiteral("en")], QStringLiteral("Strong wind"));
+    EXPECT_EQ(ops[QStringLiteral("cause")], QStringLiteral("weather"));
+    // It stays at the port it was to leave from.
+    EXPECT_EQ(cancel[QStringLiteral("state")], QStringLiteral("atPort"));
+    EXPECT_FALSE(vehicles().contains(s3));
+
+    navroute({QStringLiteral("delay"), QStringLiteral("S5"), QStringLiteral("2027/03/10"),
+              QStringLiteral("30")});
+    navroute({QStringLiteral("notice"), QStringLiteral("濃霧のため遅れが出ています"),
+              QStringLiteral("--from"), QStringLiteral("2027/03/10 0:00"),
+              QStringLiteral("--until"), QStringLiteral("2027/03/11 0:00")});
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            const QJsonObject s5 = ship(QStringLiteral("S5")).first;
+            return s5[QStringLiteral("operations")][QStringLiteral("delayMinutes")].toInt() == 30 &&
+                   s5[QStringLiteral("operations")][QStringLiteral("notices")][0]
+                     [QStringLiteral("ja")] == QStringLiteral("濃霧のため遅れが出ています");
+        },
+        2000));
+    navroute({QStringLiteral("withdraw"), QStringLiteral("1")});
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            return ship(s3).first[QStringLiteral("state")] == QStringLiteral("underWay") &&
+                   vehicles().contains(s3);
+        },
+        2000));
+    EXPECT_FALSE(cancelled());
+    serve.terminate();
+    EXPECT_TRUE(serve.waitForFinished(10000));
+}
+
 // Runs headless Chromium on the page; what it prints (the rendered DOM, or nothing for a
 // screenshot).
 QByteArray chromium(const QStringList& arguments) {
