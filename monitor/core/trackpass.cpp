@@ -475,6 +475,22 @@ void TrackPass::run(Instant monitorTime, QVector<ShipTrack>& tracks) {
     }
 }
 
+void TrackPass::runShip(int i, Instant at, ShipTrack& t) {
+    if (i < 1 || i > d_.MAX_SHIP) {
+        return;
+    }
+    const int year = instantDate(at).year();
+    if (year != c_->year) {
+        compileTimetables(year);
+    }
+    c_->today = Today::of(at);
+    if (!moveOn(i, t)) {
+        ShipTrack was = std::move(t);
+        t = ShipTrack();
+        computeShip(i, t, was);
+    }
+}
+
 namespace {
 
 // One ship's pass, in named stages over what they share: the entry in force,

@@ -27,6 +27,10 @@ public:
     // One pass at the monitor time into tracks (1..MAX_SHIP, element 0
     // unused), reusing its records.
     void run(Instant monitorTime, QVector<ShipTrack>& tracks);
+    // One ship at an instant of its own into its track, which must be the one
+    // this pass last wrote for that ship (or a fresh one): a pass that follows
+    // each ship at its own distance behind the clock.
+    void runShip(int ship, Instant at, ShipTrack& track);
 
     struct Compiled;
 

@@ -79,7 +79,7 @@ OperationsApplier::~OperationsApplier() = default;
 void OperationsApplier::setRecords(const std::vector<OpsRecord>& records) {
     voyages_.clear();
     shiftedPasses_.clear();
-    spareAt_ = 0;
+    heldPasses_.clear();
     lineNotices_.clear();
     shipNotices_.clear();
     portNotices_.clear();
@@ -148,39 +148,26 @@ void OperationsApplier::setRecords(const std::vector<OpsRecord>& records) {
 
 // The ship's track as the pass gives it shift seconds before now.
 const ShipTrack& OperationsApplier::shifted(Instant now, int ship, qint64 shift) {
-    auto it = shiftedPasses_.find(shift);
-    if (it == shiftedPasses_.end()) {
-        if (shiftedPasses_.size() >= kMostShiftedPasses) {
-            return spareAt(now - shift)[ship];
-        }
-        it = shiftedPasses_.emplace(shift, Shifted()).first;
-        it->second.pass = std::make_unique<TrackPass>(d_, m_);
-    }
-    Shifted& s = it->second;
-    if (s.at != now) {
-        s.pass->run(now - shift, s.tracks);
-        s.at = now;
-    }
-    return s.tracks[ship];
+    return shipAt(shiftedPasses_, ship, now - shift);
 }
 
-// Every ship at the moment, by the spare pass.
-const QVector<ShipTrack>& OperationsApplier::spareAt(Instant at) {
-    if (!spare_) {
-        spare_ = std::make_unique<TrackPass>(d_, m_);
+// The ship at the moment, by the passes of that moment's year.
+const ShipTrack& OperationsApplier::shipAt(std::map<int, ShipPasses>& passes, int ship,
+                                           Instant at) {
+    ShipPasses& p = passes[instantDate(at).year()];
+    if (!p.pass) {
+        p.pass = std::make_unique<TrackPass>(d_, m_);
+        p.tracks.resize(d_.MAX_SHIP + 1);
     }
-    if (spareAt_ != at || spareTracks_.isEmpty()) {
-        spare_->run(at, spareTracks_);
-        spareAt_ = at;
-    }
-    return spareTracks_;
+    p.pass->runShip(ship, at, p.tracks[ship]);
+    return p.tracks[ship];
 }
 
 // The ship's track just before the call's departure: where it waits there.
 const ShipTrack& OperationsApplier::frozen(Voyage& v, int call) {
     std::optional<ShipTrack>& held = v.held[size_t(call)];
     if (!held) {
-        held = spareAt(v.departures[size_t(call)] - 1)[v.ship];
+        held = shipAt(heldPasses_, v.ship, v.departures[size_t(call)] - 1);
     }
     return *held;
 }
@@ -250,10 +237,6 @@ void OperationsApplier::tick(TrackPass& pass, Instant now, QVector<ShipTrack>& t
             saved_.emplace_back(v.ship, std::move(t));
             t = *moved;
         }
-    }
-    // A delay no ship sails with any more gives its pass (and its tracks) back.
-    for (auto it = shiftedPasses_.begin(); it != shiftedPasses_.end();) {
-        it = it->second.at == now ? std::next(it) : shiftedPasses_.erase(it);
     }
     markNotices(now, tracks);
 }

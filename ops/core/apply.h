@@ -71,21 +71,17 @@ private:
     QHash<QString, std::vector<const OpsRecord*>> shipNotices_, portNotices_;
     // The tracks this applier changed in the last tick, as the pass gave them.
     std::vector<std::pair<int, ShipTrack>> saved_;
-    // Passes run at a fixed distance behind the clock, one a delay in use:
-    // each moves on from its last tick as the main pass does. Each holds a
-    // track of every ship, so there are at most kMostShiftedPasses; a delay
-    // beyond them takes the spare pass, worked out afresh for its moment.
-    static constexpr size_t kMostShiftedPasses = 16;
-    struct Shifted {
+    // Passes that follow each ship at its own moment, one ship at a time, each
+    // with a track of every ship: a late ship's at its distance behind the
+    // clock (moving on from its last tick as the main pass does), and a held
+    // ship's at the moment before its departure. One of each a year, for ships
+    // on either side of New Year.
+    struct ShipPasses {
         std::unique_ptr<TrackPass> pass;
         QVector<ShipTrack> tracks;
-        Instant at = 0;
     };
-    std::map<qint64, Shifted> shiftedPasses_;
-    std::unique_ptr<TrackPass> spare_;  // for the moments a ship is held at, and the rest
-    QVector<ShipTrack> spareTracks_;
-    Instant spareAt_ = 0;  // the moment spareTracks_ hold (0: none)
-    const QVector<ShipTrack>& spareAt(Instant at);
+    std::map<int, ShipPasses> shiftedPasses_, heldPasses_;
+    const ShipTrack& shipAt(std::map<int, ShipPasses>& passes, int ship, Instant at);
 };
 
 }  // namespace navello
