@@ -9,10 +9,12 @@
 #include "editor/timetablepatternwindow.h"
 #include "infowindows/infowindow.h"
 #include "infowindows/picturewindow.h"
+#include "monitor/core/programclock.h"
 #include "monitor/mainwindow.h"
 #include "monitor/openroutewindow.h"
 #include "monitor/playbackwindow.h"
 #include "monitor/shipsearchwindow.h"
+#include "ops/operationswindow.h"
 #include "platform/core/dialogs.h"
 #include "settings/windows/chartchooser.h"
 #include "settings/windows/clickreference.h"
@@ -196,6 +198,14 @@ void ProgramWindows::showShipSearch() {
     auto* w = new ShipSearchWindow(state_);
     connect(w, &ShipSearchWindow::shipChosen, this, &WindowHub::shipChosen);
     adopt(w);
+}
+
+void ProgramWindows::showOperations() {
+    if (bringForward(QStringLiteral("OpsForm"))) {
+        return;
+    }
+    // The day the monitor's clock shows, played back or not.
+    adopt(new OperationsWindow(state_, instantDate(monitorInstant(state_))));
 }
 
 void ProgramWindows::showDisplayDetails() {
