@@ -8,6 +8,7 @@
 #include "platform/placement.h"
 #include "state/appstate.h"
 
+#include <QColor>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -72,7 +73,9 @@ OperationsWindow::OperationsWindow(AppState& state, const QDate& day, QWidget* p
     voyages_->setSelectionMode(QAbstractItemView::SingleSelection);
     voyages_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     voyages_->verticalHeader()->hide();
-    voyages_->horizontalHeader()->setStretchLastSection(true);
+    QHeaderView* header = voyages_->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(3, QHeaderView::Stretch);
 
     // A cancel or a delay of the voyage chosen in the table.
     port_ = named(new QComboBox, "OpsPort");
@@ -204,8 +207,11 @@ void OperationsWindow::refresh() {
         for (int c = 0; c < 5; ++c) {
             voyages_->setItem(r, c, new QTableWidgetItem(cells[c]));
         }
+        // A voyage off its timetable stands out in the list.
+        if (row.offTimetable) {
+            voyages_->item(r, 4)->setForeground(QColor(0xC0, 0, 0));
+        }
     }
-    voyages_->resizeColumnsToContents();
     if (!rows_.empty()) {
         voyages_->selectRow(std::clamp(chosen, 0, int(rows_.size()) - 1));
     }

@@ -45,6 +45,8 @@ struct OpsFixture {
         windows.followTracks(w);
         EXPECT_TRUE(w.load());
         w.show();
+        // A display without a window manager activates no window by itself.
+        w.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
         QTest::keyClick(&w, Qt::Key_U, Qt::ControlModifier);
         ops = qobject_cast<OperationsWindow*>(windows.window(QStringLiteral("OpsForm")));

@@ -12,6 +12,8 @@ namespace navello {
 
 namespace {
 
+constexpr char kOnTimetable[] = "予定通り";
+
 QString hhmm(int secondsOfDay) {
     return QStringLiteral("%1:%2")
         .arg(secondsOfDay / 3600)
@@ -61,7 +63,7 @@ QString stateText(const RouteData& d, const VoyageOps& ops, const QStringList& c
     if (most > 0) {
         parts.append(QStringLiteral("%1分遅れ").arg(most));
     }
-    return parts.isEmpty() ? QStringLiteral("予定通り") : parts.join(QStringLiteral("・"));
+    return parts.isEmpty() ? QString::fromUtf8(kOnTimetable) : parts.join(QStringLiteral("・"));
 }
 
 QString causeText(OpsCause cause) {
@@ -125,6 +127,7 @@ std::vector<OpsDayRow> opsDayRows(const RouteData& d, const MessageTable& m,
             const auto departs = firstDeparture(table, key, day);
             row.departure = departs ? hhmm(timeOfDay(*departs)) : QString();
             row.state = stateText(d, index.of(row.shipCode, day, key, row.calls), row.calls);
+            row.offTimetable = row.state != QString::fromUtf8(kOnTimetable);
             ofShip.emplace_back(departs.value_or(makeInstant(day.addDays(1))), std::move(row));
         }
         std::stable_sort(ofShip.begin(), ofShip.end(),

@@ -23,6 +23,7 @@ struct OpsDayRow {
     QStringList calls;      // the codes of the ports it calls at, in order
     QStringList portNames;  // the same by name
     QString state;          // "予定通り", "欠航", "高松から欠航", "30分遅れ", ...
+    bool offTimetable = false;  // cancelled (whole or in part) or late
 };
 
 // Every ship's voyages that start on day, ship by ship and by first

@@ -77,6 +77,7 @@ TEST(OpsDay, EveryShipsVoyagesOfTheDayWithTheirPortsAndFirstDeparture) {
         EXPECT_EQ(rows[i].departure, QLatin1String(wants[i].departure));
         EXPECT_EQ(rows[i].portNames.join(u','), QString::fromUtf8(wants[i].ports));
         EXPECT_EQ(rows[i].state, QStringLiteral("予定通り"));
+        EXPECT_FALSE(rows[i].offTimetable);
     }
     // S1 sails every other day: on the 11th its row is gone.
     for (const OpsDayRow& row : opsDayRows(d, MessageTable(), {}, kDay.addDays(1))) {
@@ -150,6 +151,9 @@ TEST(OpsDay, EachVoyagesStateFollowsTheRecordsThatStand) {
         EXPECT_EQ(rows[0].state, QString::fromUtf8(c.s1));
         EXPECT_EQ(rows[1].state, QString::fromUtf8(c.s3));
         EXPECT_EQ(rows[2].state, QString::fromUtf8(c.s5));
+        for (const OpsDayRow& row : rows) {
+            EXPECT_EQ(row.offTimetable, row.state != QStringLiteral("予定通り"));
+        }
     }
 }
 
