@@ -204,6 +204,13 @@ void ProgramWindows::showOperations() {
     if (bringForward(QStringLiteral("OpsForm"))) {
         return;
     }
+    // The journal lies beside the route's file: a route never saved has none.
+    if (state_.routeData.routeFilePath.isEmpty()) {
+        state_.dialogs.message(programTitle(),
+                               QStringLiteral("航路ﾌｧｲﾙが開かれていません。\r"
+                                              "航路ﾌｧｲﾙを開いてから運航情報を開いて下さい。"));
+        return;
+    }
     // The day the monitor's clock shows, played back or not.
     adopt(new OperationsWindow(state_, instantDate(monitorInstant(state_))));
 }

@@ -297,5 +297,17 @@ TEST(OperationsWindow, ANoticeForAPortIsWrittenAndListedWithTheDaysRecords) {
     testing::shot(*f.ops, "ops-window.png");
 }
 
+TEST(OperationsWindow, WithoutARouteFileThereIsNoJournalToOpen) {
+    testing::ProgramDir program;
+    ScriptedDialogs dialogs;
+    AppState state{program.path(), dialogs};
+    ProgramWindows windows{state};
+    windows.showOperations();
+    EXPECT_EQ(windows.window(QStringLiteral("OpsForm")), nullptr);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(
+        dialogs.messages[0].text.startsWith(QStringLiteral("航路ﾌｧｲﾙが開かれていません。")));
+}
+
 }  // namespace
 }  // namespace navello
