@@ -297,6 +297,31 @@ TEST(OperationsWindow, ANoticeForAPortIsWrittenAndListedWithTheDaysRecords) {
     testing::shot(*f.ops, "ops-window.png");
 }
 
+// A journal that does not read is told with its line, and nothing of it applied or added to.
+TEST(OperationsWindow, ABrokenJournalIsToldAndLeftAsItIs) {
+    OpsFixture f;
+    ASSERT_NE(f.ops, nullptr);
+    QFile file(f.journal());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QByteArray broken = "{\"id\":1,\"kind\":\"sink\"}\n";
+    file.write(broken);
+    file.close();
+    f.ops->refresh();
+    ASSERT_EQ(f.dialogs.messages.size(), 1);
+    EXPECT_TRUE(
+        f.dialogs.messages[0].text.startsWith(QStringLiteral("運航記録ファイルが読めません。")));
+    EXPECT_TRUE(f.dialogs.messages[0].text.contains(QStringLiteral("SETOUCHI.ops.jsonl:1")))
+        << f.dialogs.messages[0].text.toStdString();
+    EXPECT_EQ(f.rowState(0), QStringLiteral("予定通り"));
+    f.chooseRow(1);
+    f.click("OpsDelayCm");
+    ASSERT_GE(f.dialogs.messages.size(), 2);
+    EXPECT_TRUE(f.dialogs.messages[1].text.startsWith(
+        QStringLiteral("運航記録ファイルに書き込めませんでした。")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), broken);
+}
+
 TEST(OperationsWindow, WithoutARouteFileThereIsNoJournalToOpen) {
     testing::ProgramDir program;
     ScriptedDialogs dialogs;
