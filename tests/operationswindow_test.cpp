@@ -18,6 +18,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -145,6 +146,23 @@ TEST(OperationsWindow, OpensFromTheMenuOnTheMonitorsDayWithEveryShipsVoyages) {
     QTest::keyClick(&f.w, Qt::Key_U, Qt::ControlModifier);
     EXPECT_EQ(f.windows.window(QStringLiteral("OpsForm")), f.ops);
     EXPECT_TRUE(f.dialogs.messages.isEmpty());
+}
+
+// Alt+O opens the option menu, and U there its item.
+TEST(OperationsWindow, TheOptionMenuReachesItByItsAccelerator) {
+    OpsFixture f;
+    ASSERT_NE(f.ops, nullptr);
+    f.ops->close();
+    ASSERT_EQ(f.windows.window(QStringLiteral("OpsForm")), nullptr);
+    f.w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.w));
+    QTest::keyClick(&f.w, Qt::Key_O, Qt::AltModifier);
+    auto* menu = f.w.findChild<QMenu*>(QStringLiteral("mn_option"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->isVisible());
+    QTest::keyClick(menu, Qt::Key_U);
+    EXPECT_NE(f.windows.window(QStringLiteral("OpsForm")), nullptr);
+    EXPECT_FALSE(menu->isVisible());
 }
 
 TEST(OperationsWindow, ACancelIsOneRecordAndItsWithdrawRestoresTheTimetable) {
