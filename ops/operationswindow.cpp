@@ -195,7 +195,14 @@ void OperationsWindow::refresh() {
         tell(QStringLiteral("運航記録ファイルが読めません。\r") + journal.error);
     }
     const int chosen = voyages_->currentRow();
-    rows_ = opsDayRows(state_.routeData, state_.messages, journal.records, day_);
+    // The voyages of the day only when the day or the route changed; their states always.
+    if (rowsDay_ != day_ || rowsRevision_ != routeRevision_ || !rowsBuilt_) {
+        rows_ = voyagesStartingOn(state_.routeData, state_.messages, day_);
+        rowsDay_ = day_;
+        rowsRevision_ = routeRevision_;
+        rowsBuilt_ = true;
+    }
+    showStates(rows_, state_.routeData, journal.records, day_);
     dayRecords_ = standingRecordsOfDay(journal.records, day_);
 
     const QSignalBlocker quiet(voyages_);

@@ -60,6 +60,9 @@ private:
     JournalMark mark_;
     int routeRevision_ = 0;
     std::vector<OpsDayRow> rows_;
+    QDate rowsDay_;  // the day and route revision rows_ were found for
+    int rowsRevision_ = 0;
+    bool rowsBuilt_ = false;
     std::vector<OpsRecord> dayRecords_;
     QLineEdit* date_;
     QTableWidget* voyages_;

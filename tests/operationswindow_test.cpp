@@ -263,6 +263,8 @@ TEST(OperationsWindow, ARefusedRecordIsToldAndWritesNothing) {
         << f.dialogs.messages[1].text.toStdString();
     EXPECT_FALSE(QFile::exists(f.journal()));
     EXPECT_EQ(f.rowState(1), QStringLiteral("予定通り"));
+    // The window shows the voyage as the route has it now.
+    EXPECT_EQ(f.ops->voyageTable()->item(1, 3)->text(), QStringLiteral("高松・高松"));
 }
 
 TEST(OperationsWindow, RecordsOtherProgramsWriteShowWithinASecond) {

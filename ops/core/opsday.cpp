@@ -1,5 +1,6 @@
 #include "ops/core/opsday.h"
 
+#include "monitor/core/shiptrack.h"
 #include "monitor/core/timetable.h"
 #include "ops/core/routeops.h"
 #include "ops/core/voyageops.h"
@@ -29,18 +30,17 @@ const ScheduleEntry* entryOf(const RouteData& d, int ship, const QString& key) {
     return nullptr;
 }
 
-// The first departure of the entry's voyage that starts on the day, as the timetable of the day has
-// it.
-std::optional<Instant> firstDeparture(const DayTimetable& table, const QString& entry,
-                                      const QDate& day) {
-    for (const Sailing& s : table.sailings) {
-        if (s.entryKey != entry || instantDate(s.start) != day) {
+// The voyage's first departure, counted from the midnight of its first day: the departure
+// of its first call, read from the route point as the position pass reads it.
+std::optional<qint64> firstDeparture(const RouteData& d, const ScheduleEntry& entry) {
+    for (const QString& route : splitRouteList(entry.routeList)) {
+        const auto n = routeNumber(route, d.MAX_ROUTE);
+        if (!n) {
             continue;
         }
-        for (const PortCall& call : s.calls) {
-            if (call.departure) {
-                return call.departure;
-            }
+        const RoutePoint& p = d.routePoint[*n];
+        if (p.routeCode == QLatin1String("IO") || p.routeCode == QLatin1String("IAO")) {
+            return routeTimeOffset(p.departureDay, p.departureTime);
         }
     }
     return std::nullopt;
@@ -98,17 +98,14 @@ QString portNameOf(const RouteData& d, const QString& code) {
     return code;
 }
 
-std::vector<OpsDayRow> opsDayRows(const RouteData& d, const MessageTable& m,
-                                  const std::vector<OpsRecord>& records, const QDate& day) {
-    const OpsInForce ops = opsInForce(records, day, day);
-    const VoyageIndex index(ops);
+std::vector<OpsDayRow> voyagesStartingOn(const RouteData& d, const MessageTable& m,
+                                         const QDate& day) {
     std::vector<OpsDayRow> rows;
     for (int ship = 1; ship <= d.MAX_SHIP; ++ship) {
         const QStringList entries = entriesStartingOn(d, m, ship, day);
         if (entries.isEmpty()) {
             continue;
         }
-        const DayTimetable table = shipTimetable(d, m, ship, day);
         std::vector<std::pair<Instant, OpsDayRow>> ofShip;
         for (const QString& key : entries) {
             const ScheduleEntry* entry = entryOf(d, ship, key);
@@ -124,10 +121,16 @@ std::vector<OpsDayRow> opsDayRows(const RouteData& d, const MessageTable& m,
             for (const QString& code : std::as_const(row.calls)) {
                 row.portNames.append(portNameOf(d, code));
             }
-            const auto departs = firstDeparture(table, key, day);
-            row.departure = departs ? hhmm(timeOfDay(*departs)) : QString();
-            row.state = stateText(d, index.of(row.shipCode, day, key, row.calls), row.calls);
-            row.offTimetable = row.state != QString::fromUtf8(kOnTimetable);
+            const auto offset = firstDeparture(d, *entry);
+            const std::optional<Instant> departs =
+                offset ? std::optional<Instant>(makeInstant(day) + *offset) : std::nullopt;
+            // A first departure on a later day than the voyage's first says its date.
+            row.departure =
+                !departs ? QString()
+                : instantDate(*departs) == day
+                    ? hhmm(timeOfDay(*departs))
+                    : formatInstant(*departs, QStringLiteral("mm/dd ")) + hhmm(timeOfDay(*departs));
+            row.state = QString::fromUtf8(kOnTimetable);
             ofShip.emplace_back(departs.value_or(makeInstant(day.addDays(1))), std::move(row));
         }
         std::stable_sort(ofShip.begin(), ofShip.end(),
@@ -136,6 +139,23 @@ std::vector<OpsDayRow> opsDayRows(const RouteData& d, const MessageTable& m,
             rows.push_back(std::move(row));
         }
     }
+    return rows;
+}
+
+void showStates(std::vector<OpsDayRow>& rows, const RouteData& d,
+                const std::vector<OpsRecord>& records, const QDate& day) {
+    const OpsInForce ops = opsInForce(records, day, day);
+    const VoyageIndex index(ops);
+    for (OpsDayRow& row : rows) {
+        row.state = stateText(d, index.of(row.shipCode, day, row.entry, row.calls), row.calls);
+        row.offTimetable = row.state != QString::fromUtf8(kOnTimetable);
+    }
+}
+
+std::vector<OpsDayRow> opsDayRows(const RouteData& d, const MessageTable& m,
+                                  const std::vector<OpsRecord>& records, const QDate& day) {
+    std::vector<OpsDayRow> rows = voyagesStartingOn(d, m, day);
+    showStates(rows, d, records, day);
     return rows;
 }
 

@@ -27,7 +27,16 @@ struct OpsDayRow {
 };
 
 // Every ship's voyages that start on day, ship by ship and by first
-// departure, with their state by the records that stand.
+// departure, all on their timetable. This asks the timetable of every ship:
+// on a large route it takes a while, and it changes only with the route and the day.
+std::vector<OpsDayRow> voyagesStartingOn(const RouteData& data, const MessageTable& messages,
+                                         const QDate& day);
+
+// The rows' states by the records that stand: quick, for every change of the journal.
+void showStates(std::vector<OpsDayRow>& rows, const RouteData& data,
+                const std::vector<OpsRecord>& records, const QDate& day);
+
+// The two together.
 std::vector<OpsDayRow> opsDayRows(const RouteData& data, const MessageTable& messages,
                                   const std::vector<OpsRecord>& records, const QDate& day);
 
