@@ -79,6 +79,17 @@ TEST(OpsDay, EveryShipsVoyagesOfTheDayWithTheirPortsAndFirstDeparture) {
         EXPECT_EQ(rows[i].state, QStringLiteral("予定通り"));
         EXPECT_FALSE(rows[i].offTimetable);
     }
+    // A first departure on the voyage's second day says its date.
+    RouteData later = d;
+    for (const QString& route : splitRouteList(later.schedule[1][2].routeList)) {
+        RoutePoint& p = later.routePoint[*routeNumber(route, later.MAX_ROUTE)];
+        if (p.routeCode == QLatin1String("IO") || p.routeCode == QLatin1String("IAO")) {
+            p.departureDay = QStringLiteral("1");
+            break;
+        }
+    }
+    EXPECT_EQ(voyagesStartingOn(later, MessageTable(), kDay).at(0).departure,
+              QStringLiteral("03/11 18:30"));
     // S1 sails every other day: on the 11th its row is gone.
     for (const OpsDayRow& row : opsDayRows(d, MessageTable(), {}, kDay.addDays(1))) {
         EXPECT_NE(row.shipCode, QStringLiteral("S1"));
