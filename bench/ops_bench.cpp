@@ -5,6 +5,7 @@
 #include "monitor/core/trackpass.h"
 #include "ops/core/apply.h"
 #include "ops/core/journal.h"
+#include "ops/core/opsday.h"
 #include "ops/core/routeops.h"
 #include "ops/core/voyageops.h"
 #include "state/messagetable.h"
@@ -129,6 +130,31 @@ void BM_OpsReportAMonth3000Ships(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpsReportAMonth3000Ships)->Unit(benchmark::kMillisecond);
+
+// The operations window's rows of a day: every ship's voyages that start on it (found again
+// when the day or the route changes), and their states (again at every change of the journal).
+void BM_OpsWindowVoyagesOfADay3000Ships(benchmark::State& state) {
+    OpsFixture& f = fixture();
+    for (auto _ : state) {
+        state.counters["rows"] = double(voyagesStartingOn(f.data, f.messages, kFirstDay).size());
+    }
+}
+BENCHMARK(BM_OpsWindowVoyagesOfADay3000Ships)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_OpsWindowStatesOfADay3000Ships(benchmark::State& state) {
+    OpsFixture& f = fixture();
+    const JournalRead read = readJournal(f.journal);
+    std::vector<OpsDayRow> rows = voyagesStartingOn(f.data, f.messages, kFirstDay);
+    for (auto _ : state) {
+        showStates(rows, f.data, read.records, kFirstDay);
+        int off = 0;
+        for (const OpsDayRow& row : rows) {
+            off += row.offTimetable ? 1 : 0;
+        }
+        state.counters["offTimetable"] = off;
+    }
+}
+BENCHMARK(BM_OpsWindowStatesOfADay3000Ships)->Unit(benchmark::kMillisecond);
 
 // One notice appended to the 10,000 records: the lock, the read, the write and its sync.
 void BM_OpsAppendToTenThousandRecords(benchmark::State& state) {

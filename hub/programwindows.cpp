@@ -9,10 +9,12 @@
 #include "editor/timetablepatternwindow.h"
 #include "infowindows/infowindow.h"
 #include "infowindows/picturewindow.h"
+#include "monitor/core/programclock.h"
 #include "monitor/mainwindow.h"
 #include "monitor/openroutewindow.h"
 #include "monitor/playbackwindow.h"
 #include "monitor/shipsearchwindow.h"
+#include "ops/operationswindow.h"
 #include "platform/core/dialogs.h"
 #include "settings/windows/chartchooser.h"
 #include "settings/windows/clickreference.h"
@@ -196,6 +198,21 @@ void ProgramWindows::showShipSearch() {
     auto* w = new ShipSearchWindow(state_);
     connect(w, &ShipSearchWindow::shipChosen, this, &WindowHub::shipChosen);
     adopt(w);
+}
+
+void ProgramWindows::showOperations() {
+    if (bringForward(QStringLiteral("OpsForm"))) {
+        return;
+    }
+    // The journal lies beside the route's file: a route never saved has none.
+    if (state_.routeData.routeFilePath.isEmpty()) {
+        state_.dialogs.message(programTitle(),
+                               QStringLiteral("航路ﾌｧｲﾙが開かれていません。\r"
+                                              "航路ﾌｧｲﾙを開いてから運航情報を開いて下さい。"));
+        return;
+    }
+    // The day the monitor's clock shows, played back or not.
+    adopt(new OperationsWindow(state_, instantDate(monitorInstant(state_))));
 }
 
 void ProgramWindows::showDisplayDetails() {

@@ -34,6 +34,7 @@ public:
     void showClickReference() override;
     void showPlayback() override;
     void showShipSearch() override;
+    void showOperations() override;
     void showDisplayDetails() override;
     void returnToMonitor() override;
     void showInformation(const InformationRequest& request) override;

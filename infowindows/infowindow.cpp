@@ -14,7 +14,6 @@
 #include "platform/printing.h"
 #include "state/appstate.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -101,11 +100,7 @@ void InfoWindow::printShipTimetable() {
         ship > state_.routeData.MAX_SHIP) {
         return;
     }
-    const Instant now = state_.playback.active()
-                            ? state_.playback.instant()
-                            : programTime(QDateTime::currentSecsSinceEpoch(), state_.routeData,
-                                          state_.preferences) +
-                                  state_.clockOffset;
+    const Instant now = monitorInstant(state_);
     QString initial = dateText(instantDate(now));
     for (;;) {
         const auto answer = state_.dialogs.input(

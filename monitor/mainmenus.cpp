@@ -53,7 +53,9 @@ void MainWindow::buildMenus() {
               }},
              {},
              {"mn_playback", u"再生", [this] { windows_.showPlayback(); }, "Ctrl+P"},
-             {"mn_findship", u"船を探す", [this] { windows_.showShipSearch(); }, "Ctrl+F"}});
+             {"mn_findship", u"船を探す", [this] { windows_.showShipSearch(); }, "Ctrl+F"},
+             {},
+             {"mn_operations", u"運航情報(&U)", [this] { windows_.showOperations(); }, "Ctrl+U"}});
     addMenu(bar, "mn_info", u"情報",
             {{"mn_welcome", u"ようこそ", info("Welcome")},
              {"mn_topix", u"プログラムの特徴", info("Topix")},

@@ -8,7 +8,6 @@
 #include "platform/placement.h"
 #include "state/appstate.h"
 
-#include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,10 +56,7 @@ PlaybackWindow::PlaybackWindow(AppState& state, QWidget* parent)
     instant_ = new QLineEdit;
     instant_->setObjectName(QStringLiteral("PlaybackInstant"));
     instant_->setPlaceholderText(QStringLiteral("2026/12/21 7:30:00"));
-    const Instant now = clock.active() ? clock.instant()
-                                       : programTime(QDateTime::currentSecsSinceEpoch(),
-                                                     state_.routeData, state_.preferences) +
-                                             state_.clockOffset;
+    const Instant now = monitorInstant(state_);
     instant_->setText(instantText(now));
     slider_ = new QSlider(Qt::Horizontal);
     slider_->setObjectName(QStringLiteral("PlaybackSpeedSlider"));

@@ -83,6 +83,8 @@ public:
     virtual void showPlayback() = 0;
     // The ship search of the monitor; a chosen ship comes back as shipChosen.
     virtual void showShipSearch() = 0;
+    // The operations window of the monitor's day; brought to the front when it is open.
+    virtual void showOperations() = 0;
     virtual void showDisplayDetails() = 0;
     // After a save from the editor: closes the route windows in the program's
     // order and shows the main window anew on the route in RouteData.

@@ -3,6 +3,9 @@
 
 #include "routedata/linezone.h"
 #include "settings/core/preferences.h"
+#include "state/appstate.h"
+
+#include <QDateTime>
 
 namespace navello {
 
@@ -31,6 +34,13 @@ QString clockCaption(Instant monitorTime, const Preferences& p, const RouteData&
         caption += QLatin1Char('*');
     }
     return caption;
+}
+
+Instant monitorInstant(const AppState& state) {
+    return state.playback.active() ? state.playback.instant()
+                                   : programTime(QDateTime::currentSecsSinceEpoch(),
+                                                 state.routeData, state.preferences) +
+                                         state.clockOffset;
 }
 
 }  // namespace navello

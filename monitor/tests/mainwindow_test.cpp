@@ -153,7 +153,8 @@ TEST(MainWindow, MenuBarCaptionsInOrder) {
     EXPECT_EQ(captions(menus[1]->menu()),
               QStringList({QStringLiteral("環境設定"), QStringLiteral("ｸﾘｯｸﾚﾌｧﾚﾝｽ設定"),
                            QStringLiteral("HTMLﾌﾞﾗｳｻﾞ設定"), QStringLiteral("-"),
-                           QStringLiteral("再生"), QStringLiteral("船を探す")}));
+                           QStringLiteral("再生"), QStringLiteral("船を探す"), QStringLiteral("-"),
+                           QStringLiteral("運航情報(&U)")}));
     EXPECT_EQ(captions(menus[2]->menu()),
               QStringList({QStringLiteral("ようこそ"), QStringLiteral("プログラムの特徴"),
                            QStringLiteral("インストールについて"), QStringLiteral("基本操作説明"),

@@ -1,5 +1,6 @@
 #include "ops/core/opscommand.h"
 
+#include "ops/core/opsday.h"
 #include "ops/core/routeops.h"
 
 #include <QHash>
@@ -202,14 +203,6 @@ QString texts(const OpsRecord& r) {
     return r.textEn.isEmpty() ? r.text : r.text + QStringLiteral(" / ") + r.textEn;
 }
 
-// Whether the record concerns the day: its voyage starts then, or the notice shows then.
-bool onDay(const OpsRecord& r, const QDate& day) {
-    if (r.kind == OpsKind::Notice) {
-        return r.from < makeInstant(day.addDays(1)) && r.until > makeInstant(day);
-    }
-    return r.day == day;
-}
-
 OpsCommandRun list(const Words& w, const OpsCommandContext& c, const JournalRead& journal) {
     std::optional<QDate> day;
     if (w.options.contains(QStringLiteral("--date"))) {
@@ -231,7 +224,7 @@ OpsCommandRun list(const Words& w, const OpsCommandContext& c, const JournalRead
     const bool json = w.options.contains(QStringLiteral("--json"));
     for (const OpsRecord& r : journal.records) {
         const bool shown = r.kind == OpsKind::Withdraw ? !day || listed.contains(r.target)
-                                                       : !day || onDay(r, *day);
+                                                       : !day || recordConcernsDay(r, *day);
         if (!shown) {
             continue;
         }
@@ -351,10 +344,7 @@ OpsCommandRun runOpsCommand(const QStringList& words, const OpsCommandContext& c
     if (!record) {
         return failed(OpsExit::Unusable, problem);
     }
-    if (auto why = fitToRoute(c.data, c.messages, *record); why || (why = recordProblem(*record))) {
-        return failed(OpsExit::Refused, *why);
-    }
-    const AppendResult appended = appendRecord(c.journal, *record, c.writer);
+    const AppendResult appended = fitAndAppend(c.data, c.messages, c.journal, *record, c.writer);
     if (!appended.ok()) {
         using Failure = AppendResult::Failure;
         return failed(appended.failure == Failure::Record    ? OpsExit::Refused

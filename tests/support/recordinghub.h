@@ -49,6 +49,7 @@ public:
     void showClickReference() override { requests.append(QStringLiteral("showClickReference")); }
     void showShipSearch() override { requests.append(QStringLiteral("showShipSearch")); }
     void showPlayback() override { requests.append(QStringLiteral("showPlayback")); }
+    void showOperations() override { requests.append(QStringLiteral("showOperations")); }
     void showDisplayDetails() override { requests.append(QStringLiteral("showDisplayDetails")); }
     void returnToMonitor() override { requests.append(QStringLiteral("returnToMonitor")); }
     void closeForReturn() override { requests.append(QStringLiteral("closeForReturn")); }
