@@ -307,8 +307,9 @@ struct TripRow {
 void writeVoyages(const RouteData& d, const MessageTable& m, const GtfsOptions& o,
                   const StopTables& stops, TripTables& t, std::vector<TripRow>& rows,
                   GtfsFeed& feed) {
+    const RoutePointIndex index(d);
     for (int i = 1; i <= d.MAX_SHIP; ++i) {
-        for (const EntryService& e : sailingDays(d, m, i, o.from, o.to)) {
+        for (const EntryService& e : sailingDays(d, m, i, o.from, o.to, &index)) {
             if (e.days.isEmpty()) {
                 continue;
             }

@@ -9,15 +9,12 @@ namespace {
 
 // The earliest and latest time points of a route list's records; none when
 // a record lacks a time its route code uses, or the list has no point.
-std::optional<trackmath::PointSpan> pointSpan(const RouteData& d, const QString& list) {
+std::optional<trackmath::PointSpan> pointSpan(const RouteData& d, const RoutePointIndex& index,
+                                              const QString& list) {
     std::optional<trackmath::PointSpan> span;
     for (const QString& route : splitRouteList(list)) {
-        const QString key = QStringLiteral("RO") + route;
-        for (int j = 1; j <= d.MAX_ROUTE; ++j) {
+        for (const int j : index.records(QStringLiteral("RO") + route)) {
             const RoutePoint& p = d.routePoint[j];
-            if (p.key != key) {
-                continue;
-            }
             const PointTimes x{routeTimeOffset(p.arrivalDay, p.arrivalTime),
                                routeTimeOffset(p.boardingDay, p.boardingTime),
                                routeTimeOffset(p.departureDay, p.departureTime)};
@@ -46,8 +43,24 @@ std::optional<trackmath::PointSpan> pointSpan(const RouteData& d, const QString&
 
 }  // namespace
 
+RoutePointIndex::RoutePointIndex(const RouteData& d) {
+    for (int j = 1; j <= d.MAX_ROUTE; ++j) {
+        records_[d.routePoint[j].key].append(j);
+    }
+}
+
+const QVector<int>& RoutePointIndex::records(const QString& key) const {
+    const auto it = records_.constFind(key);
+    return it == records_.constEnd() ? none_ : *it;
+}
+
 std::vector<trackmath::VoyageRule> voyageRules(const RouteData& d, const MessageTable& m, int ship,
-                                               int year, QString* problem) {
+                                               int year, QString* problem,
+                                               const RoutePointIndex* index) {
+    std::optional<RoutePointIndex> own;
+    if (!index) {
+        index = &own.emplace(d);
+    }
     std::vector<trackmath::VoyageRule> rules;
     for (int k = 1; ship >= 1 && ship <= d.MAX_SHIP && k <= d.MAX_SCHD.value(ship); ++k) {
         const ScheduleEntry& e = d.schedule[ship][k];
@@ -61,13 +74,14 @@ std::vector<trackmath::VoyageRule> voyageRules(const RouteData& d, const Message
         const trackmath::Mode mode = trackmath::decodeMode(e.mode, m);
         rules.push_back({period->start, period->end, period->startTimeOfDay,
                          trackmath::kindOf(mode.schmode), mode.DW, mode.dvdnom, mode.modNom,
-                         pointSpan(d, e.routeList)});
+                         pointSpan(d, *index, e.routeList)});
     }
     return rules;
 }
 
 std::vector<EntryService> sailingDays(const RouteData& d, const MessageTable& m, int ship,
-                                      const QDate& from, const QDate& to) {
+                                      const QDate& from, const QDate& to,
+                                      const RoutePointIndex* index) {
     std::vector<EntryService> entries;
     for (int k = 1; k <= d.MAX_SCHD.value(ship); ++k) {
         if (const auto p = trackmath::entryPeriod(d.schedule[ship][k], from.year())) {
@@ -76,15 +90,16 @@ std::vector<EntryService> sailingDays(const RouteData& d, const MessageTable& m,
     }
     // The voyages the position pass follows; none for a ship it leaves out.
     QString problem;
-    const std::vector<trackmath::VoyageRule> rules = voyageRules(d, m, ship, from.year(), &problem);
+    const std::vector<trackmath::VoyageRule> rules =
+        voyageRules(d, m, ship, from.year(), &problem, index);
     if (!problem.isEmpty() || !from.isValid() || !to.isValid()) {
         return entries;
     }
     trackmath::forEachVoyage(rules, dayNumber(makeInstant(from)), dayNumber(makeInstant(to)),
-                  [&](const trackmath::Voyage& v) {
-                      entries[size_t(v.rule)].days.append(instantDate(v.base));
-                      return true;
-                  });
+                             [&](const trackmath::Voyage& v) {
+                                 entries[size_t(v.rule)].days.append(instantDate(v.base));
+                                 return true;
+                             });
     return entries;
 }
 

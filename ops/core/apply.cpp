@@ -87,6 +87,7 @@ void OperationsApplier::setRecords(const std::vector<OpsRecord>& records) {
     const VoyageIndex index(*inForce_);
     QHash<QString, bool> seen;
     QHash<QString, std::vector<trackmath::VoyageRule>> rules;  // by ship and year
+    const RoutePointIndex points(d_);
     for (const auto* kind : {&inForce_->cancels, &inForce_->delays}) {
         for (const OpsRecord& r : *kind) {
             const QString key = r.tripId() + QLatin1Char('/') + r.day.toString(Qt::ISODate);
@@ -102,7 +103,7 @@ void OperationsApplier::setRecords(const std::vector<OpsRecord>& records) {
             }
             const QString rulesKey = r.ship + QLatin1Char('/') + QString::number(r.day.year());
             if (!rules.contains(rulesKey)) {
-                rules.insert(rulesKey, voyageRules(d_, m_, v.ship, r.day.year()));
+                rules.insert(rulesKey, voyageRules(d_, m_, v.ship, r.day.year(), nullptr, &points));
             }
             const auto& shipRules = rules[rulesKey];
             if (size_t(v.entry) > shipRules.size() || !shipRules[size_t(v.entry - 1)].points) {

@@ -101,8 +101,9 @@ QString portNameOf(const RouteData& d, const QString& code) {
 std::vector<OpsDayRow> voyagesStartingOn(const RouteData& d, const MessageTable& m,
                                          const QDate& day) {
     std::vector<OpsDayRow> rows;
+    const RoutePointIndex index(d);
     for (int ship = 1; ship <= d.MAX_SHIP; ++ship) {
-        const QStringList entries = entriesStartingOn(d, m, ship, day);
+        const QStringList entries = entriesStartingOn(d, m, ship, day, &index);
         if (entries.isEmpty()) {
             continue;
         }

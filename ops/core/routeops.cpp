@@ -113,10 +113,10 @@ QStringList voyageCalls(const RouteData& d, const ScheduleEntry& entry) {
     return calls;
 }
 
-QStringList entriesStartingOn(const RouteData& d, const MessageTable& m, int ship,
-                              const QDate& day) {
+QStringList entriesStartingOn(const RouteData& d, const MessageTable& m, int ship, const QDate& day,
+                              const RoutePointIndex* index) {
     QStringList keys;
-    for (const EntryService& e : sailingDays(d, m, ship, day, day)) {
+    for (const EntryService& e : sailingDays(d, m, ship, day, day, index)) {
         if (!e.days.isEmpty()) {
             keys.append(d.schedule[ship][e.k].key);
         }
@@ -171,6 +171,7 @@ std::vector<DayReportRow> dayReport(const RouteData& d, const MessageTable& m,
                                     const QDate& to) {
     const OpsInForce ops = opsInForce(records, from, to);
     const VoyageIndex index(ops);
+    const RoutePointIndex points(d);
     std::vector<DayReportRow> rows;
     for (int i = 1; i <= d.MAX_SHIP; ++i) {
         const QString code = d.ship[i].code;
@@ -187,7 +188,7 @@ std::vector<DayReportRow> dayReport(const RouteData& d, const MessageTable& m,
             ++r.voyages;
             ++r.sailed;
         }
-        for (const EntryService& e : sailingDays(d, m, i, from, to)) {
+        for (const EntryService& e : sailingDays(d, m, i, from, to, &points)) {
             const ScheduleEntry& entry = d.schedule[i][e.k];
             const QStringList calls = voyageCalls(d, entry);
             for (const QDate& day : e.days) {

@@ -2,6 +2,7 @@
 // and the report of the days' sailings that an operator sends on.
 #pragma once
 
+#include "monitor/core/voyages.h"
 #include "ops/core/journal.h"
 #include "routedata/routedata.h"
 
@@ -27,7 +28,7 @@ int entryByKey(const RouteData& data, int ship, const QString& key);
 // The timetable entries of a ship whose voyages start on the day, as the
 // position pass sails them (the days of the GTFS export).
 QStringList entriesStartingOn(const RouteData& data, const MessageTable& messages, int ship,
-                              const QDate& day);
+                              const QDate& day, const RoutePointIndex* index = nullptr);
 
 // Checks a record that is to be written against the route, and completes it:
 // the ship and port must be the route's; a cancel or delay names a voyage that
