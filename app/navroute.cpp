@@ -75,7 +75,7 @@ const char* const kUsage =
     "       navroute new OUT.nvd [--chart CHART.bmp] [--chart-from-coast] [--name NAME]\n"
     "                    [--operator NAME]\n"
     "       navroute gtfs ROUTE.nvd OUTDIR [--from yyyy/mm/dd] [--to yyyy/mm/dd]\n"
-    "                     [--timezone ZONE] [--url URL] [--zip]\n"
+    "                     [--timezone ZONE] [--url URL] [--zip] [--with-operations]\n"
     "       navroute fromgtfs FEED OUT.nvd [--route ROUTE_ID[,ROUTE_ID...]|all]\n"
     "                         [--chart CHART.bmp [--ref X,Y,LON,LAT]...]\n"
     "                         [--chart-from-coast [--chart CHART.bmp]]\n"
@@ -138,6 +138,10 @@ const char* const kHelp =
     "      ROUTE.timezone beside the route, else Asia/Tokyo, and its URL\n"
     "      https://example.invalid/, unless told. A port without latitude and longitude\n"
     "      stops it (exit 1).\n"
+    "      With --with-operations the voyages the journal (ROUTE.ops.jsonl) cancels whole\n"
+    "      in those days leave their trips' services on their first days (calendar_dates\n"
+    "      removals); a voyage cancelled from a port on still sails and stays, and a\n"
+    "      journal that does not read stops it (exit 2).\n"
     "  fromgtfs FEED OUT.nvd [--route ROUTE_ID] [--chart CHART.bmp [--ref X,Y,LON,LAT]...]\n"
     "      Writes a new route from the ferry route of a GTFS feed (a zip archive or a\n"
     "      folder), or from the routes --route names (A,B; all: every ferry route of the\n"
@@ -320,6 +324,7 @@ int optionKind(const QString& command, const QString& option) {
         {"gtfs", "--timezone", 2},
         {"gtfs", "--url", 2},
         {"gtfs", "--zip", 1},
+        {"gtfs", "--with-operations", 1},
         {"fromgtfs", "--route", 2},
         {"fromgtfs", "--chart", 2},
         {"fromgtfs", "--ref", 2},
@@ -448,6 +453,26 @@ int edit(const QString& in, const QString& out, const QString& ops) {
     return write(data, out);
 }
 
+// The journal's voyages cancelled whole within the feed's days, as removals of
+// their trips' days; false, said, when the journal is refused. A voyage
+// cancelled from a port on still sails part of the way: it stays.
+bool addCancellations(const QString& journalPath, GtfsOptions& o) {
+    const JournalRead journal = readJournal(journalPath);
+    if (!journal.warning.isEmpty()) {
+        std::fprintf(stderr, "navroute: %s\n", journal.warning.toUtf8().constData());
+    }
+    if (!journal.ok()) {
+        std::fprintf(stderr, "navroute: %s\n", journal.error.toUtf8().constData());
+        return false;
+    }
+    for (const OpsRecord& r : opsInForce(journal.records, o.from, o.to).cancels) {
+        if (r.port.isEmpty()) {
+            o.removals.push_back({r.tripId(), r.day});
+        }
+    }
+    return true;
+}
+
 // The route's timetables as a GTFS feed in a folder (made when missing), all
 // files replaced together.
 int gtfs(const QStringList& args) {
@@ -457,11 +482,11 @@ int gtfs(const QStringList& args) {
     }
     GtfsOptions o;
     o.timeZone = chosenTimeZone(QString(), data);
-    bool zip = false;
+    bool zip = false, withOperations = false;
     for (qsizetype i = 3; i < args.size(); ++i) {
         const QString& option = args[i];
-        if (option == QLatin1String("--zip")) {
-            zip = true;
+        if (option == QLatin1String("--zip") || option == QLatin1String("--with-operations")) {
+            (option == QLatin1String("--zip") ? zip : withOperations) = true;
             continue;
         }
         if (i + 1 >= args.size()) {
@@ -498,6 +523,10 @@ int gtfs(const QStringList& args) {
     o.to = o.to.isValid() ? o.to : period.to;
     if (const QString warning = feedEndWarning(o.to, today); !warning.isEmpty()) {
         std::fprintf(stderr, "navroute: %s\n", warning.toUtf8().constData());
+    }
+    if (withOperations &&
+        !addCancellations(journalPathFor(QFileInfo(args[1]).absoluteFilePath()), o)) {
+        return kUnusable;
     }
     const GtfsFeed feed = exportGtfs(data, MessageTable(), o);
     for (const QString& note : feed.notes) {

@@ -1777,3 +1777,62 @@ TEST(Navroute, OpsInAFolderThatCannotBeWrittenExitsWithThree) {
     EXPECT_TRUE(r->out.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("SETOUCHI.ops.jsonl"))));
 }
+
+// gtfs --with-operations: a voyage cancelled whole leaves its trip's service on its day, and
+// only that; a cancel from a port on and a withdrawn cancel change nothing; without the option
+// the feed is the one the route alone gives; a journal that does not read stops it (exit 2).
+TEST(Navroute, GtfsWithOperationsTakesTheWholeCancellationsOutOfTheServices) {
+    QTemporaryDir dir;
+    copySample(dir);
+    const QString route = dir.filePath(QStringLiteral("SETOUCHI.nvd"));
+    const auto run = [&route](QStringList words) {
+        words.prepend(route);
+        words.prepend(QStringLiteral("ops"));
+        const ToolRun r = navroute(words);
+        EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    };
+    run({"cancel", "S1", "2027/03/10", "--reason", "機関故障のため", "--cause", "mechanical"});
+    run({"cancel", "S2", "2027/03/11", "--from", "P1", "--reason", "濃霧のため"});
+    run({"withdraw", "1"});
+    run({"cancel", "S5", "2027/03/12", "--reason", "強風のため", "--cause", "weather"});
+    const auto gtfs = [&](const QString& from, const QString& name, bool withOperations) {
+        QStringList words{QStringLiteral("gtfs"),       from,
+                          dir.filePath(name),           QStringLiteral("--from"),
+                          QStringLiteral("2027/03/08"), QStringLiteral("--to"),
+                          QStringLiteral("2027/03/14")};
+        if (withOperations) {
+            words.append(QStringLiteral("--with-operations"));
+        }
+        return navroute(words);
+    };
+    const QString alone = QDir(kSampleDir).filePath(QStringLiteral("SETOUCHI.nvd"));
+    ASSERT_EQ(gtfs(alone, QStringLiteral("alone"), false).exitCode, 0);
+    ASSERT_EQ(gtfs(alone, QStringLiteral("nojournal"), true).exitCode, 0);
+    ASSERT_EQ(gtfs(route, QStringLiteral("plain"), false).exitCode, 0);
+    const ToolRun with = gtfs(route, QStringLiteral("with"), true);
+    ASSERT_EQ(with.exitCode, 0) << with.err.constData();
+    const QMap<QString, QByteArray> before =
+        gtfstest::feedFolder(dir.filePath(QStringLiteral("alone")));
+    EXPECT_EQ(gtfstest::feedFolder(dir.filePath(QStringLiteral("plain"))), before);
+    EXPECT_EQ(gtfstest::feedFolder(dir.filePath(QStringLiteral("nojournal"))), before);
+    // One removal row, the whole cancel's, and every other file as it was.
+    QMap<QString, QByteArray> want = before;
+    want[QStringLiteral("calendar_dates.txt")].append("S5_S5D2,20270312,2\n");
+    const QMap<QString, QByteArray> got =
+        gtfstest::feedFolder(dir.filePath(QStringLiteral("with")));
+    EXPECT_EQ(got, want);
+    // A consumer no longer finds that voyage's departures, and finds every other one.
+    const QStringList departures = gtfstest::gtfsDepartures(got);
+    EXPECT_EQ(departures, gtfstest::gtfsDepartures(want));
+    EXPECT_LT(departures.size(), gtfstest::gtfsDepartures(before).size());
+    // A journal that does not read is refused, as ops refuses it, and nothing is written.
+    QFile file(dir.filePath(QStringLiteral("SETOUCHI.ops.jsonl")));
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("{\"id\":9,\n");
+    file.close();
+    const ToolRun refused = gtfs(route, QStringLiteral("refused"), true);
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(refused.err.startsWith("navroute: SETOUCHI.ops.jsonl:5: not JSON"))
+        << refused.err.constData();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("refused"))));
+}

@@ -10,6 +10,7 @@
 #include "monitor/core/voyages.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -197,9 +198,9 @@ void writeLocationStops(const RouteData& d, StopTables& t, GtfsFeed& feed) {
 
 // The validity period within the feed's days as the calendar, the days it
 // gets wrong as exceptions: every-n-th-day cycles restart with each month, so
-// they are all exceptions.
+// they are all exceptions. A removed day is one the voyage does not sail.
 void writeCalendar(const GtfsOptions& o, const EntryService& e, const QString& trip,
-                   TripTables& t) {
+                   const QSet<QDate>& removed, TripTables& t) {
     const QDate first = std::max(o.from, instantDate(e.period.start));
     const QDate last = std::min(o.to, instantDate(e.period.end - 1));
     const ModeKind kind = kindOf(e.mode.schmode);
@@ -214,8 +215,9 @@ void writeCalendar(const GtfsOptions& o, const EntryService& e, const QString& t
                    gtfsDate(last));
     qsizetype next = 0;
     for (QDate day = first; day <= last; day = day.addDays(1)) {
-        const bool sails = next < e.days.size() && e.days[next] == day;
-        next += sails ? 1 : 0;
+        const bool timetabled = next < e.days.size() && e.days[next] == day;
+        next += timetabled ? 1 : 0;
+        const bool sails = timetabled && !removed.contains(day);
         if (sails != weekdays[day.dayOfWeek() - 1]) {
             t.dates.add(trip, gtfsDate(day), sails ? QStringLiteral("1") : QStringLiteral("2"));
         }
@@ -308,6 +310,10 @@ void writeVoyages(const RouteData& d, const MessageTable& m, const GtfsOptions& 
                   const StopTables& stops, TripTables& t, std::vector<TripRow>& rows,
                   GtfsFeed& feed) {
     const RoutePointIndex index(d);
+    QHash<QString, QSet<QDate>> removed;  // by trip
+    for (const GtfsRemoval& r : o.removals) {
+        removed[r.tripId].insert(r.day);
+    }
     for (int i = 1; i <= d.MAX_SHIP; ++i) {
         for (const EntryService& e : sailingDays(d, m, i, o.from, o.to, &index)) {
             if (e.days.isEmpty()) {
@@ -316,7 +322,7 @@ void writeVoyages(const RouteData& d, const MessageTable& m, const GtfsOptions& 
             const ScheduleEntry& s = d.schedule[i][e.k];
             const QString trip = gtfsTripId(d.ship[i].code, s.key);
             const qint64 t0 = e.period.startTimeOfDay;
-            writeCalendar(o, e, trip, t);
+            writeCalendar(o, e, trip, removed.value(trip), t);
             const VoyageCalls v = writeRoutePoints(d, s, t0, trip, stops, t, feed);
             writeStopTimes(v, t0, trip, t);
             // Riders read the ship's name as the trip's, and where it is bound.

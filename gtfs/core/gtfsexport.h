@@ -18,8 +18,17 @@
 
 namespace navello {
 
+// A voyage that does not sail after all: its trip (SHIPCODE_ENTRYKEY) on its first day.
+struct GtfsRemoval {
+    QString tripId;
+    QDate day;
+};
+
 struct GtfsOptions {
     QDate from, to;  // the days whose voyages are written
+    // Days taken out of their trips' services (a cancelled voyage): the
+    // calendar_dates write them as removals; a day the trip does not sail is no change.
+    std::vector<GtfsRemoval> removals;
     QString timeZone = QStringLiteral("Asia/Tokyo");
     QString url = QStringLiteral("https://example.invalid/");  // agency and publisher
 };

@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <iostream>
 #include <map>
 
@@ -363,6 +364,53 @@ TEST(OneCalendar, TheVehiclePositionsNameTheVoyageThePassFollowsAsTheStaticFeedT
         EXPECT_EQ(n.passNotFeed, 0);
         EXPECT_EQ(n.namedNotInFeed, 0);
         EXPECT_EQ(n.stampsOff, 0);
+    }
+}
+
+// Removed days leave their trips' services and nothing else: each trip's first
+// day, a day it does not sail and a removal given twice, read back as a
+// consumer reads the calendar, with one calendar_dates row a service and day.
+TEST(OneCalendar, RemovedDaysLeaveOnlyTheirTripsServices) {
+    const struct {
+        const char* what;
+        RouteData data;
+        QDate from, to;
+    } cases[] = {
+        {"sample", sample(), QDate(2027, 3, 8), QDate(2027, 3, 21)},
+        {"seasonal weekly line", seasonalWeekly(), QDate(2027, 3, 15), QDate(2027, 4, 4)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GtfsOptions o;
+        o.from = c.from;
+        o.to = c.to;
+        const Consumer before(exportGtfs(c.data, MessageTable(), o));
+        std::map<QString, QSet<QDate>> want = before.days;
+        for (const auto& [trip, set] : before.days) {
+            if (set.isEmpty()) {
+                continue;
+            }
+            const QDate first = *std::min_element(set.begin(), set.end());
+            o.removals.push_back({trip, first});
+            o.removals.push_back({trip, first});
+            want[trip].remove(first);
+            QDate idle = c.from;
+            while (set.contains(idle)) {
+                idle = idle.addDays(1);
+            }
+            o.removals.push_back({trip, idle});
+        }
+        ASSERT_GT(o.removals.size(), 3u);
+        const GtfsFeed after = exportGtfs(c.data, MessageTable(), o);
+        EXPECT_EQ(Consumer(after).days, want);
+        QList<QByteArray> rows =
+            after.files.value(QStringLiteral("calendar_dates.txt")).trimmed().split('\n');
+        rows.removeFirst();
+        QSet<QByteArray> serviceDays;
+        for (const QByteArray& row : rows) {
+            EXPECT_FALSE(serviceDays.contains(row.left(row.lastIndexOf(',')))) << row.constData();
+            serviceDays.insert(row.left(row.lastIndexOf(',')));
+        }
     }
 }
 
