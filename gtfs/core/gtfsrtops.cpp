@@ -5,6 +5,10 @@
 #include "gtfs/core/protomessage.h"
 #include "monitor/core/shiptrack.h"
 
+#include <QHash>
+
+#include <algorithm>
+
 namespace navello {
 
 namespace {
@@ -66,29 +70,41 @@ std::vector<GtfsStopCall> gtfsStopCalls(const RouteData& d, const ScheduleEntry&
     return calls;
 }
 
-QString gtfsRouteIdOf(const RouteData& d, int ship, int entry) {
-    const QString line = d.routeFileBase.isEmpty() ? QStringLiteral("1") : d.routeFileBase;
-    const auto pattern = [&](int i, int k) {
-        QStringList stops;
-        for (const GtfsStopCall& c : gtfsStopCalls(d, d.schedule[i][k])) {
-            if (c.point) {
-                stops.append(c.stopId);
-            }
-        }
-        return stops;
-    };
-    QList<QStringList> patterns;
+GtfsRouteIds::GtfsRouteIds(const RouteData& d)
+    : line_(d.routeFileBase.isEmpty() ? QStringLiteral("1") : d.routeFileBase) {
+    QHash<QStringList, qsizetype> patterns;
+    pattern_.resize(size_t(std::max(0, d.MAX_SHIP)));
     for (int i = 1; i <= d.MAX_SHIP; ++i) {
         for (int k = 1; k <= d.MAX_SCHD.value(i); ++k) {
-            if (const QStringList p = pattern(i, k); !patterns.contains(p)) {
-                patterns.append(p);
+            QStringList stops;
+            for (const GtfsStopCall& c : gtfsStopCalls(d, d.schedule[i][k])) {
+                if (c.point) {
+                    stops.append(c.stopId);
+                }
             }
+            const auto n = patterns.constFind(stops);
+            pattern_[size_t(i - 1)].push_back(
+                n != patterns.constEnd() ? *n : *patterns.insert(stops, patterns.size()));
         }
     }
-    if (patterns.size() <= 1) {
-        return line;
+    routes_ = patterns.size();
+}
+
+QString GtfsRouteIds::of(int ship, int entry) const {
+    if (ship < 1 || size_t(ship) > pattern_.size() || entry < 1 ||
+        size_t(entry) > pattern_[size_t(ship - 1)].size()) {
+        return {};
     }
-    return line + QLatin1Char('_') + QString::number(patterns.indexOf(pattern(ship, entry)) + 1);
+    const qsizetype n = pattern_[size_t(ship - 1)][size_t(entry - 1)];
+    return routes_ > 1 ? line_ + QLatin1Char('_') + QString::number(n + 1) : line_;
+}
+
+QStringList GtfsRouteIds::all() const {
+    QStringList ids;
+    for (qsizetype n = 0; n < routes_; ++n) {
+        ids.append(routes_ > 1 ? line_ + QLatin1Char('_') + QString::number(n + 1) : line_);
+    }
+    return ids;
 }
 
 QByteArray tripUpdatesFeed(const std::vector<FeedTripUpdate>& updates, quint64 stamp, bool asText) {

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -23,10 +24,22 @@ struct GtfsStopCall {
 // list stays call for call with the calls the journal counts.
 std::vector<GtfsStopCall> gtfsStopCalls(const RouteData& data, const ScheduleEntry& entry);
 
-// The route id the static export gives the trips that call at these stops in
-// this order: the line's one route, or one route for each order of calls of
-// the timetable's entries, numbered in ship and entry order.
-QString gtfsRouteIdOf(const RouteData& data, int ship, int entry);
+// The route ids the static export gives the trips: the line's one route, or
+// one route for each order of calls of the timetable's entries, numbered in
+// ship and entry order. Made once for a route and asked for each trip.
+class GtfsRouteIds {
+public:
+    explicit GtfsRouteIds(const RouteData& data);
+    // The route of the ship's timetable entry's trips; empty when there is no such entry.
+    QString of(int ship, int entry) const;
+    // Every route id, in order.
+    QStringList all() const;
+
+private:
+    QString line_;
+    qsizetype routes_ = 0;
+    std::vector<std::vector<qsizetype>> pattern_;  // by ship and entry (0-based)
+};
 
 struct FeedStopUpdate {
     int sequence = 0;

@@ -45,14 +45,14 @@ NamedVoyage voyageOf(const RouteData& d, const OpsRecord& r) {
     return {ship, ship ? entryByKey(d, ship, r.entry) : 0};
 }
 
-FeedTripUpdate tripUpdate(const RouteData& d, const VoyageIndex& index, const OpsRecord& r,
-                          NamedVoyage v) {
+FeedTripUpdate tripUpdate(const RouteData& d, const GtfsRouteIds& routes, const VoyageIndex& index,
+                          const OpsRecord& r, NamedVoyage v) {
     const ScheduleEntry& entry = d.schedule[v.ship][v.entry];
     const VoyageOps ops = index.of(r.ship, r.day, r.entry, voyageCalls(d, entry));
     FeedTripUpdate u;
     u.tripId = r.tripId().toUtf8();
     u.startDate = gtfsDate(r.day);
-    u.routeId = gtfsRouteIdOf(d, v.ship, v.entry).toUtf8();
+    u.routeId = routes.of(v.ship, v.entry).toUtf8();
     u.canceled = ops.cancelledWhole;
     if (u.canceled) {
         return u;
@@ -86,6 +86,7 @@ QByteArray tripUpdatesBody(const RouteData& d, const std::vector<OpsRecord>& rec
                            bool text) {
     const OpsInForce ops = aroundInstant(records, at);
     const VoyageIndex index(ops);
+    const GtfsRouteIds routes(d);
     std::vector<FeedTripUpdate> updates;
     QSet<QString> seen;
     for (const auto* kind : {&ops.cancels, &ops.delays}) {
@@ -96,7 +97,7 @@ QByteArray tripUpdatesBody(const RouteData& d, const std::vector<OpsRecord>& rec
                 continue;  // one update a voyage; none for a voyage the route no longer has
             }
             seen.insert(key);
-            updates.push_back(tripUpdate(d, index, r, v));
+            updates.push_back(tripUpdate(d, routes, index, r, v));
         }
     }
     const QTimeZone zone = lineTimeZone(d);
@@ -110,7 +111,7 @@ QByteArray alertsBody(const RouteData& d, const std::vector<OpsRecord>& records,
         return quint64(std::max<qint64>(0, posixSecondsOf(t, zone)));
     };
     const OpsInForce ops = aroundInstant(records, at);
-    const QString line = d.routeFileBase.isEmpty() ? QStringLiteral("1") : d.routeFileBase;
+    const GtfsRouteIds routes(d);
     std::vector<FeedAlert> alerts;
     for (const OpsRecord& r : ops.cancels) {
         const NamedVoyage v = voyageOf(d, r);
@@ -122,7 +123,7 @@ QByteArray alertsBody(const RouteData& d, const std::vector<OpsRecord>& records,
         // The voyage's day, from its midnight to the next.
         a.start = posix(makeInstant(r.day));
         a.end = posix(makeInstant(r.day.addDays(1)));
-        a.entities.push_back({gtfsRouteIdOf(d, v.ship, v.entry).toUtf8(), r.tripId().toUtf8(),
+        a.entities.push_back({routes.of(v.ship, v.entry).toUtf8(), r.tripId().toUtf8(),
                               gtfsDate(r.day), r.port.toUtf8()});
         a.cause = causeOf(r.cause);
         a.noService = true;
@@ -145,8 +146,14 @@ QByteArray alertsBody(const RouteData& d, const std::vector<OpsRecord>& records,
         a.id = "ops-" + QByteArray::number(r.id);
         a.start = posix(r.from);
         a.end = posix(r.until);
-        a.entities.push_back(
-            {r.port.isEmpty() ? line.toUtf8() : QByteArray(), {}, {}, r.port.toUtf8()});
+        // A port's notice is for its stop; the line's and a ship's for every route.
+        if (!r.port.isEmpty()) {
+            a.entities.push_back({{}, {}, {}, r.port.toUtf8()});
+        } else {
+            for (const QString& route : routes.all()) {
+                a.entities.push_back({route.toUtf8(), {}, {}, {}});
+            }
+        }
         a.headerJa = r.text.toUtf8();
         a.headerEn = r.textEn.toUtf8();
         a.descriptionJa = r.text.toUtf8();

@@ -123,6 +123,17 @@ TEST(OperationsFeeds, TripUpdatesAndAlertsNameTheStaticFeedsTripsAndStops) {
         stopTimes.insert(field("trip_id") + u' ' + field("stop_sequence") + u' ' +
                          field("stop_id"));
     });
+    // Every route is one of routes.txt, and the line's notice names each of them.
+    QSet<QString> routeIds;
+    gtfstest::eachRow(feed.files, "routes.txt",
+                      [&](const auto& field) { routeIds.insert(field("route_id")); });
+    for (const QByteArray& text : {updates, alerts}) {
+        for (const auto& r : QRegularExpression(QStringLiteral("route_id: \"([^\"]*)\""))
+                                 .globalMatch(QString::fromUtf8(text))) {
+            EXPECT_TRUE(routeIds.contains(r.captured(1))) << r.captured(1).toStdString();
+        }
+    }
+    EXPECT_EQ(alerts.count("route_id: "), 2 + routeIds.size());
     // Every trip sails on its start date: a departure of it on that day in the static feed.
     QString trip, sequence;
     int canceled = 0, skipped = 0, delayed = 0;
