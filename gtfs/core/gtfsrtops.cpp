@@ -113,6 +113,10 @@ QByteArray tripUpdatesFeed(const std::vector<FeedTripUpdate>& updates, quint64 s
     for (const FeedTripUpdate& u : updates) {
         ProtoMessage trip;
         trip.string(1, "trip_id", u.tripId).string(3, "start_date", u.startDate);
+        if (u.added) {
+            trip.string(2, "start_time", u.startTime)
+                .enumeration(4, "schedule_relationship", 1, "ADDED");
+        }
         if (!u.routeId.isEmpty()) {
             trip.string(5, "route_id", u.routeId);
         }
@@ -126,6 +130,11 @@ QByteArray tripUpdatesFeed(const std::vector<FeedTripUpdate>& updates, quint64 s
             stop.varint(1, "stop_sequence", quint64(s.sequence)).string(4, "stop_id", s.stopId);
             if (s.skipped) {
                 stop.enumeration(5, "schedule_relationship", 1, "SKIPPED");
+            } else if (s.times) {
+                stop.message(2, "arrival",
+                             ProtoMessage().varint(2, "time", quint64(s.arrivalTime)));
+                stop.message(3, "departure",
+                             ProtoMessage().varint(2, "time", quint64(s.departureTime)));
             } else {
                 if (s.hasArrival) {
                     stop.message(2, "arrival",

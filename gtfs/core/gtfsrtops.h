@@ -47,11 +47,16 @@ struct FeedStopUpdate {
     bool skipped = false;
     bool hasArrival = false;                      // the first call has no arrival delay
     qint32 arrivalDelay = 0, departureDelay = 0;  // seconds
+    // An added trip's calls have their times instead (POSIX seconds).
+    bool times = false;
+    qint64 arrivalTime = 0, departureTime = 0;
 };
 
 struct FeedTripUpdate {
     QByteArray tripId, startDate, routeId;  // startDate yyyyMMdd
     bool canceled = false;
+    bool added = false;  // an extra sailing, with startTime "HH:MM:SS"
+    QByteArray startTime;
     std::vector<FeedStopUpdate> stops;
 };
 

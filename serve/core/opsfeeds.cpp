@@ -2,6 +2,7 @@
 #include "serve/core/opsfeeds.h"
 
 #include "gtfs/core/gtfsrtops.h"
+#include "monitor/core/shiptrack.h"
 #include "monitor/core/timetable.h"
 #include "ops/core/opsday.h"
 #include "ops/core/routeops.h"
@@ -11,6 +12,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 namespace navello {
 namespace {
@@ -77,6 +79,49 @@ FeedTripUpdate tripUpdate(const RouteData& d, const GtfsRouteIds& routes, const 
         s.departureDelay = departure * 60;
         u.stops.push_back(s);
     }
+    // The voyage ends at its arrival: the wait in port after it is the next voyage's.
+    if (u.stops.size() > 1) {
+        u.stops.back().departureTime = u.stops.back().arrivalTime;
+    }
+    return u;
+}
+
+// An extra sailing: its entry's calls at the times of its own first departure, under a trip
+// id of its own beside the entry's ("S1_S1D2_X7", the record's id).
+FeedTripUpdate addedTrip(const RouteData& d, const GtfsRouteIds& routes, const OpsRecord& r,
+                         NamedVoyage v, const QTimeZone& zone) {
+    FeedTripUpdate u;
+    u.tripId = r.tripId().toUtf8() + "_X" + QByteArray::number(r.id);
+    u.startDate = gtfsDate(r.day);
+    u.routeId = routes.of(v.ship, v.entry).toUtf8();
+    u.added = true;
+    const Instant start = makeInstant(r.day, r.minutes * 60);
+    u.startTime = QStringLiteral("%1:%2:00")
+                      .arg(r.minutes / 60, 2, 10, QLatin1Char('0'))
+                      .arg(r.minutes % 60, 2, 10, QLatin1Char('0'))
+                      .toUtf8();
+    std::optional<qint64> first;
+    for (const GtfsStopCall& c : gtfsStopCalls(d, d.schedule[v.ship][v.entry])) {
+        if (!c.point) {
+            continue;
+        }
+        const auto a = routeTimeOffset(c.point->arrivalDay, c.point->arrivalTime);
+        const auto dep = routeTimeOffset(c.point->departureDay, c.point->departureTime);
+        const qint64 arrival = a.value_or(0), departure = dep.value_or(arrival);
+        first = first.value_or(u.stops.empty() ? departure : arrival);
+        FeedStopUpdate s;
+        s.sequence = c.sequence;
+        s.stopId = c.stopId.toUtf8();
+        s.times = true;
+        s.arrivalTime =
+            posixSecondsOf(start + (u.stops.empty() ? departure : arrival) - *first, zone);
+        s.departureTime = posixSecondsOf(start + departure - *first, zone);
+        u.stops.push_back(s);
+    }
+    // The voyage ends at its arrival: the wait in port after it is the next voyage's.
+    if (u.stops.size() > 1) {
+        u.stops.back().departureTime = u.stops.back().arrivalTime;
+    }
     return u;
 }
 
@@ -101,6 +146,11 @@ QByteArray tripUpdatesBody(const RouteData& d, const std::vector<OpsRecord>& rec
         }
     }
     const QTimeZone zone = lineTimeZone(d);
+    for (const OpsRecord& r : ops.extras) {
+        if (const NamedVoyage v = voyageOf(d, r); v.entry) {
+            updates.push_back(addedTrip(d, routes, r, v, zone));
+        }
+    }
     return tripUpdatesFeed(updates, quint64(posixSecondsOf(at, zone)), text);
 }
 

@@ -105,6 +105,15 @@ TEST(OperationsFeeds, TripUpdatesAndAlertsNameTheStaticFeedsTripsAndStops) {
     notice.until = makeInstant(day, 20 * 3600);
     add(notice);
 
+    // An extra sailing of the first voyage's entry at 15:00.
+    OpsRecord extra;
+    extra.kind = OpsKind::Extra;
+    extra.ship = rows[0].shipCode;
+    extra.entry = rows[0].entry;
+    extra.day = day;
+    extra.minutes = 15 * 60;
+    add(extra);
+
     const Instant at = makeInstant(day, 7 * 3600);
     const QByteArray updates = tripUpdatesBody(d, records, at, true);
     const QByteArray alerts = alertsBody(d, records, at, true);
@@ -140,7 +149,8 @@ TEST(OperationsFeeds, TripUpdatesAndAlertsNameTheStaticFeedsTripsAndStops) {
     for (const QByteArray& raw : updates.split('\n')) {
         const QString line = QString::fromUtf8(raw).trimmed();
         if (line.startsWith(u"trip_id:")) {
-            trip = quoted(line);
+            // An extra sailing calls as the entry it copies.
+            trip = quoted(line).remove(QRegularExpression(QStringLiteral("_X[0-9]+$")));
         } else if (line.startsWith(u"start_date:")) {
             EXPECT_EQ(quoted(line), day.toString(QStringLiteral("yyyyMMdd"))) << trip.toStdString();
         } else if (line.startsWith(u"stop_sequence:")) {
@@ -155,13 +165,23 @@ TEST(OperationsFeeds, TripUpdatesAndAlertsNameTheStaticFeedsTripsAndStops) {
         delayed += line == u"delay: 1500";
     }
     EXPECT_EQ(canceled, 1);
+    EXPECT_EQ(updates.count("schedule_relationship: ADDED"), 1);
+    // It ends at its last arrival, as the static feed's trips do.
+    const QList<QByteArray> times = updates.mid(updates.lastIndexOf("arrival {")).split('\n');
+    ASSERT_GE(times.size(), 5);
+    EXPECT_EQ(times[1].trimmed().toStdString(), times[4].trimmed().toStdString());
+    EXPECT_TRUE(updates.contains("start_time: \"15:00:00\""));
+    EXPECT_TRUE(updates.contains(
+        "departure {\n        time: " +
+        QByteArray::number(posixSecondsOf(makeInstant(day, 15 * 3600), lineTimeZone(d))) + "\n"));
     EXPECT_EQ(skipped, partly->calls.size() - 2);
     EXPECT_GE(delayed, 2);  // the second call's departure, the third's arrival
     for (const OpsRecord* r : {&cancel, &delay, &from}) {
         const QString id = r->tripId();
         EXPECT_TRUE(updates.contains("trip_id: \"" + id.toUtf8() + "\"")) << id.toStdString();
     }
-    for (const QString& id : tripsOf(updates)) {
+    for (const QString& id :
+         tripsOf(updates).filter(QRegularExpression(QStringLiteral("^((?!_X).)*$")))) {
         EXPECT_TRUE(servesOn(feed.files, id, day)) << id.toStdString();
     }
 
