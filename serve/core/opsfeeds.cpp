@@ -3,12 +3,12 @@
 
 #include "gtfs/core/gtfsrtops.h"
 #include "monitor/core/shiptrack.h"
-#include "monitor/core/timetable.h"
 #include "ops/core/opsday.h"
 #include "ops/core/routeops.h"
 #include "ops/core/voyageops.h"
 #include "routedata/linezone.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -42,8 +42,17 @@ FeedCause causeOf(OpsCause cause) {
 struct NamedVoyage {
     int ship = 0, entry = 0;
 };
-NamedVoyage voyageOf(const RouteData& d, const OpsRecord& r) {
-    const int ship = shipByCode(d, r.ship);
+// The ships by code, the first of a code as shipByCode finds it: a route of thousands of
+// ships is not searched once for each record.
+QHash<QString, int> shipsByCode(const RouteData& d) {
+    QHash<QString, int> ships;
+    for (int i = d.MAX_SHIP; i >= 1; --i) {
+        ships.insert(d.ship[i].code, i);
+    }
+    return ships;
+}
+NamedVoyage voyageOf(const RouteData& d, const QHash<QString, int>& ships, const OpsRecord& r) {
+    const int ship = ships.value(r.ship);
     return {ship, ship ? entryByKey(d, ship, r.entry) : 0};
 }
 
@@ -132,12 +141,13 @@ QByteArray tripUpdatesBody(const RouteData& d, const std::vector<OpsRecord>& rec
     const OpsInForce ops = aroundInstant(records, at);
     const VoyageIndex index(ops);
     const GtfsRouteIds routes(d);
+    const QHash<QString, int> ships = shipsByCode(d);
     std::vector<FeedTripUpdate> updates;
     QSet<QString> seen;
     for (const auto* kind : {&ops.cancels, &ops.delays}) {
         for (const OpsRecord& r : *kind) {
             const QString key = r.tripId() + QLatin1Char('/') + r.day.toString(Qt::ISODate);
-            const NamedVoyage v = voyageOf(d, r);
+            const NamedVoyage v = voyageOf(d, ships, r);
             if (seen.contains(key) || !v.entry) {
                 continue;  // one update a voyage; none for a voyage the route no longer has
             }
@@ -147,7 +157,7 @@ QByteArray tripUpdatesBody(const RouteData& d, const std::vector<OpsRecord>& rec
     }
     const QTimeZone zone = lineTimeZone(d);
     for (const OpsRecord& r : ops.extras) {
-        if (const NamedVoyage v = voyageOf(d, r); v.entry) {
+        if (const NamedVoyage v = voyageOf(d, ships, r); v.entry) {
             updates.push_back(addedTrip(d, routes, r, v, zone));
         }
     }
@@ -162,9 +172,10 @@ QByteArray alertsBody(const RouteData& d, const std::vector<OpsRecord>& records,
     };
     const OpsInForce ops = aroundInstant(records, at);
     const GtfsRouteIds routes(d);
+    const QHash<QString, int> ships = shipsByCode(d);
     std::vector<FeedAlert> alerts;
     for (const OpsRecord& r : ops.cancels) {
-        const NamedVoyage v = voyageOf(d, r);
+        const NamedVoyage v = voyageOf(d, ships, r);
         if (!v.entry) {
             continue;
         }
