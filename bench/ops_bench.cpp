@@ -90,9 +90,10 @@ void BM_OpsTripUpdatesAndAlerts3000Voyages(benchmark::State& state) {
     OpsFixture& f = fixture();
     const JournalRead read = readJournal(f.journal);
     const Instant at = makeInstant(kFirstDay, 9 * 3600);
+    const GtfsRouteIds routes(f.data);
     for (auto _ : state) {
-        const QByteArray updates = tripUpdatesBody(f.data, read.records, at, false);
-        const QByteArray alerts = alertsBody(f.data, read.records, at, false);
+        const QByteArray updates = tripUpdatesBody(f.data, routes, read.records, at, false);
+        const QByteArray alerts = alertsBody(f.data, routes, read.records, at, false);
         state.counters["updateBytes"] = double(updates.size());
         state.counters["alertBytes"] = double(alerts.size());
     }

@@ -136,11 +136,10 @@ FeedTripUpdate addedTrip(const RouteData& d, const GtfsRouteIds& routes, const O
 
 }  // namespace
 
-QByteArray tripUpdatesBody(const RouteData& d, const std::vector<OpsRecord>& records, Instant at,
-                           bool text) {
+QByteArray tripUpdatesBody(const RouteData& d, const GtfsRouteIds& routes,
+                           const std::vector<OpsRecord>& records, Instant at, bool text) {
     const OpsInForce ops = aroundInstant(records, at);
     const VoyageIndex index(ops);
-    const GtfsRouteIds routes(d);
     const QHash<QString, int> ships = shipsByCode(d);
     std::vector<FeedTripUpdate> updates;
     QSet<QString> seen;
@@ -164,14 +163,13 @@ QByteArray tripUpdatesBody(const RouteData& d, const std::vector<OpsRecord>& rec
     return tripUpdatesFeed(updates, quint64(posixSecondsOf(at, zone)), text);
 }
 
-QByteArray alertsBody(const RouteData& d, const std::vector<OpsRecord>& records, Instant at,
-                      bool text) {
+QByteArray alertsBody(const RouteData& d, const GtfsRouteIds& routes,
+                      const std::vector<OpsRecord>& records, Instant at, bool text) {
     const QTimeZone zone = lineTimeZone(d);
     const auto posix = [&](Instant t) {
         return quint64(std::max<qint64>(0, posixSecondsOf(t, zone)));
     };
     const OpsInForce ops = aroundInstant(records, at);
-    const GtfsRouteIds routes(d);
     const QHash<QString, int> ships = shipsByCode(d);
     std::vector<FeedAlert> alerts;
     for (const OpsRecord& r : ops.cancels) {

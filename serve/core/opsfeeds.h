@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/instant.h"
+#include "gtfs/core/gtfsrtops.h"
 #include "ops/core/journal.h"
 #include "routedata/routedata.h"
 
@@ -15,12 +16,13 @@ namespace navello {
 // day after and have a record: cancelled whole (CANCELED), from a port on
 // (the calls after it SKIPPED) or late (each call from the first late one with
 // its arrival and departure delay). Times in POSIX seconds of the line's zone.
-QByteArray tripUpdatesBody(const RouteData& data, const std::vector<OpsRecord>& records, Instant at,
-                           bool text);
+// The routes are the data's, made once for it.
+QByteArray tripUpdatesBody(const RouteData& data, const GtfsRouteIds& routes,
+                           const std::vector<OpsRecord>& records, Instant at, bool text);
 
 // An alert for each cancellation of those days and each notice that has not
 // ended by the instant.
-QByteArray alertsBody(const RouteData& data, const std::vector<OpsRecord>& records, Instant at,
-                      bool text);
+QByteArray alertsBody(const RouteData& data, const GtfsRouteIds& routes,
+                      const std::vector<OpsRecord>& records, Instant at, bool text);
 
 }  // namespace navello

@@ -115,11 +115,13 @@ TEST(OperationsFeeds, TripUpdatesAndAlertsNameTheStaticFeedsTripsAndStops) {
     add(extra);
 
     const Instant at = makeInstant(day, 7 * 3600);
-    const QByteArray updates = tripUpdatesBody(d, records, at, true);
-    const QByteArray alerts = alertsBody(d, records, at, true);
+    const GtfsRouteIds routes(d);
+    const QByteArray updates = tripUpdatesBody(d, routes, records, at, true);
+    const QByteArray alerts = alertsBody(d, routes, records, at, true);
     EXPECT_EQ(updates.toStdString(),
-              protocDecoded(tripUpdatesBody(d, records, at, false)).toStdString());
-    EXPECT_EQ(alerts.toStdString(), protocDecoded(alertsBody(d, records, at, false)).toStdString());
+              protocDecoded(tripUpdatesBody(d, routes, records, at, false)).toStdString());
+    EXPECT_EQ(alerts.toStdString(),
+              protocDecoded(alertsBody(d, routes, records, at, false)).toStdString());
 
     GtfsOptions o;
     o.from = day.addDays(-7);
@@ -196,7 +198,7 @@ TEST(OperationsFeeds, TripUpdatesAndAlertsNameTheStaticFeedsTripsAndStops) {
     EXPECT_TRUE(alerts.contains("start: " +
                                 QByteArray::number(posixSecondsOf(notice.from, lineTimeZone(d)))));
     // A notice that has ended is left out.
-    EXPECT_EQ(alertsBody(d, records, notice.until, true).count("  alert {"), 2);
+    EXPECT_EQ(alertsBody(d, routes, records, notice.until, true).count("  alert {"), 2);
 }
 
 }  // namespace
