@@ -8,6 +8,7 @@
 #include "ops/core/opsday.h"
 #include "ops/core/routeops.h"
 #include "ops/core/voyageops.h"
+#include "serve/core/opsfeeds.h"
 #include "state/messagetable.h"
 
 #include <QTemporaryDir>
@@ -83,6 +84,21 @@ OpsFixture& fixture() {
     static OpsFixture f;
     return f;
 }
+
+// The server's trip updates and alerts for the first day's 3,000 voyages, made once a second.
+void BM_OpsTripUpdatesAndAlerts3000Voyages(benchmark::State& state) {
+    OpsFixture& f = fixture();
+    const JournalRead read = readJournal(f.journal);
+    const Instant at = makeInstant(kFirstDay, 9 * 3600);
+    const GtfsRouteIds routes(f.data);
+    for (auto _ : state) {
+        const QByteArray updates = tripUpdatesBody(f.data, routes, read.records, at, false);
+        const QByteArray alerts = alertsBody(f.data, routes, read.records, at, false);
+        state.counters["updateBytes"] = double(updates.size());
+        state.counters["alertBytes"] = double(alerts.size());
+    }
+}
+BENCHMARK(BM_OpsTripUpdatesAndAlerts3000Voyages)->Unit(benchmark::kMillisecond);
 
 // What a follower does when the journal changes: read it, take what stands for the day, and
 // find each ship's voyage of the day in it, call by call.

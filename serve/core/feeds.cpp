@@ -6,6 +6,7 @@
 #include "monitor/core/positionsjson.h"
 #include "routedata/linezone.h"
 #include "serve/core/kiosk.h"
+#include "serve/core/opsfeeds.h"
 #include "serve/core/shipsapi.h"
 
 #include <QJsonArray>
@@ -44,6 +45,7 @@ void LiveFeeds::setRoute(RouteData route) {
     pass_ = std::make_unique<TrackPass>(route_, messages_);
     applier_ = std::make_unique<OperationsApplier>(route_, messages_);
     applier_->setRecords(records_);
+    routeIds_ = std::make_unique<GtfsRouteIds>(route_);
     tracks_.clear();
     ++revision_;
     bodies_.clear();
@@ -227,6 +229,22 @@ const LiveFeeds::Resource* LiveFeeds::findResource(const QByteArray& path,
         {"/gtfs-rt/vehicle-positions", nullptr, "application/x-protobuf", "no-cache", true,
          [](const LiveFeeds& f) {
              return vehiclePositionsFeed(f.route_, f.vehicleTracks(), f.at_);
+         }},
+        {"/gtfs-rt/trip-updates", "format=text", "text/plain; charset=utf-8", "no-cache", true,
+         [](const LiveFeeds& f) {
+             return tripUpdatesBody(f.route_, *f.routeIds_, f.records_, f.at_, true);
+         }},
+        {"/gtfs-rt/trip-updates", nullptr, "application/x-protobuf", "no-cache", true,
+         [](const LiveFeeds& f) {
+             return tripUpdatesBody(f.route_, *f.routeIds_, f.records_, f.at_, false);
+         }},
+        {"/gtfs-rt/alerts", "format=text", "text/plain; charset=utf-8", "no-cache", true,
+         [](const LiveFeeds& f) {
+             return alertsBody(f.route_, *f.routeIds_, f.records_, f.at_, true);
+         }},
+        {"/gtfs-rt/alerts", nullptr, "application/x-protobuf", "no-cache", true,
+         [](const LiveFeeds& f) {
+             return alertsBody(f.route_, *f.routeIds_, f.records_, f.at_, false);
          }},
         {"/healthz", nullptr, "text/plain; charset=utf-8", "no-store", true,
          [](const LiveFeeds& f) {

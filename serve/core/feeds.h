@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/instant.h"
+#include "gtfs/core/gtfsrtops.h"
 #include "monitor/core/shiptrack.h"
 #include "monitor/core/trackpass.h"
 #include "ops/core/apply.h"
@@ -72,6 +73,7 @@ private:
     std::unique_ptr<TrackPass> pass_;
     QVector<ShipTrack> tracks_;
     std::unique_ptr<OperationsApplier> applier_;
+    std::unique_ptr<GtfsRouteIds> routeIds_;  // the static feed's routes, for the trip updates
     QString journalPath_;
     JournalMark journalMark_;
     std::vector<OpsRecord> records_;

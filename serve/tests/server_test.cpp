@@ -137,6 +137,12 @@ TEST(Server, EveryResourceAndEveryRefusal) {
          "text/plain; charset=utf-8"},
         {"GET /gtfs-rt/vehicle-positions?format=json HTTP/1.1\r\nHost: x\r\n\r\n", 200,
          "application/x-protobuf"},
+        {"GET /gtfs-rt/trip-updates HTTP/1.1\r\nHost: x\r\n\r\n", 200, "application/x-protobuf"},
+        {"GET /gtfs-rt/trip-updates?format=text HTTP/1.1\r\nHost: x\r\n\r\n", 200,
+         "text/plain; charset=utf-8"},
+        {"GET /gtfs-rt/alerts HTTP/1.1\r\nHost: x\r\n\r\n", 200, "application/x-protobuf"},
+        {"GET /gtfs-rt/alerts?format=text HTTP/1.1\r\nHost: x\r\n\r\n", 200,
+         "text/plain; charset=utf-8"},
         {"GET /healthz HTTP/1.0\r\n\r\n", 200, "text/plain; charset=utf-8"},
         {"GET /nothing HTTP/1.1\r\nHost: x\r\n\r\n", 404, "text/plain; charset=utf-8"},
         {"GET /../../etc/passwd HTTP/1.1\r\nHost: x\r\n\r\n", 404, "text/plain; charset=utf-8"},
@@ -923,6 +929,15 @@ TEST(ServeProgram, FollowsTheOperationsJournalWithinTwoSeconds) {
     // It stays at the port it was to leave from.
     EXPECT_EQ(cancel[QStringLiteral("state")], QStringLiteral("atPort"));
     EXPECT_FALSE(vehicles().contains(s3));
+    const auto fetched = [&](const QByteArray& path) {
+        return exchange(port, "GET " + path + " HTTP/1.1\r\nHost: x\r\n\r\n").body;
+    };
+    const QByteArray updates = fetched("/gtfs-rt/trip-updates?format=text");
+    EXPECT_TRUE(
+        updates.contains("trip_id: \"S3_S3D2\"\n      start_date: \"20270310\"\n"
+                         "      schedule_relationship: CANCELED\n"))
+        << updates.constData();
+    EXPECT_TRUE(fetched("/gtfs-rt/alerts").contains("Strong wind"));
 
     navroute({QStringLiteral("delay"), QStringLiteral("S5"), QStringLiteral("2027/03/10"),
               QStringLiteral("30")});
@@ -937,6 +952,8 @@ TEST(ServeProgram, FollowsTheOperationsJournalWithinTwoSeconds) {
                      [QStringLiteral("ja")] == QStringLiteral("濃霧のため遅れが出ています");
         },
         2000));
+    EXPECT_TRUE(fetched("/gtfs-rt/trip-updates?format=text").contains("delay: 1800\n"));
+    EXPECT_TRUE(fetched("/gtfs-rt/alerts").contains("濃霧のため遅れが出ています"));
     navroute({QStringLiteral("withdraw"), QStringLiteral("1")});
     EXPECT_TRUE(pumpUntil(
         [&] {
@@ -1080,7 +1097,7 @@ TEST(ServeProgram, CommandLine) {
     for (const char* path :
          {"/", "/app.js", "/app.css", "/chart.png", "/chart.json", "/api/ships.json",
           "/api/ships.schema.json", "/positions.json", "/route.geojson", "/ships.geojson",
-          "/gtfs-rt/vehicle-positions", "/healthz"}) {
+          "/gtfs-rt/vehicle-positions", "/gtfs-rt/trip-updates", "/gtfs-rt/alerts", "/healthz"}) {
         EXPECT_TRUE(help.contains(QStringLiteral("\n  %1\n").arg(QLatin1String(path)))) << path;
     }
     const struct {

@@ -1,38 +1,18 @@
 // The vehicle positions feed's text form is what protoc prints when it decodes the feed's bytes
 // against the published field numbers, line for line.
 #include "gtfs/core/gtfsrt.h"
+#include "gtfs/core/tests/protocdecoded.h"
 
 #include "monitor/core/trackpass.h"
 #include "state/messagetable.h"
 #include "tests/support/openedroute.h"
-
-#include <QFileInfo>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 namespace navello {
 namespace {
 
-// protoc's text of a FeedMessage's bytes; empty when protoc refuses them.
-QByteArray protocDecoded(const QByteArray& wire) {
-    const QString proto = QStringLiteral(GTFS_RT_PROTO);
-    QProcess protoc;
-    protoc.start(QStringLiteral("protoc"),
-                 {QStringLiteral("--decode=transit_realtime.FeedMessage"),
-                  QStringLiteral("--proto_path=") + QFileInfo(proto).absolutePath(), proto});
-    if (!protoc.waitForStarted(10000)) {
-        ADD_FAILURE() << "protoc does not start";
-        return {};
-    }
-    protoc.write(wire);
-    protoc.closeWriteChannel();
-    if (!protoc.waitForFinished(30000) || protoc.exitCode() != 0) {
-        ADD_FAILURE() << protoc.readAllStandardError().constData();
-        return {};
-    }
-    return protoc.readAllStandardOutput();
-}
+using gtfstest::protocDecoded;
 
 TEST(VehiclePositions, TheTextFormIsProtocsDecodingOfTheBytes) {
     const struct {
